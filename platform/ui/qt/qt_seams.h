@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/ui/seams.h"
+
+#include <functional>
+
+class QWidget;
+
+// The seams as the real program uses them: Qt's message box and file dialog,
+// Qt's event loop and cursor, the system clock, the desktop's browser.
+namespace platform {
+
+using OwnerWindow = std::function<QWidget*()>;
+
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    explicit QtMessageBoxes(OwnerWindow owner) : owner_(std::move(owner)) {}
+    MessageAnswer show(const Message& message) override;
+
+private:
+    OwnerWindow owner_;
+};
+
+class QtFileDialogs final : public FileDialogs {
+public:
+    explicit QtFileDialogs(OwnerWindow owner) : owner_(std::move(owner)) {}
+    QStringList openFiles(const OpenFilesOptions& options) override;
+
+private:
+    OwnerWindow owner_;
+};
+
+class QtEventPump final : public EventPump {
+public:
+    void processPendingEvents() override;
+};
+
+class QtCursor final : public Cursor {
+public:
+    void setHourglass(bool on) override;
+
+private:
+    bool hourglass_ = false;
+};
+
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override;
+    // Keeps the window painted while it waits, but lets no user input through.
+    void wait(int milliseconds) override;
+};
+
+class DesktopBrowser final : public Browser {
+public:
+    void open(const QString& address) override;
+};
+
+class QtApplication final : public Application {
+public:
+    QStringList arguments() const override;
+    QString executablePath() const override;
+    FileVersion fileVersion() const override;
+    void requestQuit() override;
+    bool quitRequested() const override { return quitRequested_; }
+
+private:
+    bool quitRequested_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every system package the project needs to build, run, test and
+# take screenshots. Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config clang-format
+  # program
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libcurl4-openssl-dev
+  libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
+  libsodium-dev
+  # local service
+  libcpp-httplib-dev libsqlite3-dev
+  # fonts with Czech letters for the windows
+  fonts-dejavu-core
+  # headless windows for tests and screenshots
+  xvfb xauth
+  # benchmarks and their peers
+  libbenchmark-dev libvips-tools imagemagick
+  # browser check of the local service
+  chromium
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "All system packages are installed."
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
