@@ -1,0 +1,356 @@
+#include "platform/http/curl_http_client.h"
+#include "tests/support/scripted_seams.h"
+#include "tests/support/test_http_server.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using platform::CurlHttpClient;
+using platform::HttpClientSettings;
+using platform::HttpOutcome;
+using platform::HttpRequest;
+using testing_support::ScriptedExchange;
+using testing_support::ScriptedPump;
+using testing_support::TestHttpServer;
+
+Q_DECLARE_METATYPE(ScriptedExchange)
+
+namespace {
+
+HttpClientSettings settingsFor(const TestHttpServer& server) {
+    HttpClientSettings settings;
+    settings.host = server.hostAndPort();
+    settings.limits.connectTimeout = std::chrono::seconds(5);
+    settings.limits.stallTimeout = std::chrono::seconds(10);
+    return settings;
+}
+
+QByteArray hostLine(const TestHttpServer& server) {
+    return "Host: " + server.hostAndPort().toLatin1() + "\r\n";
+}
+
+} // namespace
+
+class TestCurlHttpClient : public QObject {
+    Q_OBJECT
+
+private slots:
+    void getGoesOutExactly();
+    void postLinesGoOutExactlyAsHttp10();
+    void postBytesCarryTheirOwnContentType();
+    void unsafeBytesInThePathAreEscaped_data();
+    void unsafeBytesInThePathAreEscaped();
+    void answersBecomeOutcomes_data();
+    void answersBecomeOutcomes();
+    void acceptedRedirectCompletesWithItsLocation();
+    void refusedRedirectFailsWithItsStatus();
+    void lastStatusIsZeroBeforeAnyResponse();
+    void stallFailsWithinTheStallTimeout_data();
+    void stallFailsWithinTheStallTimeout();
+    void pumpRunsWhileWaiting();
+    void secondRequestFromInsideTheWaitIsRefused();
+    void progressReportsTheBodyBytesSent();
+    void oversizedAnswerFails();
+
+private:
+    ScriptedPump pump_;
+};
+
+void TestCurlHttpClient::getGoesOutExactly() {
+    TestHttpServer server;
+    server.enqueue(ScriptedExchange::reply(200, "ok"));
+    HttpClientSettings settings = settingsFor(server);
+    settings.headers = {{"Accept-Charset", "windows-1250"}, {"Accept-Encoding", "s"}};
+    CurlHttpClient client(settings, pump_);
+
+    const HttpOutcome outcome = client.get("/export/alba.php?nick=jirka");
+
+    QVERIFY(outcome.succeeded);
+    QCOMPARE(outcome.body, QByteArray("ok"));
+    QCOMPARE(server.requests().value(0),
+             "GET /export/alba.php?nick=jirka HTTP/1.1\r\n" + hostLine(server) +
+                 "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                 "Accept: text/html, */*\r\n"
+                 "Accept-Charset: windows-1250\r\n"
+                 "Accept-Encoding: s\r\n"
+                 "\r\n");
+}
+
+void TestCurlHttpClient::postLinesGoOutExactlyAsHttp10() {
+    TestHttpServer server;
+    server.enqueue(ScriptedExchange::reply(200, "x"));
+    HttpClientSettings settings = settingsFor(server);
+    settings.contentType = "application/x-www-form-urlencoded";
+    CurlHttpClient client(settings, pump_);
+
+    const HttpOutcome outcome =
+        client.post("/~guest~/login/index.php", {"js=0&name=Ji%F8%ED&pass=a+b&x=1&y=1"});
+
+    QVERIFY(outcome.succeeded);
+    QCOMPARE(server.requests().value(0),
+             "POST /~guest~/login/index.php HTTP/1.0\r\n" + hostLine(server) +
+                 "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                 "Accept: text/html, */*\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\n"
+                 "Content-Length: 37\r\n"
+                 "\r\n"
+                 "js=0&name=Ji%F8%ED&pass=a+b&x=1&y=1\r\n");
+}
+
+void TestCurlHttpClient::postBytesCarryTheirOwnContentType() {
+    TestHttpServer server;
+    // A compressed answer stays as it came: nobody reads the upload's reply.
+    server.enqueue(
+        ScriptedExchange::reply(200, "\x1f\x8b garbage", {{"Content-Encoding", "gzip"}}));
+    HttpClientSettings settings = settingsFor(server);
+    settings.headers = {{"Accept-Encoding", "gzip,deflate"}};
+    CurlHttpClient client(settings, pump_);
+    const QByteArray body("--b\r\n\0\xff\xd8 image\r\n--b--\r\n", 27);
+
+    const HttpOutcome outcome = client.send(HttpRequest::postBytes(
+        "/abc/cgi-bin/upload.cgi?sessid=42", body, "multipart/form-data; boundary=b"));
+
+    QVERIFY2(outcome.succeeded, qPrintable(outcome.errorText));
+    QCOMPARE(outcome.body, QByteArray("\x1f\x8b garbage"));
+    QCOMPARE(server.requests().value(0),
+             "POST /abc/cgi-bin/upload.cgi?sessid=42 HTTP/1.0\r\n" + hostLine(server) +
+                 "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                 "Accept: text/html, */*\r\n"
+                 "Accept-Encoding: gzip,deflate\r\n"
+                 "Content-Type: multipart/form-data; boundary=b\r\n"
+                 "Content-Length: 27\r\n"
+                 "\r\n" +
+                 body);
+}
+
+void TestCurlHttpClient::unsafeBytesInThePathAreEscaped_data() {
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("requestLine");
+
+    QTest::newRow("space") << QByteArray("/export/alba.php?nick=a b")
+                           << QByteArray("GET /export/alba.php?nick=a%20b HTTP/1.1");
+    QTest::newRow("header injection")
+        << QByteArray("/export/alba.php?nick=a\r\nX-Evil: 1")
+        << QByteArray("GET /export/alba.php?nick=a%0D%0AX-Evil:%201 HTTP/1.1");
+    QTest::newRow("fragment mark") << QByteArray("/export/alba.php?nick=a#b")
+                                   << QByteArray("GET /export/alba.php?nick=a%23b HTTP/1.1");
+    QTest::newRow("windows-1250 bytes")
+        << QByteArray("/export/alba.php?nick=Ji\xf8\xed")
+        << QByteArray("GET /export/alba.php?nick=Ji%F8%ED HTTP/1.1");
+    QTest::newRow("dot segments stay") << QByteArray("/a/../b/./c?x=%41&y=~/")
+                                       << QByteArray("GET /a/../b/./c?x=%41&y=~/ HTTP/1.1");
+}
+
+void TestCurlHttpClient::unsafeBytesInThePathAreEscaped() {
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, requestLine);
+    TestHttpServer server;
+    CurlHttpClient client(settingsFor(server), pump_);
+
+    client.get(path);
+
+    const QByteArray request = server.requests().value(0);
+    QCOMPARE(request.left(request.indexOf("\r\n")), requestLine);
+    QVERIFY(!request.contains("X-Evil: 1"));
+}
+
+void TestCurlHttpClient::answersBecomeOutcomes_data() {
+    QTest::addColumn<ScriptedExchange>("exchange");
+    QTest::addColumn<bool>("succeeded");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("lastStatus");
+    QTest::addColumn<QString>("errorText"); // empty: any text but the reset's
+
+    QTest::newRow("200 with body")
+        << ScriptedExchange::reply(200, "12 34") << true << QByteArray("12 34") << 200 << QString();
+    QTest::newRow("204 empty") << ScriptedExchange::reply(204) << true << QByteArray() << 204
+                               << QString();
+    QTest::newRow("500") << ScriptedExchange::reply(500, "oops") << false << QByteArray() << 500
+                         << QStringLiteral("HTTP/1.1 500 Internal Server Error");
+    QTest::newRow("redirect without handler")
+        << ScriptedExchange::redirect("/elsewhere") << false << QByteArray() << 302
+        << QStringLiteral("HTTP/1.1 302 Found");
+    QTest::newRow("reset keeps previous status")
+        << ScriptedExchange::reset() << false << QByteArray() << 201
+        << platform::kConnectionResetText;
+    QTest::newRow("close without reply is no reset")
+        << ScriptedExchange::closeWithoutReply() << false << QByteArray() << 201 << QString();
+    QTest::newRow("garbled answer") << ScriptedExchange::rawAnswer("hello there\r\n\r\n") << false
+                                    << QByteArray() << 201 << QString();
+    QTest::newRow("answer cut short")
+        << ScriptedExchange::rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort")
+        << false << QByteArray() << 200 << QString();
+}
+
+void TestCurlHttpClient::answersBecomeOutcomes() {
+    QFETCH(ScriptedExchange, exchange);
+    QFETCH(bool, succeeded);
+    QFETCH(QByteArray, body);
+    QFETCH(int, lastStatus);
+    QFETCH(QString, errorText);
+    TestHttpServer server;
+    server.enqueue({ScriptedExchange::reply(201, "earlier"), exchange});
+    CurlHttpClient client(settingsFor(server), pump_);
+    QVERIFY(client.get("/first").succeeded);
+
+    const HttpOutcome outcome = client.get("/second");
+
+    QCOMPARE(outcome.succeeded, succeeded);
+    QCOMPARE(outcome.body, body);
+    QCOMPARE(client.lastStatus(), lastStatus);
+    QCOMPARE(outcome.errorText.isEmpty(), succeeded);
+    if (!errorText.isEmpty())
+        QCOMPARE(outcome.errorText, errorText);
+    else
+        QVERIFY(!outcome.isConnectionReset());
+    QVERIFY(!client.isBusy());
+}
+
+void TestCurlHttpClient::acceptedRedirectCompletesWithItsLocation() {
+    TestHttpServer server;
+    server.enqueue(
+        ScriptedExchange::redirect("http://www.snimora.cz/abc123/uvod.php?a=1", 302, "moved"));
+    CurlHttpClient client(settingsFor(server), pump_);
+    QByteArrayList seen;
+    client.onRedirect = [&](const QByteArray& location) {
+        seen.append(location);
+        return true;
+    };
+
+    const HttpOutcome outcome = client.post("/~guest~/login/index.php", {"js=0"});
+
+    QVERIFY(outcome.succeeded);
+    QCOMPARE(outcome.body, QByteArray("moved"));
+    QCOMPARE(seen, QByteArrayList{"http://www.snimora.cz/abc123/uvod.php?a=1"});
+    QCOMPARE(client.lastStatus(), 302);
+    QCOMPARE(server.requestCount(), 1); // the location is never fetched
+}
+
+void TestCurlHttpClient::refusedRedirectFailsWithItsStatus() {
+    TestHttpServer server;
+    server.enqueue(ScriptedExchange::redirect("/abc/alba.php", 303));
+    CurlHttpClient client(settingsFor(server), pump_);
+    int calls = 0;
+    client.onRedirect = [&](const QByteArray&) {
+        ++calls;
+        return false;
+    };
+
+    const HttpOutcome outcome = client.post("/abc/ealbum.php", {"x=1"});
+
+    QVERIFY(!outcome.succeeded);
+    QCOMPARE(calls, 1);
+    QCOMPARE(outcome.responseStatus, 303);
+    QCOMPARE(client.lastStatus(), 303);
+    QCOMPARE(server.requestCount(), 1);
+}
+
+void TestCurlHttpClient::lastStatusIsZeroBeforeAnyResponse() {
+    quint16 closedPort = 0;
+    {
+        TestHttpServer gone;
+        closedPort = gone.port();
+    }
+    HttpClientSettings settings;
+    settings.host = QStringLiteral("127.0.0.1:%1").arg(closedPort);
+    CurlHttpClient client(settings, pump_);
+
+    const HttpOutcome outcome = client.get("/export/init.php");
+
+    QVERIFY(!outcome.succeeded);
+    QVERIFY(!outcome.errorText.isEmpty());
+    QVERIFY(!outcome.isConnectionReset());
+    QCOMPARE(outcome.responseStatus, 0);
+    QCOMPARE(client.lastStatus(), 0);
+}
+
+void TestCurlHttpClient::stallFailsWithinTheStallTimeout_data() {
+    QTest::addColumn<QByteArray>("sentFirst");
+    QTest::newRow("nothing at all") << QByteArray();
+    QTest::newRow("headers then silence")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nsome");
+}
+
+void TestCurlHttpClient::stallFailsWithinTheStallTimeout() {
+    QFETCH(QByteArray, sentFirst);
+    TestHttpServer server;
+    server.enqueue(ScriptedExchange::stall(sentFirst));
+    HttpClientSettings settings = settingsFor(server);
+    settings.limits.stallTimeout = std::chrono::seconds(1);
+    CurlHttpClient client(settings, pump_);
+    QElapsedTimer timer;
+    timer.start();
+
+    const HttpOutcome outcome = client.get("/export/limit.php");
+
+    QVERIFY(!outcome.succeeded);
+    QVERIFY(!outcome.errorText.isEmpty());
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestCurlHttpClient::pumpRunsWhileWaiting() {
+    TestHttpServer server;
+    server.enqueue(ScriptedExchange::reply(200, "late").afterDelay(400));
+    ScriptedPump pump;
+    CurlHttpClient client(settingsFor(server), pump);
+    bool busyDuringPump = false;
+    pump.onCall = [&](int) { busyDuringPump = busyDuringPump || client.isBusy(); };
+
+    QVERIFY(client.get("/slow").succeeded);
+
+    QVERIFY2(pump.calls >= 8, qPrintable(QString::number(pump.calls))); // every ~15 ms of 400
+    QVERIFY(busyDuringPump);
+    QVERIFY(!client.isBusy());
+}
+
+void TestCurlHttpClient::secondRequestFromInsideTheWaitIsRefused() {
+    TestHttpServer server;
+    server.enqueue(ScriptedExchange::reply(200, "first").afterDelay(200));
+    ScriptedPump pump;
+    CurlHttpClient client(settingsFor(server), pump);
+    HttpOutcome nested;
+    pump.onCall = [&](int call) {
+        if (call == 1)
+            nested = client.get("/nested");
+    };
+
+    const HttpOutcome outer = client.get("/outer");
+
+    QVERIFY(outer.succeeded);
+    QCOMPARE(outer.body, QByteArray("first"));
+    QVERIFY(!nested.succeeded);
+    QVERIFY(!nested.errorText.isEmpty());
+    QCOMPARE(server.requestCount(), 1);
+}
+
+void TestCurlHttpClient::progressReportsTheBodyBytesSent() {
+    TestHttpServer server;
+    CurlHttpClient client(settingsFor(server), pump_);
+    const QByteArray body(3 * 1024 * 1024, 'x');
+    QList<qint64> reported;
+    client.onProgress = [&](qint64 sent) { reported.append(sent); };
+
+    client.send(HttpRequest::postBytes("/upload", body, "application/octet-stream"));
+
+    QVERIFY(!reported.isEmpty());
+    QCOMPARE(reported.last(), body.size());
+    QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+    QCOMPARE(server.requests().value(0).size() > body.size(), true);
+}
+
+void TestCurlHttpClient::oversizedAnswerFails() {
+    TestHttpServer server;
+    server.enqueue(ScriptedExchange::reply(200, QByteArray(5000, 'a')));
+    HttpClientSettings settings = settingsFor(server);
+    settings.limits.maxResponseBytes = 1000;
+    CurlHttpClient client(settings, pump_);
+
+    const HttpOutcome outcome = client.get("/export/alba.php?nick=x");
+
+    QVERIFY(!outcome.succeeded);
+    QVERIFY(outcome.body.isEmpty());
+    QVERIFY(!outcome.errorText.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCurlHttpClient)
+#include "tst_curl_http_client.moc"
