@@ -13,8 +13,8 @@ packages=(
   libsodium-dev
   # local service
   libcpp-httplib-dev libsqlite3-dev
-  # fonts with Czech letters for the windows
-  fonts-dejavu-core
+  # fonts with Czech letters for the windows (Liberation Sans keeps the designed widths)
+  fonts-dejavu-core fonts-liberation2
   # headless windows for tests and screenshots
   xvfb xauth
   # benchmarks and their peers

@@ -1,0 +1,28 @@
+#include "app/aplikace.h"
+
+#include <QFont>
+#include <exception>
+
+SnimoraAplikace::SnimoraAplikace(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool SnimoraAplikace::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        if (ukazChybu)
+            ukazChybu(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        if (ukazChybu)
+            ukazChybu(QString());
+    }
+    return false;
+}
+
+void nastavVzhled(QApplication& aplikace) {
+    // The windows are laid out in pixels for a small sans-serif face;
+    // Liberation Sans keeps Arial's widths, so the designed texts fit.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    aplikace.setFont(font);
+    aplikace.setStyle(QStringLiteral("Fusion"));
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QApplication>
+#include <functional>
+
+// The application object. An error that escapes an event handler is shown to
+// the user with its text, and work goes on.
+class SnimoraAplikace : public QApplication {
+public:
+    SnimoraAplikace(int& argc, char** argv);
+
+    std::function<void(const QString& chyba)> ukazChybu;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Font and look shared by the program and its screenshot tool.
+void nastavVzhled(QApplication& aplikace);

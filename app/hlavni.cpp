@@ -1,0 +1,167 @@
+#include "app/hlavni.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString kTextFotkyPripraveny =
+    QStringLiteral("Nyní lze fotky otočit nebo pokračovat popisem a výběrem alba");
+
+QString textVerze(const platform::FileVersion& v) {
+    return QStringLiteral("%1.%2.%3.%4").arg(v.major).arg(v.minor).arg(v.release).arg(v.build);
+}
+
+} // namespace
+
+THlavniForm::THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent)
+    : QWidget(parent), seams_(zavislosti.seams), nastaveni_(zavislosti.nastaveni) {
+    setObjectName(QStringLiteral("HlavniForm"));
+
+    vytvorHlavicku();
+    vytvorPaticku();
+    vytvorKrokVyberFotek();
+    vytvorKrokPopsaniFotek();
+    vytvorKrokUploadFotek();
+    vytvorKrokHotovo();
+    pripojUdalosti();
+
+    VerzeProgramu = textVerze(seams_.application.fileVersion());
+    setWindowTitle(kNazevAplikace + QStringLiteral(" ver. ") + VerzeProgramu);
+
+    Stav = RunState{};
+    setAcceptDrops(true);
+
+    InfoPrihlaseniNe->move(InfoPrihlaseniNe->x(), InfoPrihlaseniAnoTitulek->y());
+    HotovoTexty->setFrameShape(QFrame::NoFrame);
+    VyberFotekSeznamInfo->setFrameShape(QFrame::NoFrame);
+
+    // The window opens at its minimum size; the frame is added once the
+    // desktop has framed the window (uplatniMinimalniVelikost).
+    resize(minimalniVnejsiVelikost());
+    rozmistiRamec();
+    ZobrazKrok(KrokVyberFotek);
+}
+
+THlavniForm::~THlavniForm() {
+    FormDestroy();
+}
+
+void THlavniForm::pripojDialogy(TPrihlaseniForm* prihlaseni, TNoveAlbumForm* noveAlbum,
+                                TInstalaceForm* instalace, TNastaveniForm* nastaveni) {
+    PrihlaseniForm = prihlaseni;
+    NoveAlbumForm = noveAlbum;
+    InstalaceForm = instalace;
+    NastaveniForm = nastaveni;
+}
+
+// --- Busy state and steps -------------------------------------------------
+
+void THlavniForm::UzamkniOvladani() {
+    Tag = 1;
+    for (QPushButton* tlacitko :
+         {VyberFotekTlacitkoPridat, VyberFotekTlacitkoOdebrat, VyberFotekTlacitkoVlevo,
+          VyberFotekTlacitkoVpravo, VyberFotekTlacitkoNastaveni, VyberFotekTlacitkoNext})
+        tlacitko->setEnabled(false);
+}
+
+void THlavniForm::OdemkniOvladani() {
+    Tag = 2;
+    VyberFotekTlacitkoPridat->setEnabled(true);
+    VyberFotekTlacitkoNastaveni->setEnabled(true);
+    const bool necoVybrano = !VyberFotekSeznam->selectedItems().isEmpty();
+    VyberFotekTlacitkoOdebrat->setEnabled(necoVybrano);
+    VyberFotekTlacitkoVlevo->setEnabled(necoVybrano);
+    VyberFotekTlacitkoVpravo->setEnabled(necoVybrano);
+    VyberFotekTlacitkoNext->setEnabled(VyberFotekSeznam->count() > 0);
+}
+
+void THlavniForm::ZobrazKrok(QWidget* krok) {
+    if (krok == KrokVyberFotek && VyberFotekSeznam->count() > 0)
+        setStatusText(kTextFotkyPripraveny);
+    if (krok == KrokPopsaniFotek)
+        setStatusText(QString());
+    for (QWidget* panel : {KrokVyberFotek, KrokPopsaniFotek, KrokUploadFotek, KrokHotovo})
+        panel->setVisible(panel == krok);
+}
+
+// --- Status line -----------------------------------------------------------
+
+QString THlavniForm::statusText() const {
+    return Info->text();
+}
+
+void THlavniForm::setStatusText(const QString& text) {
+    Info->setText(text);
+}
+
+void THlavniForm::saveStatusText() {
+    ulozenyText_ = Info->text();
+}
+
+void THlavniForm::restoreStatusText() {
+    Info->setText(ulozenyText_);
+}
+
+// --- Start-up, closing -----------------------------------------------------
+
+bool THlavniForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && Tag == 0) {
+        // Run outside the activation's own dispatch: the start-up sequence
+        // opens modal dialogs of its own.
+        QTimer::singleShot(0, this, &THlavniForm::FormActivate);
+    }
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Move)
+        uplatniMinimalniVelikost();
+    return QWidget::event(event);
+}
+
+void THlavniForm::FormActivate() {
+    if (Tag != 0)
+        return;
+    UzamkniOvladani();
+    setFocus();
+    OdemkniOvladani();
+}
+
+bool THlavniForm::FormCloseQuery() {
+    if (KrokHotovo->isVisible() || VyberFotekSeznam->count() == 0)
+        return true;
+    const platform::Message otazka{
+        QStringLiteral("Nejméně jedna fotka je připravena k odeslání na Snimora.\n"
+                       "Skutečně si přejete opustit aplikaci?"),
+        QStringLiteral("Upozornění"), platform::MessageIcon::Warning,
+        platform::MessageButtons::YesNo};
+    return seams_.messages.show(otazka) == platform::MessageAnswer::Yes;
+}
+
+void THlavniForm::closeEvent(QCloseEvent* event) {
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void THlavniForm::FormDestroy() {
+    VyberFotekSeznam->clear();
+    PopsaniFotekAlbum->clear();
+    PopsaniFotekKategorie->clear();
+}
+
+// --- Handlers of the describe step ------------------------------------------
+
+void THlavniForm::PopsaniFotekTlacitkoBackClick() {
+    if (!jePripraven())
+        return;
+    ZobrazKrok(KrokVyberFotek);
+}
+
+void THlavniForm::pripojUdalosti() {
+    connect(PopsaniFotekTlacitkoBack, &QPushButton::clicked, this,
+            &THlavniForm::PopsaniFotekTlacitkoBackClick);
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "core/main_window_environment.h"
+#include "core/run_state.h"
+#include "platform/store/settings_store.h"
+#include "platform/ui/seams.h"
+
+#include <QWidget>
+
+class ClickLabel;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class TInstalaceForm;
+class TNastaveniForm;
+class TNoveAlbumForm;
+class TPrihlaseniForm;
+
+inline const QString kNazevAplikace = QStringLiteral("Snimora nahrávač");
+
+// What the main window is built with: the platform seams and the settings store.
+struct HlavniFormZavislosti {
+    platform::Seams seams;
+    platform::SettingsStore& nastaveni;
+};
+
+// The main window: a frame (header, footer with the status line) around four
+// wizard steps, of which one shows at a time. It owns the state of the run and
+// keeps the busy state `Tag` that every user action checks first.
+//
+// Its implementation is split by concern: hlavni.cpp (construction, busy state,
+// steps, start-up, closing), hlavni_ramec.cpp (header and footer),
+// hlavni_rozlozeni.cpp (layout and minimum size), and one file per step
+// (hlavni_vyber.cpp, hlavni_popis.cpp, hlavni_upload.cpp, hlavni_hotovo.cpp).
+class THlavniForm : public QWidget, public MainWindowEnvironment {
+    Q_OBJECT
+public:
+    explicit THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent = nullptr);
+    ~THlavniForm() override;
+
+    // The dialogs live from start to end; they are made after the main window.
+    void pripojDialogy(TPrihlaseniForm* prihlaseni, TNoveAlbumForm* noveAlbum,
+                       TInstalaceForm* instalace, TNastaveniForm* nastaveni);
+
+    // --- State -----------------------------------------------------------
+    int Tag = 0; // 0 = start-up not run yet, 1 = busy, 2 = ready
+    RunState Stav;
+    QString VerzeProgramu;
+
+    // --- Operations ------------------------------------------------------
+    void ZobrazKrok(QWidget* krok);
+    void UzamkniOvladani();
+    void OdemkniOvladani();
+    bool jePripraven() const { return Tag == 2; }
+
+    void FormActivate();
+    void FormResize();
+    // Raises a proposed outer size (frame included) to the minimum.
+    void FormCanResize(int& noveSirka, int& novaVyska) const;
+    QSize minimalniVnejsiVelikost() const;
+    bool FormCloseQuery();
+    void FormDestroy();
+
+    // --- User-action handlers -------------------------------------------
+    void PopsaniFotekTlacitkoBackClick();
+
+    // --- MainWindowEnvironment ------------------------------------------
+    QString statusText() const override;
+    void setStatusText(const QString& text) override;
+    void saveStatusText() override;
+    void restoreStatusText() override;
+    void lockControls() override { UzamkniOvladani(); }
+    void unlockControls() override { OdemkniOvladani(); }
+    bool isReady() const override { return jePripraven(); }
+
+    // --- Header ----------------------------------------------------------
+    QWidget* Hlavicka = nullptr;
+    ClickLabel* Hlavicka1 = nullptr;
+    QLabel* Hlavicka2 = nullptr;
+    QLabel* Hlavicka3 = nullptr;
+    QLabel* Hlavicka4 = nullptr;
+    QLabel* InfoPrihlaseniNe = nullptr;
+    QLabel* InfoPrihlaseniAnoTitulek = nullptr;
+    QLabel* InfoPrihlaseniAnoHodnota = nullptr;
+
+    // --- Footer ----------------------------------------------------------
+    QWidget* Paticka = nullptr;
+    QLabel* Paticka1 = nullptr;
+    ClickLabel* InfoDatovyLimit = nullptr;
+    ClickLabel* LinkDatovyLimit = nullptr;
+    QLabel* Info = nullptr;
+
+    // --- Steps -----------------------------------------------------------
+    QWidget* KrokVyberFotek = nullptr;
+    QWidget* KrokPopsaniFotek = nullptr;
+    QWidget* KrokUploadFotek = nullptr;
+    QWidget* KrokHotovo = nullptr;
+
+    // Choose photos
+    QWidget* VyberFotekTlacitkaHorni = nullptr;
+    QPushButton* VyberFotekTlacitkoPridat = nullptr;
+    QPushButton* VyberFotekTlacitkoOdebrat = nullptr;
+    QPushButton* VyberFotekTlacitkoVlevo = nullptr;
+    QPushButton* VyberFotekTlacitkoVpravo = nullptr;
+    QPushButton* VyberFotekTlacitkoNastaveni = nullptr;
+    QWidget* VyberFotekTlacitkaSpodni = nullptr;
+    QPushButton* VyberFotekTlacitkoNext = nullptr;
+    QListWidget* VyberFotekSeznam = nullptr;
+    QFrame* VyberFotekSeznamInfo = nullptr;
+    QLabel* VyberFotekSeznamInfo1 = nullptr;
+    QLabel* VyberFotekSeznamInfo2 = nullptr;
+
+    // Describe
+    QLabel* PopsaniFotekAlbumPopisek = nullptr;
+    QComboBox* PopsaniFotekAlbum = nullptr;
+    QPushButton* PopsaniFotekAlbumPridat = nullptr;
+    ClickLabel* PopsaniFotekAlbumLink = nullptr;
+    QLabel* PopsaniFotekTagyPopisek1 = nullptr;
+    QLabel* PopsaniFotekTagyPopisek2 = nullptr;
+    QLineEdit* PopsaniFotekTagy = nullptr;
+    QLabel* PopsaniFotekKategoriePopisek = nullptr;
+    QComboBox* PopsaniFotekKategorie = nullptr;
+    ClickLabel* PopsaniFotekKategorieLink = nullptr;
+    QPushButton* PopsaniFotekTlacitkoBack = nullptr;
+    QPushButton* PopsaniFotekTlacitkoNext = nullptr;
+
+    // Upload
+    QFrame* UploadFotekNahledRamecek = nullptr;
+    QLabel* UploadFotekNahled = nullptr;
+    QLabel* UploadFotekPopisek = nullptr;
+    QProgressBar* UploadFotekPrubehJedna = nullptr;
+    QProgressBar* UploadFotekPrubehCelkem = nullptr;
+    QLabel* UploadFotekInfoZrusit = nullptr;
+    QPushButton* UploadFotekTlacitkoZrusit = nullptr;
+
+    // Done
+    QFrame* HotovoTexty = nullptr;
+    QLabel* HotovoTextyTitulek = nullptr;
+    QLabel* HotovoTextyUvod = nullptr;
+    ClickLabel* HotovoTextyLink1 = nullptr;
+    QPushButton* HotovoTlacitkoProhlednout = nullptr;
+    QPushButton* HotovoTlacitkoPoslatOdkaz = nullptr;
+    QPushButton* HotovoTlacitkoZnovu = nullptr;
+
+    // --- Dialogs ---------------------------------------------------------
+    TPrihlaseniForm* PrihlaseniForm = nullptr;
+    TNoveAlbumForm* NoveAlbumForm = nullptr;
+    TInstalaceForm* InstalaceForm = nullptr;
+    TNastaveniForm* NastaveniForm = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    platform::Seams seams_;
+    platform::SettingsStore& nastaveni_;
+
+private:
+    void vytvorHlavicku();
+    void vytvorPaticku();
+    QWidget* vytvorKrok(const char* jmeno);
+    void vytvorKrokVyberFotek();
+    void vytvorKrokPopsaniFotek();
+    void vytvorKrokUploadFotek();
+    void vytvorKrokHotovo();
+    void pripojUdalosti();
+
+    void rozmistiRamec(); // header, footer and the step panels fill the window
+    void uplatniMinimalniVelikost();
+
+    QString ulozenyText_;
+    bool oknoMaOteviraciVelikost_ = false;
+};
