@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/image/image.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace photos {
+
+// Encodes a photo for the upload in the format its extension names (letter
+// case ignored): ".bmp" as a Windows bitmap written by Qt, ".jpg"/".jpeg" as
+// JPEG at the image's quality (90), ".gif", ".tif", ".png". Empty when the
+// extension is none of these or the image cannot be written that way (e.g. a
+// coloured palette image as JPEG).
+QByteArray encodePhoto(const platform::Image& image, const QString& extension);
+
+} // namespace photos

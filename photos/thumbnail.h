@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/image/image.h"
+
+#include <cstdint>
+
+namespace photos {
+
+// The size of the photo list's thumbnails.
+inline constexpr int kThumbnailBox = 100;
+
+// Background colours as the image layer takes them (blue in the lowest byte).
+inline constexpr std::uint32_t kThumbnailBackground = 0xffffff; // white
+inline constexpr std::uint32_t kPreviewBackground = 0xf0f0ef;   // red 240, green 240, blue 239
+
+// Replaces the image by its thumbnail: fitted into the 100 x 100 box with one
+// bicubic resample (never enlarged), then centred in a field of `colour`, an
+// odd leftover pixel going right and bottom. The result is exactly 100 x 100
+// unless the fitted size has a zero side (a photo 100 times longer than wide),
+// which the resample refuses; the margins are then added to the picture as is.
+void VytvorNahled(platform::Image& image, std::uint32_t colour);
+
+} // namespace photos

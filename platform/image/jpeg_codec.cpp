@@ -1,0 +1,265 @@
+#include "platform/image/codecs.h"
+#include "platform/image/image_limits.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+// libjpeg reports a fatal error by calling error_exit, which must not return.
+// Ours longjmps back to the function that called libjpeg. Those functions
+// (the ones with setjmp below) are plain C in all but name: they hold no C++
+// object with a destructor, so the jump skips nothing that needed cleaning up.
+namespace platform::codecs {
+namespace {
+
+// A truncated file or broken entropy data decode "successfully" with warnings:
+// libjpeg fills the rest with grey. Such a photo must not be uploaded as if it
+// were whole, so these warnings count as errors; harmless ones (e.g. stray
+// bytes before the end marker, common in camera files) are let through.
+bool warningLosesPixels(int code) {
+    return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE ||
+           code == JWRN_MUST_RESYNC;
+}
+
+// A progressive file can hold any number of scans; beyond this it is hostile.
+constexpr int kMaxProgressiveScans = 1000;
+
+struct ErrorHandler {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void failDecoding(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ErrorHandler*>(info->err)->jump, 1);
+}
+
+void onMessage(j_common_ptr info, int level) {
+    if (level < 0 && warningLosesPixels(info->err->msg_code))
+        failDecoding(info);
+}
+
+void onProgress(j_common_ptr info) {
+    if (!info->is_decompressor)
+        return;
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > kMaxProgressiveScans)
+        failDecoding(info);
+}
+
+struct Decoder {
+    jpeg_decompress_struct info;
+    ErrorHandler errors;
+    jpeg_progress_mgr progress;
+    bool created = false;
+};
+
+bool readHeader(Decoder* decoder, const unsigned char* bytes, unsigned long size) {
+    decoder->info.err = jpeg_std_error(&decoder->errors.manager);
+    decoder->errors.manager.error_exit = failDecoding;
+    decoder->errors.manager.emit_message = onMessage;
+    if (setjmp(decoder->errors.jump))
+        return false;
+    jpeg_create_decompress(&decoder->info);
+    decoder->created = true;
+    decoder->progress.progress_monitor = onProgress;
+    decoder->info.progress = &decoder->progress;
+    jpeg_mem_src(&decoder->info, bytes, size);
+    jpeg_read_header(&decoder->info, TRUE);
+    switch (decoder->info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+        decoder->info.out_color_space = JCS_GRAYSCALE;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        decoder->info.out_color_space = JCS_CMYK;
+        break;
+    default:
+        decoder->info.out_color_space = JCS_RGB;
+        break;
+    }
+    jpeg_calc_output_dimensions(&decoder->info);
+    return true;
+}
+
+// Adobe writes CMYK inverted (0 = full ink), which is what this file format
+// almost always carries; the conversion to RGB is the plain one.
+void cmykRowToRgb(const JSAMPLE* cmyk, std::uint8_t* rgb, int width) {
+    for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        const int k = cmyk[3];
+        rgb[0] = std::uint8_t(cmyk[0] * k / 255);
+        rgb[1] = std::uint8_t(cmyk[1] * k / 255);
+        rgb[2] = std::uint8_t(cmyk[2] * k / 255);
+    }
+}
+
+// Rows go straight into the image's raster; CMYK passes through `cmykRow`.
+bool readPixels(Decoder* decoder, std::uint8_t* raster, std::size_t bytesPerLine,
+                JSAMPLE* cmykRow) {
+    if (setjmp(decoder->errors.jump))
+        return false;
+    jpeg_start_decompress(&decoder->info);
+    while (decoder->info.output_scanline < decoder->info.output_height) {
+        std::uint8_t* line = raster + decoder->info.output_scanline * bytesPerLine;
+        JSAMPROW row = cmykRow ? cmykRow : line;
+        jpeg_read_scanlines(&decoder->info, &row, 1);
+        if (cmykRow)
+            cmykRowToRgb(cmykRow, line, int(decoder->info.output_width));
+    }
+    jpeg_finish_decompress(&decoder->info);
+    return true;
+}
+
+void destroy(Decoder* decoder) {
+    if (decoder->created)
+        jpeg_destroy_decompress(&decoder->info);
+}
+
+int dotsPerInch(int density, int unit) {
+    if (unit == 1)
+        return density;
+    if (unit == 2)
+        return int(density * 2.54 + 0.5);
+    return 0;
+}
+
+} // namespace
+
+Image decodeJpeg(QByteArrayView bytes) {
+    Decoder decoder{};
+    if (bytes.isEmpty() ||
+        !readHeader(&decoder, reinterpret_cast<const unsigned char*>(bytes.data()),
+                    static_cast<unsigned long>(bytes.size()))) {
+        destroy(&decoder);
+        return {};
+    }
+    const int width = int(decoder.info.output_width);
+    const int height = int(decoder.info.output_height);
+    const bool grey = decoder.info.out_color_space == JCS_GRAYSCALE;
+    Image image;
+    if (imageSizeAllowed(decoder.info.output_width, decoder.info.output_height))
+        image =
+            grey ? Image::blank(width, height, 8, greyPalette()) : Image::blank(width, height, 24);
+    std::vector<JSAMPLE> cmykRow;
+    if (decoder.info.out_color_space == JCS_CMYK)
+        cmykRow.resize(std::size_t(width) * 4);
+    const bool decoded = image.isValid() &&
+                         readPixels(&decoder, image.scanLine(0), std::size_t(image.bytesPerLine()),
+                                    cmykRow.empty() ? nullptr : cmykRow.data());
+    const int dpiX = dotsPerInch(decoder.info.X_density, decoder.info.density_unit);
+    const int dpiY = dotsPerInch(decoder.info.Y_density, decoder.info.density_unit);
+    destroy(&decoder);
+    if (!decoded)
+        return {};
+    image.setDpi(dpiX, dpiY);
+    return image;
+}
+
+namespace {
+
+// The destination grows a QByteArray; libjpeg writes whole blocks into it.
+struct Destination {
+    jpeg_destination_mgr manager;
+    QByteArray* out;
+};
+
+constexpr qsizetype kOutputBlock = 64 * 1024;
+
+void startOutput(j_compress_ptr info) {
+    auto* destination = reinterpret_cast<Destination*>(info->dest);
+    destination->out->resize(kOutputBlock);
+    destination->manager.next_output_byte = reinterpret_cast<JOCTET*>(destination->out->data());
+    destination->manager.free_in_buffer = std::size_t(kOutputBlock);
+}
+
+boolean growOutput(j_compress_ptr info) {
+    auto* destination = reinterpret_cast<Destination*>(info->dest);
+    const qsizetype used = destination->out->size();
+    destination->out->resize(used * 2);
+    destination->manager.next_output_byte =
+        reinterpret_cast<JOCTET*>(destination->out->data()) + used;
+    destination->manager.free_in_buffer = std::size_t(used);
+    return TRUE;
+}
+
+void finishOutput(j_compress_ptr info) {
+    auto* destination = reinterpret_cast<Destination*>(info->dest);
+    destination->out->resize(destination->out->size() -
+                             qsizetype(destination->manager.free_in_buffer));
+}
+
+struct Encoder {
+    jpeg_compress_struct info;
+    ErrorHandler errors;
+    Destination destination;
+    bool created = false;
+};
+
+struct EncodeJob {
+    const Image* image;
+    bool grey;
+    JSAMPLE* greyRow; // palette indexes become grey levels here
+};
+
+bool writeJpeg(Encoder* encoder, const EncodeJob* job) {
+    encoder->info.err = jpeg_std_error(&encoder->errors.manager);
+    encoder->errors.manager.error_exit = failDecoding;
+    encoder->errors.manager.emit_message = [](j_common_ptr, int) {};
+    if (setjmp(encoder->errors.jump))
+        return false;
+    jpeg_create_compress(&encoder->info);
+    encoder->created = true;
+    encoder->destination.manager.init_destination = startOutput;
+    encoder->destination.manager.empty_output_buffer = growOutput;
+    encoder->destination.manager.term_destination = finishOutput;
+    encoder->info.dest = &encoder->destination.manager;
+
+    const Image& image = *job->image;
+    encoder->info.image_width = JDIMENSION(image.width());
+    encoder->info.image_height = JDIMENSION(image.height());
+    encoder->info.input_components = job->grey ? 1 : 3;
+    encoder->info.in_color_space = job->grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&encoder->info);
+    jpeg_set_quality(&encoder->info, image.jpegQuality(), TRUE);
+    encoder->info.optimize_coding = FALSE; // the standard Huffman tables
+    encoder->info.density_unit = 1;        // dots per inch
+    encoder->info.X_density = UINT16(qBound(1, image.dpiX(), 65535));
+    encoder->info.Y_density = UINT16(qBound(1, image.dpiY(), 65535));
+    jpeg_start_compress(&encoder->info, TRUE);
+    const QList<QRgb>& palette = image.palette();
+    while (encoder->info.next_scanline < encoder->info.image_height) {
+        const std::uint8_t* line = image.scanLine(int(encoder->info.next_scanline));
+        JSAMPROW row = const_cast<JSAMPROW>(line);
+        if (job->grey) {
+            for (int x = 0; x < image.width(); ++x)
+                job->greyRow[x] = JSAMPLE(qRed(palette.value(line[x])));
+            row = job->greyRow;
+        }
+        jpeg_write_scanlines(&encoder->info, &row, 1);
+    }
+    jpeg_finish_compress(&encoder->info);
+    return true;
+}
+
+} // namespace
+
+QByteArray encodeJpeg(const Image& image) {
+    if (!image.isValid())
+        return {};
+    const bool grey = image.bitsPerPixel() != 24;
+    if (grey && !image.isGreyscale())
+        return {};
+    std::vector<JSAMPLE> greyRow(grey ? std::size_t(image.width()) : 0);
+    QByteArray out;
+    Encoder encoder{};
+    encoder.destination.out = &out;
+    const EncodeJob job{&image, grey, greyRow.data()};
+    const bool written = writeJpeg(&encoder, &job);
+    if (encoder.created)
+        jpeg_destroy_compress(&encoder.info);
+    return written ? out : QByteArray();
+}
+
+} // namespace platform::codecs
