@@ -1,0 +1,303 @@
+#include "tests/app/okno_fixture.h"
+
+#include "accounts/ui/nastaveni.h"
+#include "albums/ui/novealbum.h"
+#include "app/shell/instalace.h"
+#include "app/widgets/click_label.h"
+#include "service/ui/prihlaseni.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using platform::MessageAnswer;
+
+class HlavniOknoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void constructionShowsTheChooseStepWithTheVersionInTheCaption() {
+        OknoFixture f;
+        QCOMPARE(f.okno.windowTitle(), QStringLiteral("Snimora nahrávač ver. 1.0.1.5"));
+        QCOMPARE(f.okno.VerzeProgramu, QStringLiteral("1.0.1.5"));
+        QCOMPARE(f.okno.Tag, 0);
+        QVERIFY(f.okno.Stav.Sessid.isEmpty());
+        QCOMPARE(f.okno.Stav.DatovyLimitCelkem, -1);
+        QCOMPARE(f.okno.Stav.DatovyLimitPreneseno, -1);
+        QVERIFY(!f.okno.KrokVyberFotek->isHidden());
+        for (QWidget* krok : {f.okno.KrokPopsaniFotek, f.okno.KrokUploadFotek, f.okno.KrokHotovo})
+            QVERIFY(krok->isHidden());
+        QCOMPARE(f.okno.InfoPrihlaseniNe->y(), f.okno.InfoPrihlaseniAnoTitulek->y());
+        QCOMPARE(f.okno.HotovoTexty->frameShape(), QFrame::NoFrame);
+        QCOMPARE(f.okno.VyberFotekSeznamInfo->frameShape(), QFrame::NoFrame);
+        QVERIFY(f.okno.acceptDrops());
+    }
+
+    void fiveWindowsWithTheirCaptions() {
+        OknoFixture f;
+        QCOMPARE(f.okno.PrihlaseniForm->windowTitle(),
+                 QStringLiteral("Přihlášení do služby Snimora"));
+        QCOMPARE(f.okno.NoveAlbumForm->windowTitle(), QStringLiteral("Vytvořit nové album ..."));
+        QCOMPARE(f.okno.InstalaceForm->windowTitle(),
+                 QStringLiteral("Vítejte v programu Snimora Uploader"));
+        QCOMPARE(f.okno.NastaveniForm->windowTitle(), QStringLiteral("Změnit účet"));
+        for (QWidget* dialog : {static_cast<QWidget*>(f.okno.PrihlaseniForm),
+                                static_cast<QWidget*>(f.okno.NoveAlbumForm),
+                                static_cast<QWidget*>(f.okno.InstalaceForm),
+                                static_cast<QWidget*>(f.okno.NastaveniForm)})
+            QVERIFY(dialog->isHidden());
+    }
+
+    // --- Busy state ---------------------------------------------------------
+
+    void userActionsWaitForTheReadyState_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<bool>("acts");
+        QTest::newRow("before start-up") << 0 << false;
+        QTest::newRow("busy") << 1 << false;
+        QTest::newRow("ready") << 2 << true;
+    }
+    void userActionsWaitForTheReadyState() {
+        QFETCH(int, tag);
+        QFETCH(bool, acts);
+        OknoFixture f;
+        f.okno.show();
+        f.okno.ZobrazKrok(f.okno.KrokPopsaniFotek);
+        f.okno.Tag = tag;
+        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoBack, Qt::LeftButton);
+        QCOMPARE(f.okno.KrokVyberFotek->isVisible(), acts);
+        QCOMPARE(f.okno.KrokPopsaniFotek->isVisible(), !acts);
+    }
+
+    void lockingDisablesTheSixButtonsAndUnlockingFollowsTheList() {
+        OknoFixture f;
+        f.okno.UzamkniOvladani();
+        QCOMPARE(f.okno.Tag, 1);
+        const QList<QPushButton*> sest = {
+            f.okno.VyberFotekTlacitkoPridat,    f.okno.VyberFotekTlacitkoOdebrat,
+            f.okno.VyberFotekTlacitkoVlevo,     f.okno.VyberFotekTlacitkoVpravo,
+            f.okno.VyberFotekTlacitkoNastaveni, f.okno.VyberFotekTlacitkoNext};
+        for (QPushButton* b : sest)
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+
+        // Empty list: only "Přidat" and "Změnit účet".
+        f.okno.UzamkniOvladani();
+        f.okno.OdemkniOvladani();
+        QCOMPARE(f.okno.Tag, 2);
+        QList<bool> zapnuto;
+        for (QPushButton* b : sest)
+            zapnuto.append(b->isEnabled());
+        QCOMPARE(zapnuto, (QList<bool>{true, false, false, false, true, false}));
+
+        // Photos, none selected: "Pokračovat >" too; one selected: all six.
+        f.pridejPolozku();
+        f.pridejPolozku();
+        f.okno.UzamkniOvladani();
+        f.okno.OdemkniOvladani();
+        QVERIFY(f.okno.VyberFotekTlacitkoNext->isEnabled());
+        QVERIFY(!f.okno.VyberFotekTlacitkoOdebrat->isEnabled());
+        f.okno.VyberFotekSeznam->item(1)->setSelected(true);
+        f.okno.UzamkniOvladani();
+        f.okno.OdemkniOvladani();
+        for (QPushButton* b : sest)
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+    }
+
+    // --- Steps and the status line ------------------------------------------
+
+    void showingAStepSetsTheStatusLine_data() {
+        QTest::addColumn<QString>("krok");
+        QTest::addColumn<int>("fotek");
+        QTest::addColumn<QString>("ocekavanyText");
+        const QString predtim = QStringLiteral("předchozí text");
+        const QString pripraveno =
+            QStringLiteral("Nyní lze fotky otočit nebo pokračovat popisem a výběrem alba");
+        QTest::newRow("choose with photos") << "KrokVyberFotek" << 2 << pripraveno;
+        QTest::newRow("choose, empty list") << "KrokVyberFotek" << 0 << predtim;
+        QTest::newRow("describe") << "KrokPopsaniFotek" << 2 << QString();
+        QTest::newRow("upload") << "KrokUploadFotek" << 2 << predtim;
+        QTest::newRow("done") << "KrokHotovo" << 2 << predtim;
+    }
+    void showingAStepSetsTheStatusLine() {
+        QFETCH(QString, krok);
+        QFETCH(int, fotek);
+        QFETCH(QString, ocekavanyText);
+        OknoFixture f;
+        for (int i = 0; i < fotek; ++i)
+            f.pridejPolozku();
+        f.okno.setStatusText(QStringLiteral("předchozí text"));
+        auto* panel = f.okno.findChild<QWidget*>(krok);
+        QVERIFY(panel);
+        f.okno.ZobrazKrok(panel);
+        QCOMPARE(f.okno.Info->text(), ocekavanyText);
+        for (QWidget* p : {f.okno.KrokVyberFotek, f.okno.KrokPopsaniFotek, f.okno.KrokUploadFotek,
+                           f.okno.KrokHotovo})
+            QCOMPARE(!p->isHidden(), p == panel);
+    }
+
+    void theStatusLineHasOneSavedTextSlot() {
+        OknoFixture f;
+        f.okno.setStatusText("A");
+        f.okno.saveStatusText();
+        f.okno.setStatusText("B");
+        f.okno.saveStatusText(); // a second save overwrites the first
+        f.okno.setStatusText("C");
+        f.okno.restoreStatusText();
+        QCOMPARE(f.okno.statusText(), QStringLiteral("B"));
+    }
+
+    // --- Layout ---------------------------------------------------------------
+
+    void layoutRuleCentresAndStretches_data() {
+        QTest::addColumn<int>("sirka");
+        QTest::addColumn<int>("vyska");
+        QTest::newRow("odd difference") << 600 << 500;
+        QTest::newRow("wide") << 1001 << 700;
+        QTest::newRow("below the minimum") << 100 << 100;
+    }
+    void layoutRuleCentresAndStretches() {
+        QFETCH(int, sirka);
+        QFETCH(int, vyska);
+        OknoFixture f;
+        f.okno.show();
+        f.okno.resize(sirka, vyska);
+        THlavniForm& o = f.okno;
+        sirka = o.width();
+        vyska = o.height();
+        const int mezi = vyska - 61 - 47;
+
+        QCOMPARE(o.Hlavicka2->width(), sirka - 164 - 18 - 220);
+        QCOMPARE(o.Hlavicka3->x(), sirka - 238);
+        QCOMPARE(o.Hlavicka4->x(), sirka - 220);
+        QCOMPARE(o.InfoPrihlaseniAnoHodnota->x(), sirka - 185);
+        QCOMPARE(o.Info->width(), 973 + sirka - 1000);
+        QCOMPARE(o.VyberFotekSeznamInfo->x(), (sirka - 305) / 2);
+        QCOMPARE(o.VyberFotekSeznamInfo->y(), (mezi - 74) / 2);
+        QCOMPARE(o.UploadFotekNahledRamecek->x(), (sirka - 104) / 2);
+        QCOMPARE(o.UploadFotekPopisek->x(), o.UploadFotekNahledRamecek->x());
+        QCOMPARE(o.HotovoTexty->x(), (sirka - 377) / 2);
+        QCOMPARE(o.HotovoTexty->y(), (mezi - 189) / 2);
+        QCOMPARE(o.HotovoTextyLink1->x(), o.HotovoTextyUvod->x() + o.HotovoTextyUvod->width());
+        QCOMPARE(o.HotovoTextyUvod->x(),
+                 (377 - o.HotovoTextyUvod->width() - o.HotovoTextyLink1->width()) / 2);
+        for (QWidget* krok :
+             {o.KrokVyberFotek, o.KrokPopsaniFotek, o.KrokUploadFotek, o.KrokHotovo})
+            QCOMPARE(krok->geometry(), QRect(0, 61, sirka, mezi));
+        QCOMPARE(o.Paticka->geometry(), QRect(0, vyska - 47, sirka, 47));
+        // Right-anchored buttons keep their distance to the right edge.
+        QCOMPARE(o.VyberFotekTlacitkoNastaveni->x(), sirka - (444 - 362));
+        o.ZobrazKrok(o.KrokPopsaniFotek); // a hidden panel lays out when it shows
+        QCOMPARE(o.PopsaniFotekTlacitkoNext->geometry().bottomRight(),
+                 QPoint(sirka - (444 - 435) - 1, mezi - (222 - 214) - 1));
+        o.ZobrazKrok(o.KrokUploadFotek);
+        QCOMPARE(o.UploadFotekPrubehJedna->width(), 391 + sirka - 444);
+    }
+
+    void anOddDifferenceRoundsTowardZero() {
+        OknoFixture f;
+        f.okno.show();
+        f.okno.resize(600, 400);
+        QCOMPARE(f.okno.VyberFotekSeznamInfo->x(), 147); // (600 - 305) / 2
+    }
+
+    void proposedSizesAreRaisedToTheMinimum_data() {
+        QTest::addColumn<QSize>("navrh");
+        QTest::addColumn<QSize>("vysledek");
+        QTest::newRow("too small") << QSize(300, 200) << QSize(502, 357);
+        QTest::newRow("too narrow") << QSize(501, 900) << QSize(502, 900);
+        QTest::newRow("too low") << QSize(900, 356) << QSize(900, 357);
+        QTest::newRow("large enough") << QSize(800, 600) << QSize(800, 600);
+    }
+    void proposedSizesAreRaisedToTheMinimum() {
+        QFETCH(QSize, navrh);
+        QFETCH(QSize, vysledek);
+        OknoFixture f;
+        int w = navrh.width(), h = navrh.height();
+        f.okno.FormCanResize(w, h);
+        QCOMPARE(QSize(w, h), vysledek);
+    }
+
+    void theWindowOpensAtItsMinimumOuterSizeAndCannotShrink() {
+        OknoFixture f;
+        f.okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.okno.frameGeometry().size(), QSize(502, 357));
+
+        f.okno.resize(100, 100);
+        QCOMPARE(f.okno.frameGeometry().size(), QSize(502, 357));
+        f.okno.resize(900, 500);
+        QCOMPARE(f.okno.frameGeometry().size().width(),
+                 900 + f.okno.frameGeometry().width() - f.okno.width());
+    }
+
+    // --- Closing -----------------------------------------------------------------
+
+    void closingAsksOnlyWhenPhotosWait_data() {
+        QTest::addColumn<int>("fotek");
+        QTest::addColumn<QString>("krok");
+        QTest::addColumn<int>("odpoved"); // -1 = no question expected
+        QTest::addColumn<bool>("zavre");
+        QTest::newRow("empty list") << 0 << "KrokVyberFotek" << -1 << true;
+        QTest::newRow("done step") << 3 << "KrokHotovo" << -1 << true;
+        QTest::newRow("choose, yes") << 1 << "KrokVyberFotek" << int(MessageAnswer::Yes) << true;
+        QTest::newRow("choose, no") << 1 << "KrokVyberFotek" << int(MessageAnswer::No) << false;
+        QTest::newRow("describe, no") << 2 << "KrokPopsaniFotek" << int(MessageAnswer::No) << false;
+        QTest::newRow("upload, yes") << 2 << "KrokUploadFotek" << int(MessageAnswer::Yes) << true;
+    }
+    void closingAsksOnlyWhenPhotosWait() {
+        QFETCH(int, fotek);
+        QFETCH(QString, krok);
+        QFETCH(int, odpoved);
+        QFETCH(bool, zavre);
+        OknoFixture f;
+        for (int i = 0; i < fotek; ++i)
+            f.pridejPolozku();
+        f.okno.show();
+        f.okno.ZobrazKrok(f.okno.findChild<QWidget*>(krok));
+        if (odpoved >= 0)
+            f.seams.messages.answers.enqueue(MessageAnswer(odpoved));
+
+        QCOMPARE(f.okno.close(), zavre);
+
+        if (odpoved < 0) {
+            QVERIFY(f.seams.messages.shown.isEmpty());
+            return;
+        }
+        QCOMPARE(f.seams.messages.shown.size(), 1);
+        const platform::Message& otazka = f.seams.messages.shown.first();
+        QCOMPARE(otazka.text, QStringLiteral("Nejméně jedna fotka je připravena k odeslání na "
+                                             "Snimora.\nSkutečně si přejete opustit aplikaci?"));
+        QCOMPARE(otazka.caption, QStringLiteral("Upozornění"));
+        QCOMPARE(otazka.icon, platform::MessageIcon::Warning);
+        QCOMPARE(otazka.buttons, platform::MessageButtons::YesNo);
+    }
+
+    // --- Start-up -------------------------------------------------------------------
+
+    void theStartUpSequenceRunsOnce() {
+        OknoFixture f;
+        f.okno.FormActivate();
+        QCOMPARE(f.okno.Tag, 2);
+
+        // A later activation while busy finds Tag 1 and leaves it so.
+        f.okno.UzamkniOvladani();
+        f.okno.FormActivate();
+        QCOMPARE(f.okno.Tag, 1);
+    }
+
+    void theFirstRealActivationRunsTheStartUp() {
+        OknoFixture f;
+        f.okno.show();
+        f.okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.okno));
+        QTRY_COMPARE(f.okno.Tag, 2);
+        QVERIFY(f.okno.VyberFotekTlacitkoPridat->isEnabled());
+    }
+};
+
+QTEST_MAIN(HlavniOknoTest)
+#include "tst_hlavni_okno.moc"
