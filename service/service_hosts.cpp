@@ -1,0 +1,79 @@
+#include "service/service_hosts.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kTlsPrefix = QStringLiteral("https://");
+const QString kPlainPrefix = QStringLiteral("http://");
+
+QString withoutScheme(const QString& value) {
+    if (value.startsWith(kTlsPrefix, Qt::CaseInsensitive))
+        return value.mid(kTlsPrefix.size());
+    if (value.startsWith(kPlainPrefix, Qt::CaseInsensitive))
+        return value.mid(kPlainPrefix.size());
+    return value;
+}
+
+bool isValidPort(const QString& digits) {
+    bool ok = false;
+    const int port = digits.toInt(&ok);
+    return ok && port >= 1 && port <= 65535;
+}
+
+} // namespace
+
+bool isValidHostValue(const QString& value) {
+    static const QRegularExpression hostName(QStringLiteral(
+        "^(?<host>[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
+        "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*)(?::(?<port>[0-9]{1,5}))?$"));
+    static const QRegularExpression ipv6(
+        QStringLiteral("^\\[(?<host>[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*)\\](?::(?<port>[0-9]{1,5}))?$"));
+
+    const QString authority = withoutScheme(value);
+    for (const QRegularExpression* pattern : {&hostName, &ipv6}) {
+        const QRegularExpressionMatch match = pattern->match(authority);
+        if (!match.hasMatch())
+            continue;
+        if (match.captured(u"host").size() > 253)
+            return false;
+        const QString port = match.captured(u"port");
+        return port.isEmpty() || isValidPort(port);
+    }
+    return false;
+}
+
+ServiceHosts loadServiceHosts(const platform::SettingsStore& store,
+                              const QProcessEnvironment& environment, QStringList* rejected) {
+    auto passOver = [rejected](const QString& source, const QString& value) {
+        if (rejected)
+            rejected->append(source + QStringLiteral(": ") + value);
+    };
+
+    ServiceHosts hosts;
+    for (const HostSetting& setting : kHostSettings) {
+        QString chosen = QString::fromLatin1(setting.defaultValue);
+        const QString name = QString::fromLatin1(setting.valueName);
+        const QString stored = store.readText(QString::fromLatin1(kHostsSettingsKey), name);
+        if (isValidHostValue(stored))
+            chosen = stored;
+        else if (!stored.isEmpty())
+            passOver(QStringLiteral("Servery\\") + name, stored);
+
+        const QString variable = QString::fromLatin1(setting.environmentVariable);
+        const QString overridden = environment.value(variable);
+        if (isValidHostValue(overridden))
+            chosen = overridden;
+        else if (!overridden.isEmpty())
+            passOver(variable, overridden);
+
+        hosts.*setting.field = chosen;
+    }
+    return hosts;
+}
+
+QString webAddressBase(const QString& hostValue) {
+    if (hostValue.startsWith(kTlsPrefix, Qt::CaseInsensitive))
+        return kTlsPrefix + hostValue.mid(kTlsPrefix.size());
+    return kPlainPrefix + withoutScheme(hostValue);
+}

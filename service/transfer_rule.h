@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/http/http_client.h"
+#include "platform/ui/seams.h"
+
+#include <QByteArray>
+#include <QString>
+
+// How one request to the service is made and how its failure is handled. The
+// requests differ in a few points only; TransferPolicy names them and
+// service_requests.h holds the policy of each request.
+struct TransferPolicy {
+    int attempts = 2;
+    // Shown with the caption "Chyba" after the last failed attempt; empty = nothing.
+    QString failureMessage;
+    // A reset connection is closed before anything else happens.
+    bool closesAfterReset = true;
+    // An answer of 302 to this very request counts as success (the new album).
+    bool foundCountsAsSuccess = false;
+    // The request drives the client's Tag: 1 under way, 0 completed, -1 failed.
+    bool usesCompletionState = false;
+};
+
+struct TransferResult {
+    bool succeeded = false;
+    QByteArray body;   // empty after a failure
+    QString errorText; // of the last attempt
+    int attempts = 0;
+};
+
+// Closes the client's earlier connection so the request goes on a new one. A
+// failure to close is shown in a plain box with the program's title and the
+// request still goes ahead. The upload requests use this on its own.
+void closeBeforeRequest(platform::HttpClient& client, platform::MessageBoxes& messages);
+
+// Makes the request under the policy: Tag := 1 (when the policy uses it), the
+// close before, the attempts with the close after a reset, the one message after
+// the last failure and Tag := -1, or Tag := 0 for an answer with a body.
+TransferResult transfer(platform::HttpClient& client, const platform::HttpRequest& request,
+                        const TransferPolicy& policy, platform::MessageBoxes& messages);
+
+// Lets pending events run while the client's Tag is 1. Once the request has
+// returned nothing can change it any more, so a Tag still at 1 then (an answer
+// with an empty body and no redirect) counts as completed and becomes 0.
+void waitForCompletion(platform::HttpClient& client, platform::EventPump& pump);
