@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace service {
+
+// Bounds of what the service keeps; the program itself allows 40 and 250 characters.
+constexpr std::size_t maxAlbumNameCharacters = 100;
+constexpr std::size_t maxAlbumCommentCharacters = 1000;
+constexpr std::size_t maxPhotoNameCharacters = 255;
+constexpr std::size_t maxKeywordsCharacters = 1000;
+
+// A name or keywords: one line (an album name travels in "id TAB name LF" lists).
+bool isAcceptableLine(const std::string& utf8, std::size_t maxCharacters);
+// A comment: line breaks allowed, other control characters not.
+bool isAcceptableComment(const std::string& utf8, std::size_t maxCharacters);
+
+} // namespace service

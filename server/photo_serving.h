@@ -1,0 +1,14 @@
+#pragma once
+
+#include "server/service_context.h"
+
+#include <httplib.h>
+
+namespace service {
+
+// Sends a stored photo file when `allowed` says the viewer may see it; a 404 otherwise, so
+// that a private photo looks the same as a missing one.
+void servePhotoFile(ServiceContext& context, const std::string& file,
+                    const std::function<bool(const Photo&)>& allowed, httplib::Response& response);
+
+} // namespace service

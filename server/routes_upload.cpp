@@ -1,0 +1,153 @@
+#include "server/album_rules.h"
+#include "server/form_fields.h"
+#include "server/routes.h"
+#include "server/upload_form.h"
+
+namespace service {
+
+namespace {
+
+bool ownsAlbum(ServiceContext& context, const Session& session, std::int64_t albumId) {
+    const auto album = context.storage.album(albumId);
+    return album && album->accountId == session.account.id;
+}
+
+void receiveUpload(ServiceContext& context, const httplib::Request& request,
+                   httplib::Response& response) {
+    const auto session = sessionFromSegment(context, request.matches[1]);
+    if (!session) {
+        replyForbidden(response);
+        return;
+    }
+    const auto query = FormFields::parseQueryOf(request.target);
+    const auto stamp = query ? query->number("sessid") : std::nullopt;
+    if (!stamp) {
+        replyText(response, 400, "Chybí značka nahrávání.");
+        return;
+    }
+    const auto form = readUploadForm(request);
+    if (const auto* problem = std::get_if<std::string>(&form)) {
+        replyText(response, 400, *problem);
+        return;
+    }
+    const auto& upload = std::get<UploadForm>(form);
+    if (static_cast<std::int64_t>(upload.content->size()) > context.config.maxUploadBytes) {
+        replyText(response, 413, "Fotka je příliš velká.");
+        return;
+    }
+    if (!ownsAlbum(context, *session, upload.albumId)) {
+        replyForbidden(response);
+        return;
+    }
+    const auto type = sniffImageType(*upload.content);
+    if (!type) {
+        replyText(response, 415, "Soubor není fotka v podporovaném formátu.");
+        return;
+    }
+    const auto now = nowSeconds();
+    const auto& account = session->account;
+    if (context.storage.transferredSince(account.id, now - limitPeriodSeconds) >=
+        account.limitBytes) {
+        replyText(response, 403, "Datový limit pro toto období byl překročen.");
+        return;
+    }
+    const auto file = context.photoFiles.store(*upload.content, *type);
+    if (!file) {
+        replyText(response, 500, "Fotku se nepodařilo uložit.");
+        return;
+    }
+    PendingUpload pending{session->id,
+                          *stamp,
+                          account.id,
+                          upload.albumId,
+                          *file,
+                          type->mediaType,
+                          static_cast<std::int64_t>(upload.content->size())};
+    try {
+        if (const auto replaced = context.storage.putPendingUpload(pending, now)) {
+            context.photoFiles.remove(*replaced);
+        }
+    } catch (...) {
+        context.photoFiles.remove(*file);
+        throw;
+    }
+    replyText(response, 200, "Fotka přijata.");
+}
+
+void finishUpload(ServiceContext& context, const httplib::Request& request,
+                  httplib::Response& response) {
+    const auto session = sessionFromSegment(context, request.matches[1]);
+    if (!session) {
+        replyForbidden(response);
+        return;
+    }
+    const auto query = FormFields::parseQueryOf(request.target);
+    const auto stamp = query ? query->number("sessid") : std::nullopt;
+    if (!stamp) {
+        replyText(response, 400, "Chybí značka nahrávání.");
+        return;
+    }
+    // 0 tells the program that no upload waits under this stamp.
+    const auto photoId = context.storage.finishPendingUpload(session->id, *stamp, nowSeconds());
+    replyText(response, 200, std::to_string(photoId.value_or(0)));
+}
+
+std::optional<PhotoDescription> readDescription(const FormFields& query) {
+    PhotoDescription description;
+    const auto photoId = query.number("pid");
+    const auto albumId = query.number("id_album");
+    const auto categoryId = query.number("id_category");
+    const auto name = query.text("name");
+    const auto keywords = query.text("keywords");
+    if (!photoId || !albumId || !categoryId || !name || !keywords ||
+        !isAcceptableLine(*name, maxPhotoNameCharacters) ||
+        !isAcceptableLine(*keywords, maxKeywordsCharacters)) {
+        return std::nullopt;
+    }
+    return PhotoDescription{*photoId, *albumId, *categoryId, *name, *keywords};
+}
+
+void describePhoto(ServiceContext& context, const httplib::Request& request,
+                   httplib::Response& response) {
+    const auto session = sessionFromSegment(context, request.matches[1]);
+    if (!session) {
+        replyForbidden(response);
+        return;
+    }
+    const auto query = FormFields::parseQueryOf(request.target);
+    const auto description = query ? readDescription(*query) : std::nullopt;
+    if (!description ||
+        (description->categoryId != 0 && !context.storage.hasCategory(description->categoryId))) {
+        replyText(response, 400, "Chybný popis fotky.");
+        return;
+    }
+    const auto photo = context.storage.photo(description->photoId);
+    if (!photo || photo->accountId != session->account.id ||
+        !ownsAlbum(context, *session, description->albumId)) {
+        replyForbidden(response);
+        return;
+    }
+    context.storage.describePhoto(*description);
+    redirect(response, absoluteUrl(context, request,
+                                   "/" + request.matches[1].str() +
+                                       "/photos.php?aid=" + std::to_string(description->albumId)));
+}
+
+} // namespace
+
+void addUploadRoutes(httplib::Server& server, ServiceContext& context) {
+    server.Post(R"(/([^/]+)/cgi-bin/upload\.cgi)",
+                [&context](const httplib::Request& request, httplib::Response& response) {
+                    receiveUpload(context, request, response);
+                });
+    server.Get(R"(/([^/]+)/uploaddone\.php)",
+               [&context](const httplib::Request& request, httplib::Response& response) {
+                   finishUpload(context, request, response);
+               });
+    server.Get(R"(/([^/]+)/ephoto\.php)",
+               [&context](const httplib::Request& request, httplib::Response& response) {
+                   describePhoto(context, request, response);
+               });
+}
+
+} // namespace service

@@ -1,0 +1,89 @@
+#include "server/service_context.h"
+
+#include "server/credentials.h"
+#include "server/wire_text.h"
+
+#include <chrono>
+
+namespace service {
+
+namespace {
+
+bool isSessionToken(const std::string& segment) {
+    if (segment.size() != 32) {
+        return false;
+    }
+    for (char c : segment) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isPlainHost(const std::string& host) {
+    if (host.empty() || host.size() > 255) {
+        return false;
+    }
+    for (char c : host) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                             (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':' ||
+                             c == '[' || c == ']';
+        if (!allowed) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::int64_t nowSeconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<Session> sessionFromSegment(ServiceContext& context, const std::string& segment) {
+    if (!isSessionToken(segment)) {
+        return std::nullopt;
+    }
+    const auto now = nowSeconds();
+    return context.storage.useSession(tokenDigest(segment), now,
+                                      now + context.config.sessionLifetimeSeconds);
+}
+
+std::string hostOf(const ServiceContext& context, const httplib::Request& request) {
+    const std::string host = request.get_header_value("Host");
+    if (isPlainHost(host)) {
+        return host;
+    }
+    return "127.0.0.1:" + std::to_string(context.port);
+}
+
+std::string absoluteUrl(const ServiceContext& context, const httplib::Request& request,
+                        const std::string& path) {
+    return "http://" + hostOf(context, request) + path;
+}
+
+void replyText(httplib::Response& response, int status, const std::string& utf8Text) {
+    response.status = status;
+    response.set_content(wireFromUtf8(utf8Text), "text/plain; charset=windows-1250");
+}
+
+void replyHtml(httplib::Response& response, int status, const std::string& html) {
+    response.status = status;
+    response.set_content(html, "text/html; charset=utf-8");
+}
+
+void redirect(httplib::Response& response, const std::string& location) {
+    response.status = 302;
+    response.set_header("Location", location);
+    // A short body: the program waits for a non-empty one before it reads the location.
+    response.set_content(wireFromUtf8("Přesměrování"), "text/plain; charset=windows-1250");
+}
+
+void replyForbidden(httplib::Response& response) {
+    replyText(response, 403, "Neplatná relace nebo cizí album.");
+}
+
+} // namespace service
