@@ -1,6 +1,7 @@
 #include "platform/image/raster_buffer.h"
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <sys/mman.h>
@@ -68,6 +69,8 @@ private:
     std::array<Block, 2> blocks_{};
 };
 
+std::atomic<std::size_t> largestRequestSeen{0};
+
 RasterCache& cache() {
     static RasterCache instance;
     return instance;
@@ -90,6 +93,9 @@ Block allocateFresh(std::size_t size) {
 RasterBuffer::RasterBuffer(std::size_t size) {
     if (size == 0)
         return;
+    std::size_t seen = largestRequestSeen.load();
+    while (size > seen && !largestRequestSeen.compare_exchange_weak(seen, size)) {
+    }
     Block block = size >= kCachedMinimum ? cache().take(size) : Block{};
     if (!block.data)
         block = allocateFresh(size);

@@ -30,6 +30,11 @@ public:
     // Gives the cached rasters back to the system (e.g. when a run of photos ends).
     static void releaseCached();
 
+    // The largest raster asked for since the last reset: lets tests prove that
+    // a file refused for its declared size allocated nothing for its pixels.
+    static std::size_t largestRequest();
+    static void resetLargestRequest();
+
 private:
     void release();
 

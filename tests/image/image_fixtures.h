@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/image/image.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// Small images and hand-made files for the image tests. Everything is made
+// here, in the test, so no binary fixture comes from elsewhere.
+namespace fixtures {
+
+// Every pixel different: red = 10 x, green = 10 y, blue = 100.
+platform::Image pattern(int width, int height);
+// One colour (0xRRGGBB) everywhere.
+platform::Image solid(int width, int height, std::uint32_t rgb);
+// 8-bit greyscale with a grey ramp palette; level = (x + y) * 8 mod 256.
+platform::Image greyRamp(int width, int height);
+// 8-bit palette image of four colours in stripes of columns.
+platform::Image stripes(int width, int height);
+
+// The pixels of two images are identical (and so are their sizes).
+bool samePixels(const platform::Image& a, const platform::Image& b);
+// Every channel within `tolerance`.
+bool closePixels(const platform::Image& a, const platform::Image& b, int tolerance);
+
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+// Rewrites a PNG's IHDR size (with its CRC), a GIF's screen size, a JPEG's
+// frame size, a BMP's header size: headers that lie about the pixels to come.
+QByteArray withPngSize(QByteArray png, std::uint32_t width, std::uint32_t height);
+QByteArray withGifScreen(QByteArray gif, std::uint16_t width, std::uint16_t height);
+QByteArray withGifFrameOrigin(QByteArray gif, std::uint16_t left, std::uint16_t top);
+QByteArray withJpegSize(QByteArray jpeg, std::uint16_t width, std::uint16_t height);
+QByteArray withBmpSize(QByteArray bmp, std::int32_t width, std::int32_t height);
+
+// A little-endian, uncompressed 8-bit greyscale TIFF with one page per entry
+// of `pages`, each page width x height with every pixel of that level.
+QByteArray greyTiff(std::uint32_t width, std::uint32_t height, const QList<int>& pages);
+
+// Two frames of the same size and palette joined into one animated GIF.
+QByteArray twoFrameGif(const QByteArray& first, const QByteArray& second);
+
+// Offset of the first JPEG marker `marker` (e.g. 0xC0 for a baseline frame), or -1.
+qsizetype jpegMarker(const QByteArray& jpeg, std::uint8_t marker);
+
+} // namespace fixtures
