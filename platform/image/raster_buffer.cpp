@@ -139,4 +139,12 @@ void RasterBuffer::releaseCached() {
     cache().clear();
 }
 
+std::size_t RasterBuffer::largestRequest() {
+    return largestRequestSeen.load();
+}
+
+void RasterBuffer::resetLargestRequest() {
+    largestRequestSeen.store(0);
+}
+
 } // namespace platform

@@ -37,7 +37,7 @@ Image greyRamp(int width, int height) {
     Image image = Image::blank(width, height, 8, platform::greyPalette());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.scanLine(y)[x] = std::uint8_t(((x + y) * 8) % 256);
+            image.scanLine(y)[x] = std::uint8_t((x + y) * 5);
     return image;
 }
 

@@ -14,7 +14,7 @@ namespace fixtures {
 platform::Image pattern(int width, int height);
 // One colour (0xRRGGBB) everywhere.
 platform::Image solid(int width, int height, std::uint32_t rgb);
-// 8-bit greyscale with a grey ramp palette; level = (x + y) * 8 mod 256.
+// 8-bit greyscale with a grey ramp palette; level = (x + y) * 5.
 platform::Image greyRamp(int width, int height);
 // 8-bit palette image of four colours in stripes of columns.
 platform::Image stripes(int width, int height);
