@@ -48,6 +48,10 @@ public:
     void setLastStatus(int status) { lastStatus_ = status; } // as left by earlier requests
 
     QQueue<FakeAnswer> answers;
+    void answerWith(std::initializer_list<FakeAnswer> scripted) {
+        for (const FakeAnswer& answer : scripted)
+            answers.enqueue(answer);
+    }
     // Each close takes the next entry; a non-empty text makes that close fail.
     QQueue<QString> closeFailures;
     // Runs while a request is under way, before its answer is taken.

@@ -1,0 +1,74 @@
+#include "service/service_clients.h"
+#include "tests/support/fake_http_client.h"
+
+#include <QtTest>
+
+using Headers = QList<std::pair<QByteArray, QByteArray>>;
+using testing_support::FakeHttpClientFactory;
+
+Q_DECLARE_METATYPE(Headers)
+
+namespace {
+
+ServiceHosts distinctHosts() {
+    return {"login.test", "service.test", "upload.test", "public.test"};
+}
+
+} // namespace
+
+class TestServiceClients : public QObject {
+    Q_OBJECT
+
+private slots:
+    void eachClientHasItsHostAndHeaders_data();
+    void eachClientHasItsHostAndHeaders();
+};
+
+void TestServiceClients::eachClientHasItsHostAndHeaders_data() {
+    QTest::addColumn<int>("index"); // order of creation
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<Headers>("headers");
+    QTest::addColumn<QByteArray>("contentType");
+
+    const std::pair<QByteArray, QByteArray> charset{"Accept-Charset", "windows-1250"};
+    const QByteArray form = "application/x-www-form-urlencoded";
+    QTest::newRow("HTTPlogin") << 0 << "login.test" << Headers{} << form;
+    QTest::newRow("HTTPtest") << 1 << "service.test" << Headers{} << QByteArray();
+    QTest::newRow("HTTPlimit") << 2 << "service.test" << Headers{} << QByteArray();
+    QTest::newRow("HTTPverze") << 3 << "service.test" << Headers{} << QByteArray();
+    QTest::newRow("HTTPalba") << 4 << "service.test" << Headers{charset, {"Accept-Encoding", "s"}}
+                              << QByteArray();
+    QTest::newRow("HTTPnovealbum") << 5 << "service.test" << Headers{charset} << form;
+    QTest::newRow("HTTPkategorie")
+        << 6 << "service.test" << Headers{charset, {"Accept-Encoding", "s"}} << QByteArray();
+    QTest::newRow("HTTPupload") << 7 << "upload.test"
+                                << Headers{{"Accept-Encoding", "gzip,deflate"}} << QByteArray();
+    QTest::newRow("HTTPuploaddone") << 8 << "upload.test" << Headers{} << QByteArray();
+    QTest::newRow("HTTPuploadpopis") << 9 << "service.test" << Headers{charset} << QByteArray();
+}
+
+void TestServiceClients::eachClientHasItsHostAndHeaders() {
+    QFETCH(int, index);
+    QFETCH(QString, host);
+    QFETCH(Headers, headers);
+    QFETCH(QByteArray, contentType);
+    FakeHttpClientFactory factory;
+
+    const ServiceClients clients = createServiceClients(factory, distinctHosts());
+
+    const platform::HttpClient* byName[] = {
+        clients.HTTPlogin.get(),      clients.HTTPtest.get(),   clients.HTTPlimit.get(),
+        clients.HTTPverze.get(),      clients.HTTPalba.get(),   clients.HTTPnovealbum.get(),
+        clients.HTTPkategorie.get(),  clients.HTTPupload.get(), clients.HTTPuploaddone.get(),
+        clients.HTTPuploadpopis.get()};
+    QCOMPARE(factory.made.size(), 10);
+    QCOMPARE(byName[index], factory.made.at(index));
+    const platform::HttpClientSettings& settings = byName[index]->settings();
+    QCOMPARE(settings.host, host);
+    QCOMPARE(settings.headers, headers);
+    QCOMPARE(settings.contentType, contentType);
+    QCOMPARE(byName[index]->Tag, 0);
+}
+
+QTEST_GUILESS_MAIN(TestServiceClients)
+#include "tst_service_clients.moc"
