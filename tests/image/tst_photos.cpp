@@ -1,0 +1,242 @@
+#include "image_fixtures.h"
+
+#include "photos/fit.h"
+#include "photos/photo_encoder.h"
+#include "photos/photo_extension.h"
+#include "photos/photo_loader.h"
+#include "photos/rotation.h"
+#include "photos/thumbnail.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::Image;
+using Format = platform::Image::Format;
+
+namespace {
+
+constexpr QRgb kWhite = 0xffffffff;
+
+bool isWhite(const Image& image, int x, int y) {
+    return image.pixel(x, y) == kWhite;
+}
+
+} // namespace
+
+class PhotosTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir_.filePath(name);
+        fixtures::writeFile(path, bytes);
+        return path;
+    }
+
+private slots:
+    void fitTruncatesLikeTheRestOfTheSystem_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("fittedWidth");
+        QTest::addColumn<int>("fittedHeight");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("149 x 149 -> 100 x 99") << 149 << 149 << 100 << 100 << 99 << true;
+        QTest::newRow("1101 x 1101 -> 800 x 799") << 1101 << 1101 << 800 << 800 << 799 << true;
+        QTest::newRow("1600 x 1200") << 1600 << 1200 << 100 << 100 << 75 << true;
+        QTest::newRow("1200 x 1600, both steps") << 1200 << 1600 << 100 << 75 << 100 << true;
+        QTest::newRow("3000 x 2000") << 3000 << 2000 << 100 << 100 << 66 << true;
+        QTest::newRow("801 x 600") << 801 << 600 << 800 << 800 << 599 << true;
+        QTest::newRow("800 x 800 unchanged") << 800 << 800 << 800 << 800 << 800 << false;
+        QTest::newRow("60 x 40 inside") << 60 << 40 << 100 << 60 << 40 << false;
+        QTest::newRow("200 x 1, a side of zero") << 200 << 1 << 100 << 100 << 0 << true;
+    }
+    void fitTruncatesLikeTheRestOfTheSystem() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, box);
+        QFETCH(int, fittedWidth);
+        QFETCH(int, fittedHeight);
+        QFETCH(bool, changed);
+        const photos::FittedSize fitted = photos::PrizpusobRozmery(width, height, box, box);
+        QCOMPARE(fitted.width, fittedWidth);
+        QCOMPARE(fitted.height, fittedHeight);
+        QCOMPARE(fitted.changed, changed);
+    }
+
+    // Picture rows and columns (first, last) inside the 100 x 100 thumbnail.
+    void thumbnailCentresThePicture_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QRect>("picture");
+        QTest::newRow("1600 x 1200: 12 above, 13 below") << 1600 << 1200 << QRect(0, 12, 100, 75);
+        QTest::newRow("1200 x 1600: 12 left, 13 right") << 1200 << 1600 << QRect(12, 0, 75, 100);
+        QTest::newRow("60 x 40 not enlarged") << 60 << 40 << QRect(20, 30, 60, 40);
+        QTest::newRow("149 x 149: one row at the bottom") << 149 << 149 << QRect(0, 0, 100, 99);
+        QTest::newRow("100 x 100 as it is") << 100 << 100 << QRect(0, 0, 100, 100);
+    }
+    void thumbnailCentresThePicture() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QRect, picture);
+        Image image = fixtures::solid(width, height, 0xc81e1e);
+        photos::VytvorNahled(image, photos::kThumbnailBackground);
+        QCOMPARE(image.width(), 100);
+        QCOMPARE(image.height(), 100);
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const QRgb expected = picture.contains(x, y) ? qRgb(200, 30, 30) : kWhite;
+                if (image.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+
+    void thumbnailTakesTheBackgroundColour() {
+        Image image = fixtures::solid(60, 40, 0);
+        photos::VytvorNahled(image, photos::kPreviewBackground);
+        QCOMPARE(image.pixel(0, 0), qRgb(240, 240, 239));
+    }
+
+    void thumbnailOfAVeryThinPhotoIsLeftAsItComes() {
+        Image image = fixtures::solid(200, 1, 0);
+        photos::VytvorNahled(image, photos::kThumbnailBackground);
+        // The fitted 100 x 0 is refused; the margins come from the fitted size.
+        QCOMPARE(image.width(), 200);
+        QCOMPARE(image.height(), 101);
+    }
+
+    void rotationRule_data() {
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<int>("rights");
+        QTest::addColumn<int>("lefts");
+        QTest::newRow("0") << 0 << 0 << 0;
+        QTest::newRow("1 right") << 1 << 1 << 0;
+        QTest::newRow("3 rights") << 3 << 3 << 0;
+        QTest::newRow("-1 = one left") << -1 << 0 << 1;
+        QTest::newRow("-3 = three lefts") << -3 << 0 << 3;
+    }
+    void rotationRule() {
+        QFETCH(int, turns);
+        QFETCH(int, rights);
+        QFETCH(int, lefts);
+        Image turned = fixtures::pattern(5, 3);
+        photos::applyRotation(turned, turns);
+        Image expected = fixtures::pattern(5, 3);
+        for (int i = 0; i < rights; ++i)
+            expected.rotateRight();
+        for (int i = 0; i < lefts; ++i)
+            expected.rotateLeft();
+        QVERIFY(fixtures::samePixels(turned, expected));
+    }
+
+    void rotatedThumbnailStandsUpright() {
+        // -1 on a 1600 x 1200 photo: the picture stands 75 wide, 100 high.
+        Image image = fixtures::solid(1600, 1200, 0xc81e1e);
+        photos::VytvorNahled(image, photos::kThumbnailBackground);
+        photos::applyRotation(image, -1);
+        QVERIFY(isWhite(image, 11, 50));
+        QVERIFY(!isWhite(image, 12, 50));
+        QVERIFY(!isWhite(image, 86, 50));
+        QVERIFY(isWhite(image, 87, 50));
+    }
+
+    void extensionIsTakenFromTheFileName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("plain") << "/a/b/photo.jpg"
+                               << ".jpg";
+        QTest::newRow("last dot") << "/a/b/photo.1.JPEG"
+                                  << ".JPEG";
+        QTest::newRow("dot in the folder only") << "/a.b/photo"
+                                                << "";
+        QTest::newRow("trailing dot") << "/a/photo."
+                                      << ".";
+    }
+    void extensionIsTakenFromTheFileName() {
+        QFETCH(QString, path);
+        QFETCH(QString, extension);
+        QCOMPARE(photos::photoExtension(path), extension);
+    }
+
+    void loaderGoesByTheExtension_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("loads");
+        const Image photo = fixtures::pattern(9, 7);
+        const QByteArray jpeg = photo.encode(Format::Jpeg);
+        const QByteArray png = photo.encode(Format::Png);
+        QTest::newRow("jpg") << "a.jpg" << jpeg << true;
+        QTest::newRow("JPG in capitals") << "b.JPG" << jpeg << true;
+        QTest::newRow("jpeg") << "c.jpeg" << jpeg << true;
+        QTest::newRow("png") << "d.png" << png << true;
+        QTest::newRow("gif") << "e.Gif" << photo.encode(Format::Gif) << true;
+        QTest::newRow("tif") << "f.tif" << photo.encode(Format::Tiff) << true;
+        QTest::newRow("png named jpg") << "g.jpg" << png << true;
+        QTest::newRow("jpeg named txt") << "h.txt" << jpeg << false;
+        QTest::newRow("jpeg named jpe") << "i.jpe" << jpeg << false;
+        QTest::newRow("tiff named tiff") << "j.tiff" << photo.encode(Format::Tiff) << false;
+        QTest::newRow("no extension") << "k" << jpeg << false;
+        QTest::newRow("text named jpg") << "l.jpg" << QByteArray("hello") << false;
+        QTest::newRow("jpeg named bmp") << "m.bmp" << jpeg << false;
+    }
+    void loaderGoesByTheExtension() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, loads);
+        const Image image = photos::NactiFotku(write(name, bytes));
+        QCOMPARE(image.isValid(), loads);
+        if (loads)
+            QCOMPARE(QSize(image.width(), image.height()), QSize(9, 7));
+    }
+
+    void loaderReadsBmpThroughQt() {
+        const QImage bitmap = fixtures::pattern(5, 4).toQImage();
+        const QString path = dir_.filePath("photo.BMP");
+        QVERIFY(bitmap.save(path, "BMP"));
+        const Image image = photos::NactiFotku(path);
+        QVERIFY(fixtures::samePixels(image, fixtures::pattern(5, 4)));
+    }
+
+    void loaderRefusesMissingFilesAndFolders() {
+        QVERIFY(!photos::NactiFotku(dir_.filePath("gone.jpg")).isValid());
+        QVERIFY(!photos::NactiFotku(dir_.filePath("gone.bmp")).isValid());
+        QDir(dir_.path()).mkdir("folder.jpg");
+        QVERIFY(!photos::NactiFotku(dir_.filePath("folder.jpg")).isValid());
+    }
+
+    void encoderGoesByTheExtension_data() {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("bmp") << ".bmp" << QByteArray("BM");
+        QTest::newRow("JPG") << ".JPG" << QByteArray("\xff\xd8\xff");
+        QTest::newRow("jpeg") << ".jpeg" << QByteArray("\xff\xd8\xff");
+        QTest::newRow("gif") << ".gif" << QByteArray("GIF8");
+        QTest::newRow("tif") << ".TIF" << QByteArray("II*");
+        QTest::newRow("png") << ".png" << QByteArray("\x89PNG");
+        QTest::newRow("tiff: none") << ".tiff" << QByteArray();
+        QTest::newRow("txt: none") << ".txt" << QByteArray();
+    }
+    void encoderGoesByTheExtension() {
+        QFETCH(QString, extension);
+        QFETCH(QByteArray, magic);
+        const QByteArray bytes = photos::encodePhoto(fixtures::pattern(8, 6), extension);
+        if (magic.isEmpty()) {
+            QVERIFY(bytes.isEmpty());
+            return;
+        }
+        QVERIFY(bytes.startsWith(magic));
+        const Image decoded = photos::NactiFotku(write("out" + extension, bytes));
+        QCOMPARE(QSize(decoded.width(), decoded.height()), QSize(8, 6));
+    }
+
+    void bmpOfAPaletteImageKeepsItsColours() {
+        const QByteArray bytes = photos::encodePhoto(fixtures::stripes(8, 2), ".bmp");
+        const Image decoded = photos::NactiFotku(write("palette.bmp", bytes));
+        QVERIFY(fixtures::samePixels(decoded, fixtures::stripes(8, 2)));
+    }
+};
+
+QTEST_GUILESS_MAIN(PhotosTest)
+#include "tst_photos.moc"
