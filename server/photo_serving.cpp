@@ -10,10 +10,11 @@ void servePhotoFile(ServiceContext& context, const std::string& file,
     const auto photo =
         PhotoFiles::isStoredName(file) ? context.storage.photoByFile(file) : std::nullopt;
     const auto path = photo ? context.photoFiles.pathOf(photo->file) : std::nullopt;
-    std::ifstream in;
-    if (path && allowed(*photo)) {
-        in.open(*path, std::ios::binary);
+    if (!path || !allowed(*photo)) {
+        replyText(response, 404, "Fotka nenalezena.");
+        return;
     }
+    std::ifstream in(*path, std::ios::binary);
     if (!in) {
         replyText(response, 404, "Fotka nenalezena.");
         return;

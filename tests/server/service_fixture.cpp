@@ -1,0 +1,115 @@
+#include "service_fixture.h"
+
+#include "upload_body.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+ServiceFixture::ServiceFixture(const QStringList& extraArguments) {
+    started_ = dir_.isValid() && process_.start(dir_.path(), extraArguments);
+}
+
+bool ServiceFixture::restart(const QStringList& extraArguments) {
+    process_.stop();
+    started_ = process_.start(dir_.path(), extraArguments);
+    return started_;
+}
+
+bool ServiceFixture::addAccount(const QByteArray& nick, const QByteArray& password) {
+    QProcess adder;
+    adder.start(ServiceProcess::programPath(),
+                {"--data-dir", dir_.path(), "--add-account", QString::fromUtf8(nick)});
+    adder.write(password + "\n");
+    adder.closeWriteChannel();
+    return adder.waitForFinished(30000) && adder.exitStatus() == QProcess::NormalExit &&
+           adder.exitCode() == 0;
+}
+
+QByteArray ServiceFixture::logIn(const QByteArray& nick, const QByteArray& password) const {
+    return client().logIn(nick, password);
+}
+
+ServiceReply ServiceFixture::createAlbum(const QByteArray& sid, const QByteArray& name,
+                                         const QByteArray& access) const {
+    const QByteArray body = "name=" + formEncoded(name) + "&comment=&access_default=" + access +
+                            "&_Button_Send=Odeslat\r\n";
+    return client().post("/" + sid + "/ealbum.php", body, "application/x-www-form-urlencoded",
+                         {"Accept-Charset: windows-1250"});
+}
+
+qint64 ServiceFixture::albumId(const QByteArray& nick, const QByteArray& name) const {
+    const ServiceReply reply = client().get("/export/alba.php?nick=" + nick,
+                                            {"Accept-Charset: windows-1250", "Accept-Encoding: s"});
+    qint64 id = 0;
+    for (const QByteArray& line : reply.body.split('\n')) {
+        const auto tab = line.indexOf('\t');
+        if (tab > 0 && line.mid(tab + 1) == name) {
+            id = line.left(tab).toLongLong();
+        }
+    }
+    return id;
+}
+
+ServiceReply ServiceFixture::upload(const QByteArray& sid, qint64 stamp, qint64 albumId,
+                                    const QByteArray& photo) const {
+    return client().post("/" + sid + "/cgi-bin/upload.cgi?sessid=" + QByteArray::number(stamp),
+                         uploadBody(stamp, 0, ".png", photo, albumId), uploadContentType(stamp),
+                         {"Accept-Encoding: gzip,deflate"});
+}
+
+QByteArray ServiceFixture::uploadDone(const QByteArray& sid, qint64 stamp) const {
+    const ServiceReply reply =
+        client().get("/" + sid + "/uploaddone.php?sessid=" + QByteArray::number(stamp) +
+                     "&mes=201&redir=1&step=1&uploader=1");
+    return reply.status == 200 ? reply.body
+                               : QByteArray("status ") + QByteArray::number(reply.status);
+}
+
+ServiceReply ServiceFixture::describe(const QByteArray& sid, qint64 photoId, const QByteArray& name,
+                                      const QByteArray& keywords, qint64 categoryId,
+                                      qint64 albumId) const {
+    return client().get("/" + sid + "/ephoto.php?pid=" + QByteArray::number(photoId) + "&name=" +
+                            formEncoded(name) + "&comment=&keywords=" + formEncoded(keywords) +
+                            "&access1=1&id_category=" + QByteArray::number(categoryId) +
+                            "&id_album=" + QByteArray::number(albumId) + "&_Button_Send=1",
+                        {"Accept-Charset: windows-1250"});
+}
+
+QPair<qint64, qint64> ServiceFixture::dataLimit(const QByteArray& sid) const {
+    const ServiceReply reply = client().get("/" + sid + "/export/limit.php");
+    const QList<QByteArray> tokens = reply.body.simplified().split(' ');
+    if (reply.status != 200 || tokens.size() != 2) {
+        return {-1, -1};
+    }
+    return {tokens.at(0).toLongLong(), tokens.at(1).toLongLong()};
+}
+
+qint64 ServiceFixture::uploadDescribed(const QByteArray& sid, qint64 stamp, qint64 albumId,
+                                       const QByteArray& name, const QByteArray& keywords,
+                                       qint64 categoryId) const {
+    if (upload(sid, stamp, albumId, samplePng()).status != 200) {
+        return 0;
+    }
+    const qint64 photoId = uploadDone(sid, stamp).toLongLong();
+    if (photoId <= 0) {
+        return 0;
+    }
+    const auto status = describe(sid, photoId, name, keywords, categoryId, albumId).status;
+    return status == 302 || status == 200 ? photoId : 0;
+}
+
+int ServiceFixture::storedFileCount() const {
+    return static_cast<int>(QDir(dir_.path() + "/photos").entryList(QDir::Files).size());
+}
+
+QList<QByteArray> photoFilesShownBy(const QByteArray& html) {
+    static const QRegularExpression image(
+        QStringLiteral("<img src=\"[^\"]*/photo/([0-9a-f]{32}\\.[a-z]+)\""));
+    QList<QByteArray> files;
+    auto matches = image.globalMatch(QString::fromUtf8(html));
+    while (matches.hasNext()) {
+        files.append(matches.next().captured(1).toUtf8());
+    }
+    return files;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "service_client.h"
+#include "service_process.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A running service in a fresh data folder, with the uploader's requests as helpers.
+// Texts are given and returned as Windows-1250 bytes, as they travel.
+class ServiceFixture {
+public:
+    // Starts the service; check ok() afterwards.
+    explicit ServiceFixture(const QStringList& extraArguments = {});
+
+    bool ok() const { return started_; }
+    QString errorText() const { return process_.errorText(); }
+    int port() const { return process_.port(); }
+    ServiceClient client() const { return ServiceClient(process_.port()); }
+    QString dataDir() const { return dir_.path(); }
+    ServiceProcess& process() { return process_; }
+    bool restart(const QStringList& extraArguments = {});
+
+    // Adds an account through the program's --add-account option.
+    bool addAccount(const QByteArray& nick, const QByteArray& password);
+
+    QByteArray logIn(const QByteArray& nick, const QByteArray& password) const;
+    ServiceReply createAlbum(const QByteArray& sid, const QByteArray& name,
+                             const QByteArray& access = "1") const;
+    // The identifier of the last album of that name in the nick's list, or 0.
+    qint64 albumId(const QByteArray& nick, const QByteArray& name) const;
+    ServiceReply upload(const QByteArray& sid, qint64 stamp, qint64 albumId,
+                        const QByteArray& photo) const;
+    QByteArray uploadDone(const QByteArray& sid, qint64 stamp) const;
+    ServiceReply describe(const QByteArray& sid, qint64 photoId, const QByteArray& name,
+                          const QByteArray& keywords, qint64 categoryId, qint64 albumId) const;
+    // The two figures of the data-limit answer; {-1, -1} when it is not two numbers.
+    QPair<qint64, qint64> dataLimit(const QByteArray& sid) const;
+    // A whole upload: upload, upload done and description; the photo's identifier or 0.
+    qint64 uploadDescribed(const QByteArray& sid, qint64 stamp, qint64 albumId,
+                           const QByteArray& name, const QByteArray& keywords = "",
+                           qint64 categoryId = 0) const;
+    // The stored files of photos, pending or not.
+    int storedFileCount() const;
+
+private:
+    QTemporaryDir dir_;
+    ServiceProcess process_;
+    bool started_ = false;
+};
+
+// The stored file names that a page's <img> elements show, in page order.
+QList<QByteArray> photoFilesShownBy(const QByteArray& html);

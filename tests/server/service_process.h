@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+
+// The service program, started on a free port of 127.0.0.1 with a data folder of the test's.
+class ServiceProcess {
+public:
+    ServiceProcess() = default;
+    ~ServiceProcess() { stop(); }
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    // False (with the reason in errorText()) when it did not come up within a few seconds.
+    bool start(const QString& dataDir, const QStringList& extraArguments = {});
+    // Stops it the way a user does (SIGTERM) and waits for the end.
+    void stop();
+
+    int port() const { return port_; }
+    QString errorText() const { return error_; }
+
+    static QString programPath();
+
+private:
+    QProcess process_;
+    int port_ = 0;
+    QString error_;
+};
