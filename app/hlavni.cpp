@@ -1,5 +1,7 @@
 #include "app/hlavni.h"
 
+#include "app/texty.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -9,9 +11,6 @@
 #include <QTimer>
 
 namespace {
-
-const QString kTextFotkyPripraveny =
-    QStringLiteral("Nyní lze fotky otočit nebo pokračovat popisem a výběrem alba");
 
 QString textVerze(const platform::FileVersion& v) {
     return QStringLiteral("%1.%2.%3.%4").arg(v.major).arg(v.minor).arg(v.release).arg(v.build);
@@ -83,7 +82,7 @@ void THlavniForm::OdemkniOvladani() {
 
 void THlavniForm::ZobrazKrok(QWidget* krok) {
     if (krok == KrokVyberFotek && VyberFotekSeznam->count() > 0)
-        setStatusText(kTextFotkyPripraveny);
+        setStatusText(texty::kFotkyPripraveny);
     if (krok == KrokPopsaniFotek)
         setStatusText(QString());
     for (QWidget* panel : {KrokVyberFotek, KrokPopsaniFotek, KrokUploadFotek, KrokHotovo})
@@ -125,6 +124,8 @@ void THlavniForm::FormActivate() {
     if (Tag != 0)
         return;
     UzamkniOvladani();
+    for (const QString& cesta : seams_.application.arguments())
+        PridejFotku(cesta);
     setFocus();
     OdemkniOvladani();
 }
@@ -140,6 +141,11 @@ bool THlavniForm::FormCloseQuery() {
     return seams_.messages.show(otazka) == platform::MessageAnswer::Yes;
 }
 
+void THlavniForm::zobrazChybu(const QString& text) {
+    seams_.messages.show(
+        {text, QStringLiteral("Chyba"), platform::MessageIcon::None, platform::MessageButtons::Ok});
+}
+
 void THlavniForm::closeEvent(QCloseEvent* event) {
     if (FormCloseQuery())
         event->accept();
@@ -148,7 +154,8 @@ void THlavniForm::closeEvent(QCloseEvent* event) {
 }
 
 void THlavniForm::FormDestroy() {
-    VyberFotekSeznam->clear();
+    while (pocetFotek() > 0)
+        OdeberFotku(0);
     PopsaniFotekAlbum->clear();
     PopsaniFotekKategorie->clear();
 }
@@ -162,6 +169,7 @@ void THlavniForm::PopsaniFotekTlacitkoBackClick() {
 }
 
 void THlavniForm::pripojUdalosti() {
+    pripojUdalostiVyberu();
     connect(PopsaniFotekTlacitkoBack, &QPushButton::clicked, this,
             &THlavniForm::PopsaniFotekTlacitkoBackClick);
 }

@@ -2,9 +2,11 @@
 
 #include "core/main_window_environment.h"
 #include "core/run_state.h"
+#include "photos/fotka_zaznam.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/seams.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 class ClickLabel;
@@ -13,6 +15,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
 class TInstalaceForm;
@@ -65,7 +68,22 @@ public:
     bool FormCloseQuery();
     void FormDestroy();
 
+    // --- Photo list ------------------------------------------------------
+    void PridejFotku(const QString& cesta);
+    void OdeberFotku(int index);
+    void OtocFotku(int index, int smer);
+    int pocetFotek() const;
+    FotkaZaznam zaznamFotky(int index) const;
+
     // --- User-action handlers -------------------------------------------
+    void VyberFotekTlacitkoPridatClick();
+    void PrijmiPretazeneSoubory(const QStringList& cesty);
+    void VyberFotekTlacitkoOdebratClick();
+    void VyberFotekSeznamKeyDown(int klavesa);
+    void VyberFotekSeznamSelectItem(bool vybrana);
+    QString VyberFotekSeznamInfoTip(int index) const;
+    void VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel);
+    void VyberFotekTlacitkoNextClick();
     void PopsaniFotekTlacitkoBackClick();
 
     // --- MainWindowEnvironment ------------------------------------------
@@ -110,6 +128,7 @@ public:
     QWidget* VyberFotekTlacitkaSpodni = nullptr;
     QPushButton* VyberFotekTlacitkoNext = nullptr;
     QListWidget* VyberFotekSeznam = nullptr;
+    QList<QPixmap> VyberFotekNahledy; // only grows: items keep their index into it
     QFrame* VyberFotekSeznamInfo = nullptr;
     QLabel* VyberFotekSeznamInfo1 = nullptr;
     QLabel* VyberFotekSeznamInfo2 = nullptr;
@@ -157,6 +176,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     platform::Seams seams_;
     platform::SettingsStore& nastaveni_;
@@ -170,6 +192,11 @@ private:
     void vytvorKrokUploadFotek();
     void vytvorKrokHotovo();
     void pripojUdalosti();
+    void pripojUdalostiVyberu();
+    void zobrazChybu(const QString& text);
+    QListWidgetItem* polozka(int index) const;
+    QList<QListWidgetItem*> vybranePolozkyPodleIndexu() const;
+    void posunSeznamNaNovyRadek();
 
     void rozmistiRamec(); // header, footer and the step panels fill the window
     void uplatniMinimalniVelikost();

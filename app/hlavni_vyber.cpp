@@ -4,6 +4,7 @@
 #include "app/hlavni.h"
 #include "app/widgets/anchors.h"
 #include "app/widgets/design.h"
+#include "app/widgets/thumbnail_delegate.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -75,6 +76,7 @@ void THlavniForm::vytvorKrokVyberFotek() {
     VyberFotekSeznam->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     VyberFotekSeznam->setFrameShape(QFrame::NoFrame);
     VyberFotekSeznam->setUniformItemSizes(true);
+    VyberFotekSeznam->setItemDelegate(new ThumbnailDelegate(VyberFotekSeznam));
     design::place(VyberFotekSeznam, 0, 39, 444, 142);
     kotvyKroku->anchor(VyberFotekSeznam, AnchorLeft | AnchorTop | AnchorRight | AnchorBottom);
 

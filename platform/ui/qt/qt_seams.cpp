@@ -61,12 +61,35 @@ MessageAnswer QtMessageBoxes::show(const Message& message) {
     }
 }
 
+namespace {
+
+// Extensions are matched without regard to case, as the photo loader does; the
+// file dialog matches patterns case-sensitively on this platform, so each
+// pattern is offered in upper case too: "Name (*.jpg)" -> "Name (*.jpg *.JPG)".
+QString withUpperCasePatterns(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    if (open < 0 || !filter.endsWith(QLatin1Char(')')))
+        return filter;
+    QStringList patterns =
+        filter.mid(open + 1, filter.size() - open - 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList original = patterns;
+    for (const QString& pattern : original)
+        if (pattern.toUpper() != pattern)
+            patterns.append(pattern.toUpper());
+    return filter.left(open + 1) + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+} // namespace
+
 QStringList QtFileDialogs::openFiles(const OpenFilesOptions& options) {
     QFileDialog dialog(owner_ ? owner_() : nullptr, options.title);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters(options.filters);
-    if (!options.filters.isEmpty())
-        dialog.selectNameFilter(options.filters.first());
+    QStringList filters;
+    for (const QString& filter : options.filters)
+        filters.append(withUpperCasePatterns(filter));
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.first());
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();

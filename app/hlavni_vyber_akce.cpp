@@ -1,0 +1,263 @@
+// The choose-photos step at work: adding, removing and turning photos, and
+// the first checks of "Pokračovat >".
+#include "app/hlavni.h"
+#include "app/texty.h"
+#include "photos/photo_loader.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int kRoleZaznam = Qt::UserRole;
+constexpr int kRoleNahled = Qt::UserRole + 1;
+constexpr int kBunkaIkony = 143; // one icon cell of the list, across and down
+
+const QString kNepodporovanyFormat = QStringLiteral("Tento formát fotky není podporovaný.");
+const QString kFotkaNenalezena = QStringLiteral("Zdrojová fotka nebyla nalezena.");
+
+} // namespace
+
+// --- The list and its records --------------------------------------------------
+
+int THlavniForm::pocetFotek() const {
+    return VyberFotekSeznam->count();
+}
+
+QListWidgetItem* THlavniForm::polozka(int index) const {
+    return (index >= 0 && index < pocetFotek()) ? VyberFotekSeznam->item(index) : nullptr;
+}
+
+FotkaZaznam THlavniForm::zaznamFotky(int index) const {
+    const QListWidgetItem* p = polozka(index);
+    return p ? p->data(kRoleZaznam).value<FotkaZaznam>() : FotkaZaznam{};
+}
+
+QList<QListWidgetItem*> THlavniForm::vybranePolozkyPodleIndexu() const {
+    QList<QListWidgetItem*> vybrane = VyberFotekSeznam->selectedItems();
+    std::sort(vybrane.begin(), vybrane.end(), [this](QListWidgetItem* a, QListWidgetItem* b) {
+        return VyberFotekSeznam->row(a) < VyberFotekSeznam->row(b);
+    });
+    return vybrane;
+}
+
+void THlavniForm::PridejFotku(const QString& cesta) {
+    seams_.cursor.setHourglass(true);
+    setStatusText(QStringLiteral("Načítám fotku : ") + cesta);
+    seams_.pump.processPendingEvents();
+
+    platform::Image fotka = photos::NactiFotku(cesta);
+    if (!fotka.isValid()) {
+        zobrazChybu(kNepodporovanyFormat);
+        setStatusText(QString());
+        seams_.cursor.setHourglass(false);
+        return;
+    }
+    FotkaZaznam zaznam{photos::textRozmeru(fotka.width(), fotka.height(), 0), cesta, 0};
+
+    setStatusText(QStringLiteral("Vytvářím náhled : ") + cesta);
+    seams_.pump.processPendingEvents();
+
+    // The decoded photo is needed only for its size, which the record now
+    // holds, so the thumbnail is made from it directly instead of a copy.
+    VyberFotekNahledy.append(QPixmap::fromImage(photos::nahledNaSeznam(std::move(fotka), 0)));
+
+    auto* nova = new QListWidgetItem(QIcon(VyberFotekNahledy.last()), QString());
+    nova->setData(kRoleZaznam, QVariant::fromValue(zaznam));
+    nova->setData(kRoleNahled, VyberFotekNahledy.size() - 1);
+    VyberFotekSeznam->addItem(nova);
+
+    VyberFotekSeznamInfo->hide();
+    VyberFotekTlacitkoNext->setEnabled(true);
+    VyberFotekTlacitkoNext->setFocus();
+    setStatusText(texty::kFotkyPripraveny);
+    posunSeznamNaNovyRadek();
+    seams_.cursor.setHourglass(false);
+}
+
+// Scrolls down by one icon row for every full row of photos, so the row of
+// the new photo comes into view; the list stops at its end.
+void THlavniForm::posunSeznamNaNovyRadek() {
+    const int sloupcu = VyberFotekSeznam->width() / kBunkaIkony;
+    if (sloupcu <= 0)
+        return;
+    const int radku = pocetFotek() / sloupcu;
+    VyberFotekSeznam->doItemsLayout();
+    QScrollBar* posuvnik = VyberFotekSeznam->verticalScrollBar();
+    posuvnik->setValue(posuvnik->value() + radku * kBunkaIkony);
+}
+
+void THlavniForm::OdeberFotku(int index) {
+    QListWidgetItem* p = polozka(index);
+    if (!p)
+        return;
+    delete VyberFotekSeznam->takeItem(index); // the record goes with its item
+    VyberFotekSeznam->doItemsLayout();
+    if (pocetFotek() == 0) {
+        VyberFotekSeznamInfo->show();
+        VyberFotekTlacitkoNext->setEnabled(false);
+        setStatusText(QString());
+    }
+}
+
+void THlavniForm::OtocFotku(int index, int smer) {
+    QListWidgetItem* p = polozka(index);
+    if (!p || (smer != 1 && smer != -1))
+        return;
+    FotkaZaznam zaznam = p->data(kRoleZaznam).value<FotkaZaznam>();
+
+    // Every turn decodes the photo afresh: the file may have changed or gone.
+    platform::Image fotka = photos::NactiFotku(zaznam.Soubor);
+    if (!fotka.isValid()) {
+        zobrazChybu(kFotkaNenalezena);
+        OdeberFotku(index);
+        return;
+    }
+    zaznam.Rozmery = photos::textRozmeru(fotka.width(), fotka.height(), zaznam.Otoceni + smer);
+    zaznam.Otoceni = photos::pootoc(zaznam.Otoceni, smer);
+
+    VyberFotekNahledy.append(
+        QPixmap::fromImage(photos::nahledNaSeznam(std::move(fotka), zaznam.Otoceni)));
+    p->setData(kRoleZaznam, QVariant::fromValue(zaznam));
+    p->setData(kRoleNahled, VyberFotekNahledy.size() - 1);
+    p->setIcon(QIcon(VyberFotekNahledy.last()));
+}
+
+// --- Handlers --------------------------------------------------------------------
+
+void THlavniForm::VyberFotekTlacitkoPridatClick() {
+    if (!jePripraven())
+        return;
+    const platform::OpenFilesOptions dialog{
+        QStringLiteral("Vyberte fotky, které chcete nahrát na server"),
+        {QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif) "
+                        "(*.gif *.bmp *.jpg *.jpeg *.png *.tif)"),
+         QStringLiteral("Všechny soubory (*.*)")}};
+    const QStringList soubory = seams_.fileDialogs.openFiles(dialog);
+    if (soubory.isEmpty())
+        return;
+    UzamkniOvladani();
+    for (const QString& soubor : soubory)
+        PridejFotku(soubor);
+    OdemkniOvladani();
+    VyberFotekSeznam->setFocus();
+}
+
+void THlavniForm::PrijmiPretazeneSoubory(const QStringList& cesty) {
+    if (!jePripraven())
+        return;
+    if (!KrokVyberFotek->isVisible()) {
+        zobrazChybu(QStringLiteral("Nyní nelze přidávat fotky."));
+        return;
+    }
+    UzamkniOvladani();
+    for (const QString& cesta : cesty)
+        PridejFotku(cesta);
+    OdemkniOvladani();
+}
+
+void THlavniForm::VyberFotekTlacitkoOdebratClick() {
+    if (!jePripraven())
+        return;
+    for (QListWidgetItem* p : vybranePolozkyPodleIndexu())
+        OdeberFotku(VyberFotekSeznam->row(p));
+}
+
+void THlavniForm::VyberFotekSeznamKeyDown(int klavesa) {
+    if (klavesa == Qt::Key_Delete && jePripraven())
+        VyberFotekTlacitkoOdebratClick();
+}
+
+void THlavniForm::VyberFotekSeznamSelectItem(bool vybrana) {
+    VyberFotekTlacitkoOdebrat->setEnabled(vybrana);
+    VyberFotekTlacitkoVlevo->setEnabled(vybrana);
+    VyberFotekTlacitkoVpravo->setEnabled(vybrana);
+}
+
+QString THlavniForm::VyberFotekSeznamInfoTip(int index) const {
+    return zaznamFotky(index).Rozmery;
+}
+
+void THlavniForm::VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel) {
+    if (!jePripraven() || VyberFotekSeznam->selectedItems().isEmpty())
+        return;
+    const int smer = odesilatel->property("Tag").toInt();
+    seams_.cursor.setHourglass(true);
+    setStatusText(QStringLiteral("Otáčím vybrané fotky ..."));
+    UzamkniOvladani();
+    seams_.pump.processPendingEvents();
+    for (QListWidgetItem* p : vybranePolozkyPodleIndexu())
+        OtocFotku(VyberFotekSeznam->row(p), smer);
+    OdemkniOvladani();
+    seams_.cursor.setHourglass(false);
+    setStatusText(texty::kFotkyPripraveny);
+    VyberFotekSeznam->setFocus();
+}
+
+void THlavniForm::VyberFotekTlacitkoNextClick() {
+    if (!jePripraven())
+        return;
+    if (pocetFotek() == 0) {
+        zobrazChybu(QStringLiteral("Nejprve musí být vybrány fotky,\n"
+                                   "které se budou odesílat na server."));
+        return;
+    }
+}
+
+// --- Wiring ------------------------------------------------------------------------
+
+void THlavniForm::pripojUdalostiVyberu() {
+    connect(VyberFotekTlacitkoPridat, &QPushButton::clicked, this,
+            &THlavniForm::VyberFotekTlacitkoPridatClick);
+    connect(VyberFotekTlacitkoOdebrat, &QPushButton::clicked, this,
+            &THlavniForm::VyberFotekTlacitkoOdebratClick);
+    for (QPushButton* otocit : {VyberFotekTlacitkoVlevo, VyberFotekTlacitkoVpravo})
+        connect(otocit, &QPushButton::clicked, this,
+                [this, otocit] { VyberFotekTlacitkoOtocitClick(otocit); });
+    connect(VyberFotekTlacitkoNext, &QPushButton::clicked, this,
+            &THlavniForm::VyberFotekTlacitkoNextClick);
+    connect(
+        VyberFotekSeznam->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this](const QItemSelection& vybrane) { VyberFotekSeznamSelectItem(!vybrane.isEmpty()); });
+    VyberFotekSeznam->installEventFilter(this);
+    VyberFotekSeznam->viewport()->installEventFilter(this);
+}
+
+bool THlavniForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == VyberFotekSeznam && event->type() == QEvent::KeyPress) {
+        const int klavesa = static_cast<QKeyEvent*>(event)->key();
+        if (klavesa == Qt::Key_Delete) {
+            VyberFotekSeznamKeyDown(klavesa);
+            return true;
+        }
+    }
+    if (watched == VyberFotekSeznam->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* tip = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = VyberFotekSeznam->indexAt(tip->pos());
+        if (index.isValid())
+            VyberFotekSeznam->setToolTip(VyberFotekSeznamInfoTip(index.row()));
+        else
+            VyberFotekSeznam->setToolTip(QString());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void THlavniForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void THlavniForm::dropEvent(QDropEvent* event) {
+    QStringList cesty;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            cesty.append(url.toLocalFile());
+    event->acceptProposedAction();
+    PrijmiPretazeneSoubory(cesty);
+}

@@ -1,0 +1,375 @@
+#include "tests/app/okno_fixture.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kNepodporovany = QStringLiteral("Tento formát fotky není podporovaný.");
+const QString kNenalezena = QStringLiteral("Zdrojová fotka nebyla nalezena.");
+const QString kPripraveno =
+    QStringLiteral("Nyní lze fotky otočit nebo pokračovat popisem a výběrem alba");
+
+// A picture whose four quadrants have different colours, so a turn shows.
+QImage quadrants(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(0, 0, w / 2, h / 2, Qt::red);
+    p.fillRect(w / 2, 0, w - w / 2, h / 2, Qt::green);
+    p.fillRect(0, h / 2, w / 2, h - h / 2, Qt::blue);
+    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, Qt::yellow);
+    return image;
+}
+
+bool close(QRgb a, QColor b) {
+    return qAbs(qRed(a) - b.red()) < 40 && qAbs(qGreen(a) - b.green()) < 40 &&
+           qAbs(qBlue(a) - b.blue()) < 40;
+}
+
+} // namespace
+
+class SeznamFotekTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString jpg_, png_, bmp_, velkaPismena_, png60_, poskozeny_, text_, tiff_;
+
+    QString write(const QString& name, const QImage& image, const char* format) {
+        const QString path = dir_.filePath(name);
+        [&] { QVERIFY(image.save(path, format)); }();
+        return path;
+    }
+    QString writeBytes(const QString& name, const QByteArray& bytes) {
+        QFile file(dir_.filePath(name));
+        [&] { QVERIFY(file.open(QIODevice::WriteOnly)); }();
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QStringList soubory(const OknoFixture& f) const {
+        QStringList result;
+        for (int i = 0; i < f.okno.pocetFotek(); ++i)
+            result.append(QFileInfo(f.okno.zaznamFotky(i).Soubor).fileName());
+        return result;
+    }
+
+    static void pripravene(OknoFixture& f) {
+        f.okno.show();
+        f.okno.FormActivate();
+    }
+
+private slots:
+    void initTestCase() {
+        jpg_ = write("krajina.jpg", quadrants(1600, 1200), "JPG");
+        png_ = write("obrazek.png", quadrants(300, 200), "PNG");
+        bmp_ = write("bitmapa.bmp", quadrants(40, 60), "BMP");
+        velkaPismena_ = write("FOTO.JPG", quadrants(200, 100), "JPG");
+        png60_ = write("maly.png", quadrants(60, 40), "PNG");
+        poskozeny_ = writeBytes("poskozeny.jpg", QByteArray("\xff\xd8\xff\xe0 not really", 16));
+        text_ = write("fotka.txt", quadrants(20, 20), "JPG");
+        tiff_ = write("fotka.tiff", quadrants(20, 20), "PNG");
+    }
+
+    // --- Adding ---------------------------------------------------------------
+
+    void addingByEachRouteKeepsTheOrder() {
+        OknoFixture f;
+        f.seams.application.args = {jpg_, png_};
+        f.okno.show();
+        f.okno.FormActivate(); // command line first, at start-up
+        QCOMPARE(soubory(f), (QStringList{"krajina.jpg", "obrazek.png"}));
+
+        f.seams.fileDialogs.answers.enqueue({bmp_, velkaPismena_});
+        QTest::mouseClick(f.okno.VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QCOMPARE(f.seams.fileDialogs.asked.size(), 1);
+        QCOMPARE(f.seams.fileDialogs.asked.first().title,
+                 QStringLiteral("Vyberte fotky, které chcete nahrát na server"));
+        QCOMPARE(f.seams.fileDialogs.asked.first().filters.size(), 2);
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(png60_), QUrl::fromLocalFile(jpg_)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(&f.okno, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&f.okno, &drop);
+
+        QCOMPARE(soubory(f), (QStringList{"krajina.jpg", "obrazek.png", "bitmapa.bmp", "FOTO.JPG",
+                                          "maly.png", "krajina.jpg"}));
+        QVERIFY(f.seams.messages.shown.isEmpty());
+        QCOMPARE(f.okno.Tag, 2);
+        QCOMPARE(f.okno.Info->text(), kPripraveno);
+        QVERIFY(f.okno.VyberFotekSeznamInfo->isHidden());
+        QVERIFY(f.okno.VyberFotekTlacitkoNext->isEnabled());
+        QCOMPARE(f.okno.VyberFotekNahledy.size(), 6);
+        QCOMPARE(f.seams.cursor.hourglass, false);
+    }
+
+    void theRecordHoldsPathSizeAndNoTurn_data() {
+        QTest::addColumn<QString>("cesta");
+        QTest::addColumn<QString>("rozmery");
+        QTest::newRow("jpeg") << jpg_ << "1600x1200";
+        QTest::newRow("png") << png_ << "300x200";
+        QTest::newRow("bmp") << bmp_ << "40x60";
+        QTest::newRow("upper-case extension") << velkaPismena_ << "200x100";
+    }
+    void theRecordHoldsPathSizeAndNoTurn() {
+        QFETCH(QString, cesta);
+        QFETCH(QString, rozmery);
+        OknoFixture f;
+        pripravene(f);
+        f.okno.PridejFotku(cesta);
+        QCOMPARE(f.okno.pocetFotek(), 1);
+        const FotkaZaznam z = f.okno.zaznamFotky(0);
+        QCOMPARE(z.Soubor, cesta);
+        QCOMPARE(z.Rozmery, rozmery);
+        QCOMPARE(z.Otoceni, 0);
+        QCOMPARE(f.okno.VyberFotekSeznamInfoTip(0), rozmery);
+        QCOMPARE(f.okno.VyberFotekNahledy.first().size(), QSize(100, 100));
+    }
+
+    void unloadableFilesAreReportedAndTheRestOfTheBatchIsAdded() {
+        OknoFixture f;
+        pripravene(f);
+        f.seams.fileDialogs.answers.enqueue(
+            {png_, poskozeny_, text_, tiff_, dir_.path(), dir_.filePath("chybi.jpg"), jpg_});
+        f.okno.VyberFotekTlacitkoPridatClick();
+
+        QCOMPARE(soubory(f), (QStringList{"obrazek.png", "krajina.jpg"}));
+        QCOMPARE(f.seams.messages.texts(), QStringList(5, kNepodporovany));
+        for (const platform::Message& m : f.seams.messages.shown) {
+            QCOMPARE(m.caption, QStringLiteral("Chyba"));
+            QCOMPARE(m.icon, platform::MessageIcon::None);
+            QCOMPARE(m.buttons, platform::MessageButtons::Ok);
+        }
+    }
+
+    void aFailedAddEmptiesTheStatusLine() {
+        OknoFixture f;
+        pripravene(f);
+        f.okno.setStatusText("něco");
+        f.okno.PridejFotku(poskozeny_);
+        QCOMPARE(f.okno.Info->text(), QString());
+        QCOMPARE(f.okno.pocetFotek(), 0);
+        QVERIFY(f.okno.VyberFotekNahledy.isEmpty());
+    }
+
+    void theSameFileTwiceGivesTwoItems() {
+        OknoFixture f;
+        pripravene(f);
+        f.okno.PrijmiPretazeneSoubory({png_, png_});
+        QCOMPARE(f.okno.pocetFotek(), 2);
+        f.okno.OdeberFotku(0);
+        QCOMPARE(soubory(f), QStringList{"obrazek.png"});
+    }
+
+    void dropsWaitForTheChooseStepAndTheReadyState() {
+        OknoFixture f;
+        pripravene(f);
+        f.okno.ZobrazKrok(f.okno.KrokPopsaniFotek);
+        f.okno.PrijmiPretazeneSoubory({png_});
+        QCOMPARE(f.seams.messages.texts(), QStringList{"Nyní nelze přidávat fotky."});
+        QCOMPARE(f.okno.pocetFotek(), 0);
+
+        f.okno.ZobrazKrok(f.okno.KrokVyberFotek);
+        f.okno.UzamkniOvladani();
+        f.okno.PrijmiPretazeneSoubory({png_}); // busy: dropped silently
+        QCOMPARE(f.okno.pocetFotek(), 0);
+        QCOMPARE(f.seams.messages.shown.size(), 1);
+    }
+
+    void theNewRowComesIntoView() {
+        OknoFixture f;
+        pripravene(f);
+        for (int i = 0; i < 12; ++i) {
+            f.okno.PridejFotku(png60_);
+            QListWidget* seznam = f.okno.VyberFotekSeznam;
+            const QRect posledni = seznam->visualItemRect(seznam->item(seznam->count() - 1));
+            QVERIFY2(seznam->viewport()->rect().intersects(posledni),
+                     qPrintable(QString::number(i)));
+        }
+        QVERIFY(f.okno.VyberFotekSeznam->verticalScrollBar()->value() > 0);
+    }
+
+    // --- Removing -------------------------------------------------------------
+
+    void removingTheSelectedPhotos_data() {
+        QTest::addColumn<QList<int>>("vybrane");
+        QTest::addColumn<bool>("klavesou");
+        QTest::addColumn<QStringList>("zbyva");
+        const QStringList ctyri{"krajina.jpg", "obrazek.png", "bitmapa.bmp", "maly.png"};
+        QTest::newRow("button, two")
+            << QList<int>{1, 3} << false << QStringList{"krajina.jpg", "bitmapa.bmp"};
+        QTest::newRow("delete key, three")
+            << QList<int>{0, 1, 2} << true << QStringList{"maly.png"};
+        QTest::newRow("delete key, none") << QList<int>{} << true << ctyri;
+        QTest::newRow("button, all") << QList<int>{0, 1, 2, 3} << false << QStringList{};
+    }
+    void removingTheSelectedPhotos() {
+        QFETCH(QList<int>, vybrane);
+        QFETCH(bool, klavesou);
+        QFETCH(QStringList, zbyva);
+        OknoFixture f;
+        pripravene(f);
+        f.okno.PrijmiPretazeneSoubory({jpg_, png_, bmp_, png60_});
+        for (int i : vybrane)
+            f.okno.VyberFotekSeznam->item(i)->setSelected(true);
+        if (klavesou)
+            QTest::keyClick(f.okno.VyberFotekSeznam, Qt::Key_Delete, Qt::ShiftModifier);
+        else
+            QTest::mouseClick(f.okno.VyberFotekTlacitkoOdebrat, Qt::LeftButton);
+
+        QCOMPARE(soubory(f), zbyva);
+        QCOMPARE(f.okno.VyberFotekNahledy.size(), 4); // the store only grows
+        if (zbyva.isEmpty()) {
+            QVERIFY(!f.okno.VyberFotekSeznamInfo->isHidden());
+            QVERIFY(!f.okno.VyberFotekTlacitkoNext->isEnabled());
+            QCOMPARE(f.okno.Info->text(), QString());
+        }
+        // Each remaining item still shows its own thumbnail.
+        for (int i = 0; i < f.okno.pocetFotek(); ++i) {
+            const int nahled = f.okno.VyberFotekSeznam->item(i)->data(Qt::UserRole + 1).toInt();
+            QCOMPARE(nahled, QStringList({"krajina.jpg", "obrazek.png", "bitmapa.bmp", "maly.png"})
+                                 .indexOf(zbyva.at(i)));
+        }
+    }
+
+    void removingOutsideTheListDoesNothing() {
+        OknoFixture f;
+        pripravene(f);
+        f.okno.PridejFotku(png_);
+        f.okno.OdeberFotku(-1);
+        f.okno.OdeberFotku(1);
+        QCOMPARE(f.okno.pocetFotek(), 1);
+    }
+
+    // --- Turning --------------------------------------------------------------
+
+    void turnsAccumulateAndWrap_data() {
+        QTest::addColumn<QList<int>>("otoceni");
+        QTest::addColumn<int>("vysledek");
+        QTest::addColumn<QString>("rozmery");
+        QTest::newRow("right") << QList<int>{1} << 1 << "1200x1600";
+        QTest::newRow("left") << QList<int>{-1} << -1 << "1200x1600";
+        QTest::newRow("four rights") << QList<int>{1, 1, 1, 1} << 0 << "1600x1200";
+        QTest::newRow("four lefts") << QList<int>{-1, -1, -1, -1} << 0 << "1600x1200";
+        QTest::newRow("r r r l") << QList<int>{1, 1, 1, -1} << 2 << "1600x1200";
+        QTest::newRow("three lefts") << QList<int>{-1, -1, -1} << -3 << "1200x1600";
+    }
+    void turnsAccumulateAndWrap() {
+        QFETCH(QList<int>, otoceni);
+        QFETCH(int, vysledek);
+        QFETCH(QString, rozmery);
+        OknoFixture f;
+        pripravene(f);
+        f.okno.PridejFotku(jpg_);
+        f.okno.VyberFotekSeznam->item(0)->setSelected(true);
+        for (int smer : otoceni)
+            QTest::mouseClick(smer > 0 ? f.okno.VyberFotekTlacitkoVpravo
+                                       : f.okno.VyberFotekTlacitkoVlevo,
+                              Qt::LeftButton);
+        QCOMPARE(f.okno.zaznamFotky(0).Otoceni, vysledek);
+        QCOMPARE(f.okno.VyberFotekSeznamInfoTip(0), rozmery);
+        QCOMPARE(f.okno.VyberFotekNahledy.size(), 1 + otoceni.size());
+        QCOMPARE(f.okno.Info->text(), kPripraveno);
+        QVERIFY(f.okno.VyberFotekSeznam->item(0)->isSelected());
+    }
+
+    void aLeftTurnTurnsTheThumbnailCounterClockwise() {
+        OknoFixture f;
+        pripravene(f);
+        f.okno.PridejFotku(jpg_); // red top-left, green top-right, 100 x 75 on white
+        f.okno.OtocFotku(0, -1);
+        const QImage nahled = f.okno.VyberFotekNahledy.last().toImage();
+        QCOMPARE(nahled.size(), QSize(100, 100));
+        // Standing 75 wide and 100 high: white bands left and right.
+        QVERIFY(close(nahled.pixel(5, 50), Qt::white));
+        QVERIFY(close(nahled.pixel(94, 50), Qt::white));
+        // After a left turn the old top-right (green) is the top-left.
+        QVERIFY(close(nahled.pixel(20, 10), Qt::green));
+        QVERIFY(close(nahled.pixel(20, 90), Qt::red));
+    }
+
+    void aVanishedPhotoIsRemovedWhileTheOthersTurn() {
+        OknoFixture f;
+        pripravene(f);
+        const QString kopie = dir_.filePath("zmizi.png");
+        QFile::copy(png_, kopie);
+        f.okno.PrijmiPretazeneSoubory({png_, kopie, png60_});
+        QFile::remove(kopie);
+        f.okno.VyberFotekSeznam->selectAll();
+        f.okno.VyberFotekTlacitkoOtocitClick(f.okno.VyberFotekTlacitkoVpravo);
+
+        QCOMPARE(soubory(f), (QStringList{"obrazek.png", "maly.png"}));
+        QCOMPARE(f.okno.zaznamFotky(0).Otoceni, 1);
+        QCOMPARE(f.okno.zaznamFotky(1).Otoceni, 1);
+        QCOMPARE(f.seams.messages.texts(), QStringList{kNenalezena});
+        QCOMPARE(f.okno.Tag, 2);
+    }
+
+    // --- The state of the step ------------------------------------------------
+
+    void buttonsFollowTheListAndTheSelection() {
+        OknoFixture f;
+        pripravene(f);
+        QVERIFY(!f.okno.VyberFotekSeznamInfo->isHidden());
+        QVERIFY(!f.okno.VyberFotekTlacitkoNext->isEnabled());
+        f.okno.PrijmiPretazeneSoubory({png_, png60_});
+        QVERIFY(!f.okno.VyberFotekTlacitkoOdebrat->isEnabled());
+        f.okno.VyberFotekSeznam->item(0)->setSelected(true);
+        QVERIFY(f.okno.VyberFotekTlacitkoOdebrat->isEnabled());
+        QVERIFY(f.okno.VyberFotekTlacitkoVlevo->isEnabled());
+        f.okno.VyberFotekSeznam->clearSelection();
+        QVERIFY(!f.okno.VyberFotekTlacitkoVpravo->isEnabled());
+    }
+
+    void nothingActsWhileBusy() {
+        OknoFixture f;
+        pripravene(f);
+        f.okno.PrijmiPretazeneSoubory({png_, png60_});
+        f.okno.VyberFotekSeznam->selectAll();
+        f.okno.UzamkniOvladani();
+
+        f.seams.fileDialogs.answers.enqueue({jpg_});
+        f.okno.VyberFotekTlacitkoPridatClick();
+        f.okno.VyberFotekTlacitkoOdebratClick();
+        QTest::keyClick(f.okno.VyberFotekSeznam, Qt::Key_Delete);
+        f.okno.VyberFotekTlacitkoOtocitClick(f.okno.VyberFotekTlacitkoVpravo);
+        f.okno.VyberFotekTlacitkoNextClick();
+
+        QVERIFY(f.seams.fileDialogs.asked.isEmpty());
+        QCOMPARE(f.okno.pocetFotek(), 2);
+        QCOMPARE(f.okno.zaznamFotky(0).Otoceni, 0);
+        QVERIFY(f.seams.messages.shown.isEmpty());
+    }
+
+    void continuingNeedsPhotos() {
+        OknoFixture f;
+        pripravene(f);
+        f.okno.VyberFotekTlacitkoNextClick();
+        QCOMPARE(
+            f.seams.messages.texts(),
+            QStringList{"Nejprve musí být vybrány fotky,\nkteré se budou odesílat na server."});
+        QCOMPARE(f.seams.messages.shown.first().caption, QStringLiteral("Chyba"));
+    }
+
+    void cancellingTheDialogAddsNothing() {
+        OknoFixture f;
+        pripravene(f);
+        f.okno.VyberFotekTlacitkoPridatClick(); // no answer queued: cancelled
+        QCOMPARE(f.okno.pocetFotek(), 0);
+        QCOMPARE(f.okno.Tag, 2);
+    }
+};
+
+QTEST_MAIN(SeznamFotekTest)
+#include "tst_seznam_fotek.moc"
