@@ -3,6 +3,7 @@
 #include "platform/image/image_limits.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <array>
 #include <mutex>
@@ -50,7 +51,19 @@ Image Image::decode(QByteArrayView bytes, Format first) {
     return {};
 }
 
+namespace {
+
+// Only regular files: opening a pipe or a device named like a photo could
+// block the program for good.
+bool isRegularFile(const QString& path) {
+    return QFileInfo(path).isFile();
+}
+
+} // namespace
+
 Image Image::load(const QString& path, Format first) {
+    if (!isRegularFile(path))
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxImageFileBytes)
         return {};
@@ -67,6 +80,8 @@ Image Image::load(const QString& path, Format first) {
 }
 
 Image Image::loadBmp(const QString& path) {
+    if (!isRegularFile(path))
+        return {};
     allowQtToHoldTheLargestImage();
     QImageReader reader(path, "bmp");
     reader.setDecideFormatFromContent(false);

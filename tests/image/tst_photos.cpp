@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using platform::Image;
 using Format = platform::Image::Format;
@@ -204,6 +205,10 @@ private slots:
         QVERIFY(!photos::NactiFotku(dir_.filePath("gone.bmp")).isValid());
         QDir(dir_.path()).mkdir("folder.jpg");
         QVERIFY(!photos::NactiFotku(dir_.filePath("folder.jpg")).isValid());
+        // A pipe named like a photo must not block the program.
+        const QString pipe = dir_.filePath("pipe.jpg");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(!photos::NactiFotku(pipe).isValid());
     }
 
     void encoderGoesByTheExtension_data() {
