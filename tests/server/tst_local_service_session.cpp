@@ -82,8 +82,13 @@ private slots:
             "application/x-www-form-urlencoded");
         QCOMPARE(registered.status, 200L);
         QVERIFY2(registered.body.contains("je založen"), registered.body.constData());
-        QVERIFY(isSessionSegment(service->logIn(nick, "tajne1")));
+        const QByteArray sid = service->logIn(nick, "tajne1");
+        QVERIFY(isSessionSegment(sid));
         QVERIFY(service->logIn(nick, "tajne2").isEmpty());
+        // The uploader puts the nick into the album list's query as it is, unencoded.
+        QCOMPARE(service->createAlbum(sid, "Moje").status, 302L);
+        const QByteArray albums = service->client().get("/export/alba.php?nick=" + nick).body;
+        QVERIFY2(albums.endsWith("\tMoje\n") && albums.count('\n') == 1, albums.constData());
     }
 
     void brokenLoginBodyIsRefused_data() {
