@@ -21,6 +21,8 @@ QString textVerze(const platform::FileVersion& v) {
 THlavniForm::THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent)
     : QWidget(parent), seams_(zavislosti.seams), nastaveni_(zavislosti.nastaveni) {
     setObjectName(QStringLiteral("HlavniForm"));
+    Servery = loadServiceHosts(nastaveni_);
+    Klienti = createServiceClients(zavislosti.http, Servery);
 
     vytvorHlavicku();
     vytvorPaticku();

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/application_title.h"
 #include "core/main_window_environment.h"
 #include "core/run_state.h"
 #include "photos/fotka_zaznam.h"
+#include "platform/http/http_client.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/seams.h"
+#include "service/service_clients.h"
+#include "service/service_hosts.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -23,12 +27,14 @@ class TNastaveniForm;
 class TNoveAlbumForm;
 class TPrihlaseniForm;
 
-inline const QString kNazevAplikace = QStringLiteral("Snimora nahrávač");
+inline const QString& kNazevAplikace = kApplicationTitle;
 
-// What the main window is built with: the platform seams and the settings store.
+// What the main window is built with: the platform seams, the settings store
+// and the maker of its HTTP clients.
 struct HlavniFormZavislosti {
     platform::Seams seams;
     platform::SettingsStore& nastaveni;
+    platform::HttpClientFactory& http;
 };
 
 // The main window: a frame (header, footer with the status line) around four
@@ -53,6 +59,8 @@ public:
     int Tag = 0; // 0 = start-up not run yet, 1 = busy, 2 = ready
     RunState Stav;
     QString VerzeProgramu;
+    ServiceHosts Servery;   // the service's hosts for this run
+    ServiceClients Klienti; // HTTPlogin ... HTTPuploadpopis, one per kind of request
 
     // --- Operations ------------------------------------------------------
     void ZobrazKrok(QWidget* krok);

@@ -26,7 +26,9 @@ void THlavniForm::vytvorKrokHotovo() {
     design::name(HotovoTextyUvod, "HotovoTextyUvod");
     design::place(HotovoTextyUvod, 24, 64);
 
-    HotovoTextyLink1 = new ClickLabel(QStringLiteral("http://snimora.cz/$prezdivka"), HotovoTexty);
+    // Until the first login the link shows where the user's page will be.
+    HotovoTextyLink1 = new ClickLabel(
+        webAddressBase(Servery.publicHost) + QStringLiteral("/$prezdivka"), HotovoTexty);
     design::name(HotovoTextyLink1, "HotovoTextyLink1");
     design::setTextColour(HotovoTextyLink1, design::linkBlue());
     design::setFontStyle(HotovoTextyLink1, true, true);

@@ -1,5 +1,6 @@
 #include "app/aplikace.h"
 #include "app/okna.h"
+#include "platform/http/curl_http_client.h"
 #include "platform/store/qsettings_store.h"
 #include "platform/ui/qt/qt_seams.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     platform::DesktopBrowser prohlizec;
     platform::QtApplication program;
     platform::QSettingsStore nastaveni;
+    platform::CurlHttpClientFactory http(pumpa);
     const platform::Seams seams{zpravy, souborovyDialog, pumpa, kurzor, hodiny, prohlizec, program};
 
     aplikace.ukazChybu = [&zpravy](const QString& chyba) {
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
     };
 
     try {
-        Okna okna = vytvorOkna({seams, nastaveni});
+        Okna okna = vytvorOkna({seams, nastaveni, http});
         vlastnik = okna.HlavniForm.get();
         THlavniForm& hlavni = *okna.HlavniForm;
         const QRect plocha = hlavni.screen()->availableGeometry();

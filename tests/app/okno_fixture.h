@@ -2,6 +2,7 @@
 
 #include "app/okna.h"
 #include "platform/store/memory_settings_store.h"
+#include "tests/support/fake_http_client.h"
 #include "tests/support/scripted_seams.h"
 
 #include <QListWidget>
@@ -10,7 +11,8 @@
 struct OknoFixture {
     testing_support::ScriptedSeams seams;
     platform::MemorySettingsStore nastaveni;
-    Okna okna = vytvorOkna({seams.seams(), nastaveni});
+    testing_support::FakeHttpClientFactory http;
+    Okna okna = vytvorOkna({seams.seams(), nastaveni, http});
     THlavniForm& okno = *okna.HlavniForm;
 
     // An item on the photo list, as if a photo had been added.

@@ -19,6 +19,13 @@ class HlavniOknoTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // The hosts come from the store here, not from a developer's shell.
+        for (const char* name : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST",
+                                 "SNIMORA_UPLOAD_HOST", "SNIMORA_PUBLIC_HOST"})
+            qunsetenv(name);
+    }
+
     void constructionShowsTheChooseStepWithTheVersionInTheCaption() {
         OknoFixture f;
         QCOMPARE(f.okno.windowTitle(), QStringLiteral("Snimora nahrávač ver. 1.0.1.5"));
@@ -34,6 +41,19 @@ private slots:
         QCOMPARE(f.okno.HotovoTexty->frameShape(), QFrame::NoFrame);
         QCOMPARE(f.okno.VyberFotekSeznamInfo->frameShape(), QFrame::NoFrame);
         QVERIFY(f.okno.acceptDrops());
+    }
+
+    void theWindowOwnsTenClientsBoundToTheStoredHosts() {
+        testing_support::ScriptedSeams seams;
+        platform::MemorySettingsStore nastaveni;
+        nastaveni.writeText("Servery", "upload", "127.0.0.1:8123");
+        nastaveni.writeText("Servery", "verejny", "fotky.example:81");
+        testing_support::FakeHttpClientFactory http;
+        Okna okna = vytvorOkna({seams.seams(), nastaveni, http});
+        QCOMPARE(http.made.size(), 10);
+        QCOMPARE(okna.HlavniForm->Klienti.HTTPupload->settings().host, "127.0.0.1:8123");
+        QCOMPARE(okna.HlavniForm->HotovoTextyLink1->text(),
+                 QStringLiteral("http://fotky.example:81/$prezdivka"));
     }
 
     void fiveWindowsWithTheirCaptions() {

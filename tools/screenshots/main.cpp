@@ -9,6 +9,7 @@
 #include "app/shell/instalace.h"
 #include "platform/store/memory_settings_store.h"
 #include "service/ui/prihlaseni.h"
+#include "tests/support/fake_http_client.h"
 #include "tests/support/scripted_seams.h"
 #include "tools/screenshots/sample_content.h"
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
 
     testing_support::ScriptedSeams seams;
     platform::MemorySettingsStore nastaveni;
-    Okna okna = vytvorOkna({seams.seams(), nastaveni});
+    testing_support::FakeHttpClientFactory http;
+    Okna okna = vytvorOkna({seams.seams(), nastaveni, http});
     THlavniForm& hlavni = *okna.HlavniForm;
     hlavni.move(40, 40);
     hlavni.show();
