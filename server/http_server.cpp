@@ -31,7 +31,7 @@ void configureServer(httplib::Server& server, ServiceContext& context) {
     // Room for one photo of the largest accepted size plus the form around it.
     server.set_payload_max_length(static_cast<std::size_t>(context.config.maxUploadBytes) +
                                   64 * 1024);
-    server.set_read_timeout(30, 0);
+    server.set_read_timeout(10, 0);
     server.set_write_timeout(30, 0);
 
     addLoginRoutes(server, context);
