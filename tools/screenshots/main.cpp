@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
     ok &= save(&hlavni, folder, QStringLiteral("01-vyber-fotek-prazdny"));
 
     sample::logIn(hlavni, QStringLiteral("jirka"));
-    sample::fillChooseStep(hlavni);
+    QTemporaryDir photos;
+    sample::fillChooseStep(hlavni, photos.path());
     hlavni.resize(760, 480);
     ok &= save(&hlavni, folder, QStringLiteral("02-vyber-fotek"));
 

@@ -36,25 +36,16 @@ QImage photo(int index, QSize size) {
     return image;
 }
 
-static QPixmap thumbnail(int index, QSize size) {
-    QImage framed(100, 100, QImage::Format_RGB32);
-    framed.fill(Qt::white);
-    const QImage picture = photo(index, size).scaled(100, 100, Qt::KeepAspectRatio);
-    QPainter painter(&framed);
-    painter.drawImage((100 - picture.width()) / 2, (100 - picture.height()) / 2, picture);
-    return QPixmap::fromImage(framed);
-}
-
-void fillChooseStep(THlavniForm& okno) {
+void fillChooseStep(THlavniForm& okno, const QString& folder) {
     const QSize sizes[] = {{1600, 1200}, {1200, 1600}, {1600, 1200}, {1600, 900}, {1000, 1000}};
+    QStringList paths;
     for (int i = 0; i < 5; ++i) {
-        auto* item = new QListWidgetItem(QIcon(thumbnail(i, sizes[i])), QString());
-        item->setToolTip(QStringLiteral("%1x%2").arg(sizes[i].width()).arg(sizes[i].height()));
-        okno.VyberFotekSeznam->addItem(item);
+        const QString path = folder + QStringLiteral("/dovolena-%1.jpg").arg(i + 1);
+        photo(i, sizes[i]).save(path, "JPG", 90);
+        paths.append(path);
     }
+    okno.PrijmiPretazeneSoubory(paths);
     okno.VyberFotekSeznam->item(1)->setSelected(true);
-    okno.VyberFotekSeznamInfo->hide();
-    okno.OdemkniOvladani();
     okno.ZobrazKrok(okno.KrokVyberFotek);
 }
 
@@ -87,7 +78,7 @@ void fillDescribeStep(THlavniForm& okno) {
 }
 
 void fillUploadStep(THlavniForm& okno) {
-    okno.UploadFotekNahled->setPixmap(thumbnail(2, {1600, 1200}));
+    okno.UploadFotekNahled->setPixmap(okno.VyberFotekNahledy.value(2));
     okno.UploadFotekPopisek->setText(QStringLiteral("Odesílám fotku : 3 z 5"));
     okno.UploadFotekPopisek->adjustSize();
     okno.UploadFotekPrubehJedna->setValue(160);

@@ -9,7 +9,8 @@ class THlavniForm;
 namespace sample {
 
 QImage photo(int index, QSize size);
-void fillChooseStep(THlavniForm& okno);
+// Writes sample photos into the folder and adds them as a user would.
+void fillChooseStep(THlavniForm& okno, const QString& folder);
 void logIn(THlavniForm& okno, const QString& nick);
 void fillDescribeStep(THlavniForm& okno);
 void fillUploadStep(THlavniForm& okno);
