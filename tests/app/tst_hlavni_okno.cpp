@@ -4,6 +4,8 @@
 #include "albums/ui/novealbum.h"
 #include "app/shell/instalace.h"
 #include "app/widgets/click_label.h"
+#include "service/busy_frame.h"
+#include "service/service_requests.h"
 #include "service/ui/prihlaseni.h"
 
 #include <QFrame>
@@ -167,6 +169,34 @@ private slots:
         f.okno.setStatusText("C");
         f.okno.restoreStatusText();
         QCOMPARE(f.okno.statusText(), QStringLiteral("B"));
+    }
+
+    void aRequestRunsInTheBusyFrameOfTheWindow() {
+        OknoFixture f;
+        f.okno.FormActivate();
+        f.okno.setStatusText(QStringLiteral("Nyní lze fotky otočit"));
+        auto* klient =
+            static_cast<testing_support::FakeHttpClient*>(f.okno.Klienti.HTTPlimit.get());
+        klient->answerWith({testing_support::FakeAnswer::withStatus(200, "1 2")});
+        QString textBehem;
+        int tagBehem = -1;
+        bool pridatBehem = true;
+        klient->onSend = [&](const platform::HttpRequest&) {
+            textBehem = f.okno.Info->text();
+            tagBehem = f.okno.Tag;
+            pridatBehem = f.okno.VyberFotekTlacitkoPridat->isEnabled();
+        };
+        {
+            BusyFrame ramec(f.okno, f.seams.pump);
+            transfer(*klient, platform::HttpRequest::get("/x/export/limit.php"),
+                     service_requests::dataLimit(), f.seams.messages);
+        }
+        QCOMPARE(textBehem, QStringLiteral("Probíhá komunikace se serverem ..."));
+        QCOMPARE(tagBehem, 1);
+        QVERIFY(!pridatBehem);
+        QCOMPARE(f.okno.Info->text(), QStringLiteral("Nyní lze fotky otočit"));
+        QCOMPARE(f.okno.Tag, 2);
+        QVERIFY(f.okno.VyberFotekTlacitkoPridat->isEnabled());
     }
 
     // --- Layout ---------------------------------------------------------------
