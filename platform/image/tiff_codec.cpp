@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -82,10 +83,23 @@ struct TiffCloser {
 };
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
+// A few hundred bytes of directory can ask libtiff for gigabytes (found by
+// fuzzing: one tag's count made it request 14 GB). No single buffer of a
+// file within our limits needs more than a full-size raster.
+constexpr tmsize_t kMaxSingleAllocation = tmsize_t(kMaxImagePixels) * 4;
+
+struct OptionsDeleter {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
 TiffHandle open(MemoryFile& file, const char* mode) {
     silenceLibtiff();
-    return TiffHandle(TIFFClientOpen("memory", mode, &file, readFile, writeFile, seekFile,
-                                     closeFile, sizeOfFile, mapFile, unmapFile));
+    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+    if (!options)
+        return {};
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
+    return TiffHandle(TIFFClientOpenExt("memory", mode, &file, readFile, writeFile, seekFile,
+                                        closeFile, sizeOfFile, mapFile, unmapFile, options.get()));
 }
 
 struct RgbaReader {
