@@ -46,11 +46,9 @@ std::optional<NewAlbum> readNewAlbum(const FormFields& form) {
 
 void createAlbum(ServiceContext& context, const httplib::Request& request,
                  httplib::Response& response) {
-    const auto session = sessionFromSegment(context, request.matches[1]);
-    if (!session) {
-        replyForbidden(response);
+    const auto session = sessionOrForbidden(context, request, response);
+    if (!session)
         return;
-    }
     const auto form = FormFields::parseBody(request.body);
     const auto album = form ? readNewAlbum(*form) : std::nullopt;
     if (!album) {

@@ -35,11 +35,9 @@ void checkSession(ServiceContext& context, const httplib::Request& request,
 
 void dataLimit(ServiceContext& context, const httplib::Request& request,
                httplib::Response& response) {
-    const auto session = sessionFromSegment(context, request.matches[1]);
-    if (!session) {
-        replyForbidden(response);
+    const auto session = sessionOrForbidden(context, request, response);
+    if (!session)
         return;
-    }
     const auto since = nowSeconds() - limitPeriodSeconds;
     const auto transferred = context.storage.transferredSince(session->account.id, since);
     replyText(response, 200,

@@ -12,19 +12,25 @@ bool ownsAlbum(ServiceContext& context, const Session& session, std::int64_t alb
     return album && album->accountId == session.account.id;
 }
 
-void receiveUpload(ServiceContext& context, const httplib::Request& request,
-                   httplib::Response& response) {
-    const auto session = sessionFromSegment(context, request.matches[1]);
-    if (!session) {
-        replyForbidden(response);
-        return;
-    }
+// The number that ties an upload to its upload-done request (query "sessid");
+// without one the request is answered as malformed.
+std::optional<std::int64_t> uploadStamp(const httplib::Request& request,
+                                        httplib::Response& response) {
     const auto query = FormFields::parseQueryOf(request.target);
     const auto stamp = query ? query->number("sessid") : std::nullopt;
-    if (!stamp) {
+    if (!stamp)
         replyText(response, 400, "Chybí značka nahrávání.");
+    return stamp;
+}
+
+void receiveUpload(ServiceContext& context, const httplib::Request& request,
+                   httplib::Response& response) {
+    const auto session = sessionOrForbidden(context, request, response);
+    if (!session)
         return;
-    }
+    const auto stamp = uploadStamp(request, response);
+    if (!stamp)
+        return;
     const auto form = readUploadForm(request);
     if (const auto* problem = std::get_if<std::string>(&form)) {
         replyText(response, 400, *problem);
@@ -76,17 +82,12 @@ void receiveUpload(ServiceContext& context, const httplib::Request& request,
 
 void finishUpload(ServiceContext& context, const httplib::Request& request,
                   httplib::Response& response) {
-    const auto session = sessionFromSegment(context, request.matches[1]);
-    if (!session) {
-        replyForbidden(response);
+    const auto session = sessionOrForbidden(context, request, response);
+    if (!session)
         return;
-    }
-    const auto query = FormFields::parseQueryOf(request.target);
-    const auto stamp = query ? query->number("sessid") : std::nullopt;
-    if (!stamp) {
-        replyText(response, 400, "Chybí značka nahrávání.");
+    const auto stamp = uploadStamp(request, response);
+    if (!stamp)
         return;
-    }
     // 0 tells the program that no upload waits under this stamp.
     const auto photoId = context.storage.finishPendingUpload(session->id, *stamp, nowSeconds());
     replyText(response, 200, std::to_string(photoId.value_or(0)));
@@ -109,11 +110,9 @@ std::optional<PhotoDescription> readDescription(const FormFields& query) {
 
 void describePhoto(ServiceContext& context, const httplib::Request& request,
                    httplib::Response& response) {
-    const auto session = sessionFromSegment(context, request.matches[1]);
-    if (!session) {
-        replyForbidden(response);
+    const auto session = sessionOrForbidden(context, request, response);
+    if (!session)
         return;
-    }
     const auto query = FormFields::parseQueryOf(request.target);
     const auto description = query ? readDescription(*query) : std::nullopt;
     if (!description ||

@@ -86,4 +86,12 @@ void replyForbidden(httplib::Response& response) {
     replyText(response, 403, "Neplatná relace nebo cizí album.");
 }
 
+std::optional<Session> sessionOrForbidden(ServiceContext& context, const httplib::Request& request,
+                                          httplib::Response& response) {
+    auto session = sessionFromSegment(context, request.matches[1]);
+    if (!session)
+        replyForbidden(response);
+    return session;
+}
+
 } // namespace service

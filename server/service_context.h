@@ -42,4 +42,9 @@ void redirect(httplib::Response& response, const std::string& location);
 // The reply to a request made with a session that is missing, expired or not the owner's.
 void replyForbidden(httplib::Response& response);
 
+// The live session named by the request's first path segment; without one, the
+// request is answered as forbidden and the result is empty.
+std::optional<Session> sessionOrForbidden(ServiceContext& context, const httplib::Request& request,
+                                          httplib::Response& response);
+
 } // namespace service
