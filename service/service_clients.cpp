@@ -11,7 +11,7 @@ const std::pair<QByteArray, QByteArray> kListEncoding{"Accept-Encoding", "s"};
 // Sent as a plain header: the upload's reply is not read, so it is not decoded.
 const std::pair<QByteArray, QByteArray> kUploadEncoding{"Accept-Encoding", "gzip,deflate"};
 
-struct ClientSpec {
+struct ClientSetup {
     std::unique_ptr<platform::HttpClient> ServiceClients::*client;
     QString ServiceHosts::*host;
     Headers headers;
@@ -22,7 +22,7 @@ struct ClientSpec {
 
 ServiceClients createServiceClients(platform::HttpClientFactory& factory,
                                     const ServiceHosts& hosts) {
-    const ClientSpec specs[] = {
+    const ClientSetup setups[] = {
         {&ServiceClients::HTTPlogin, &ServiceHosts::login, {}, kFormContentType},
         {&ServiceClients::HTTPtest, &ServiceHosts::service, {}, {}},
         {&ServiceClients::HTTPlimit, &ServiceHosts::service, {}, {}},
@@ -45,12 +45,12 @@ ServiceClients createServiceClients(platform::HttpClientFactory& factory,
     };
 
     ServiceClients clients;
-    for (const ClientSpec& spec : specs) {
+    for (const ClientSetup& setup : setups) {
         platform::HttpClientSettings settings;
-        settings.host = hosts.*spec.host;
-        settings.headers = spec.headers;
-        settings.contentType = spec.contentType;
-        clients.*spec.client = factory.create(settings);
+        settings.host = hosts.*setup.host;
+        settings.headers = setup.headers;
+        settings.contentType = setup.contentType;
+        clients.*setup.client = factory.create(settings);
     }
     return clients;
 }
