@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTemporaryDir>
+
 #include "platform/image/image.h"
 
 #include <QByteArray>
@@ -25,6 +27,8 @@ bool samePixels(const platform::Image& a, const platform::Image& b);
 bool closePixels(const platform::Image& a, const platform::Image& b, int tolerance);
 
 bool writeFile(const QString& path, const QByteArray& bytes);
+// Writes the bytes as a file of that name in the folder and returns its path.
+QString writeInto(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
 
 // Rewrites a PNG's IHDR size (with its CRC), a GIF's screen size, a JPEG's
 // frame size, a BMP's header size: headers that lie about the pixels to come.

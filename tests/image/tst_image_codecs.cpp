@@ -28,12 +28,6 @@ class ImageCodecsTest : public QObject {
 
     QTemporaryDir dir_;
 
-    QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(name);
-        fixtures::writeFile(path, bytes);
-        return path;
-    }
-
 private slots:
     void roundTrips_data() {
         QTest::addColumn<Format>("format");
@@ -126,7 +120,8 @@ private slots:
     void misnamedContentStillDecodes() {
         QFETCH(Format, actual);
         QFETCH(Format, named);
-        const QString path = write("misnamed", fixtures::pattern(9, 7).encode(actual));
+        const QString path =
+            fixtures::writeInto(dir_, "misnamed", fixtures::pattern(9, 7).encode(actual));
         const Image image = Image::load(path, named);
         QCOMPARE(image.width(), 9);
         QCOMPARE(image.height(), 7);
@@ -256,14 +251,17 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         QCOMPARE(Image::loadBmp(normal).pixel(3, 3), qRgb(255, 0, 0));
-        const QString huge = write("huge.bmp", fixtures::withBmpSize(bytes, 100000, 100000));
-        const QString large = write("large.bmp", fixtures::withBmpSize(bytes, 20000, 20000));
+        const QString huge =
+            fixtures::writeInto(dir_, "huge.bmp", fixtures::withBmpSize(bytes, 100000, 100000));
+        const QString large =
+            fixtures::writeInto(dir_, "large.bmp", fixtures::withBmpSize(bytes, 20000, 20000));
         QVERIFY(!Image::loadBmp(huge).isValid());
         QVERIFY(!Image::loadBmp(large).isValid());
     }
 
     void bmpReaderDoesNotGuessOtherFormats() {
-        const QString path = write("png.bmp", fixtures::pattern(4, 4).encode(Format::Png));
+        const QString path =
+            fixtures::writeInto(dir_, "png.bmp", fixtures::pattern(4, 4).encode(Format::Png));
         QVERIFY(!Image::loadBmp(path).isValid());
     }
 };

@@ -29,12 +29,6 @@ class PhotosTest : public QObject {
 
     QTemporaryDir dir_;
 
-    QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(name);
-        fixtures::writeFile(path, bytes);
-        return path;
-    }
-
 private slots:
     void fitTruncatesLikeTheRestOfTheSystem_data() {
         QTest::addColumn<int>("width");
@@ -186,7 +180,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, loads);
-        const Image image = photos::NactiFotku(write(name, bytes));
+        const Image image = photos::NactiFotku(fixtures::writeInto(dir_, name, bytes));
         QCOMPARE(image.isValid(), loads);
         if (loads)
             QCOMPARE(QSize(image.width(), image.height()), QSize(9, 7));
@@ -232,13 +226,14 @@ private slots:
             return;
         }
         QVERIFY(bytes.startsWith(magic));
-        const Image decoded = photos::NactiFotku(write("out" + extension, bytes));
+        const Image decoded =
+            photos::NactiFotku(fixtures::writeInto(dir_, "out" + extension, bytes));
         QCOMPARE(QSize(decoded.width(), decoded.height()), QSize(8, 6));
     }
 
     void bmpOfAPaletteImageKeepsItsColours() {
         const QByteArray bytes = photos::encodePhoto(fixtures::stripes(8, 2), ".bmp");
-        const Image decoded = photos::NactiFotku(write("palette.bmp", bytes));
+        const Image decoded = photos::NactiFotku(fixtures::writeInto(dir_, "palette.bmp", bytes));
         QVERIFY(fixtures::samePixels(decoded, fixtures::stripes(8, 2)));
     }
 };
