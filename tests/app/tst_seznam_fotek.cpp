@@ -1,11 +1,11 @@
 #include "tests/app/okno_fixture.h"
+#include "tests/support/quadrants.h"
 
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -18,20 +18,10 @@ const QString kNenalezena = QStringLiteral("Zdrojová fotka nebyla nalezena.");
 const QString kPripraveno =
     QStringLiteral("Nyní lze fotky otočit nebo pokračovat popisem a výběrem alba");
 
-// A picture whose four quadrants have different colours, so a turn shows.
-QImage quadrants(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.fillRect(0, 0, w / 2, h / 2, Qt::red);
-    p.fillRect(w / 2, 0, w - w / 2, h / 2, Qt::green);
-    p.fillRect(0, h / 2, w / 2, h - h / 2, Qt::blue);
-    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, Qt::yellow);
-    return image;
-}
+using testing_support::quadrants;
 
 bool close(QRgb a, QColor b) {
-    return qAbs(qRed(a) - b.red()) < 40 && qAbs(qGreen(a) - b.green()) < 40 &&
-           qAbs(qBlue(a) - b.blue()) < 40;
+    return testing_support::closeColour(a, b);
 }
 
 } // namespace

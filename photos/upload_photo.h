@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/image/image.h"
+
+#include <QByteArray>
+#include <cstdint>
+
+// What the upload does to a photo before it is sent, on top of loading,
+// turning and encoding.
+namespace photos {
+
+// Photos are sent shrunk to fit this box, never enlarged.
+inline constexpr int kUploadBox = 800;
+
+// The preview of the photo being sent: its thumbnail on `colour`, the same
+// pixels that VytvorNahled makes of a copy, but made from a reduced copy so
+// that the photo is neither changed nor duplicated at full size.
+platform::Image nahledFotky(const platform::Image& fotka, std::uint32_t colour);
+
+// Shrinks the photo to fit kUploadBox x kUploadBox with one bicubic resample
+// that calls `progress` each time another 1 % of the output pixels is done.
+// Returns false, changing nothing, when the photo already fits. A photo so
+// long and thin that a fitted side would be 0 keeps a side of 1 pixel.
+bool zmensiProUpload(platform::Image& fotka, const platform::Image::Progress& progress);
+
+// Gives the image layer's cached rasters back to the system: for the end of a
+// batch of work, so an idle program does not hold a photo's worth of memory.
+void vratPametObrazu();
+
+} // namespace photos

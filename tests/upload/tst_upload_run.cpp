@@ -1,0 +1,583 @@
+#include "photos/photo_encoder.h"
+#include "platform/image/image.h"
+#include "tests/support/quadrants.h"
+#include "tests/upload/upload_fixture.h"
+#include "upload/upload_body.h"
+#include "upload/upload_texts.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using testing_support::ScriptedExchange;
+using Krok = UploadWindow::Krok;
+using Script = QList<ScriptedExchange>;
+using Limits = QList<QPair<qint32, qint32>>;
+Q_DECLARE_METATYPE(Script)
+Q_DECLARE_METATYPE(Limits)
+
+namespace {
+
+const QString kNeulozeno = QStringLiteral("Fotku se nepodařilo uložit na server.\n(%1)");
+
+ScriptedExchange prijato() {
+    return ScriptedExchange::reply(200, "Fotka přijata.");
+}
+ScriptedExchange id(const QByteArray& odpoved) {
+    return ScriptedExchange::reply(200, odpoved);
+}
+ScriptedExchange popsano() {
+    return ScriptedExchange::redirect("http://127.0.0.1/abc123/photos.php?aid=4711");
+}
+Script celaFotka(const QByteArray& idFotky = "501") {
+    return {prijato(), id(idFotky), popsano()};
+}
+
+// Qt reads all but TIFF here; the image layer reads that.
+QImage dekoduj(const QByteArray& data) {
+    const QImage obraz = QImage::fromData(data);
+    return obraz.isNull() ? platform::Image::decode(data, platform::Image::Format::Tiff).toQImage()
+                          : obraz;
+}
+
+QString sizeOf(const QImage& image) {
+    return QStringLiteral("%1x%2").arg(image.width()).arg(image.height());
+}
+
+} // namespace
+
+class UploadRunTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString cesta(const QString& jmeno) const { return dir_.filePath(jmeno); }
+    void uloz(const QString& jmeno, const QImage& obraz, const char* format) {
+        QVERIFY2(obraz.save(cesta(jmeno), format), qPrintable(jmeno));
+    }
+    void ulozKodovane(const QString& jmeno, const QImage& obraz) {
+        const QByteArray data = photos::encodePhoto(platform::Image::fromQImage(obraz),
+                                                    QFileInfo(jmeno).suffix().prepend(u'.'));
+        QFile soubor(cesta(jmeno));
+        QVERIFY(!data.isEmpty() && soubor.open(QIODevice::WriteOnly));
+        soubor.write(data);
+    }
+
+    void pridej(UploadFixture& f, const QStringList& jmena, const QList<int>& otoceni = {}) {
+        for (qsizetype i = 0; i < jmena.size(); ++i)
+            f.okno.fotky.append({QString(), cesta(jmena[i]), otoceni.value(i)});
+    }
+    static QStringList zbyle(const UploadFixture& f) {
+        QStringList jmena;
+        for (const FotkaZaznam& z : f.okno.fotky)
+            jmena.append(QFileInfo(z.Soubor).fileName());
+        return jmena;
+    }
+    static QList<QImage> odeslane(const UploadFixture& f) {
+        QList<QImage> fotky;
+        for (const QByteArray& pozadavek : f.server.requests())
+            if (pozadavek.startsWith("POST "))
+                fotky.append(dekoduj(fotkaZPozadavku(pozadavek)));
+        return fotky;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        uloz("velka.jpg", testing_support::quadrants(801, 600), "JPG");
+        uloz("ctverec.jpg", testing_support::quadrants(800, 800), "JPG");
+        uloz("FOTO.JPG", testing_support::quadrants(200, 100), "JPG");
+        uloz("Léto 2005.PNG", testing_support::quadrants(300, 200), "PNG");
+        uloz("bitmapa.bmp", testing_support::quadrants(40, 60), "BMP");
+        uloz("otocena.jpg", testing_support::quadrants(400, 200), "JPG");
+        for (int i = 1; i <= 5; ++i)
+            uloz(QStringLiteral("p%1.png").arg(i), testing_support::quadrants(30, 20), "PNG");
+        for (const char* jmeno : {"r.jpg", "r.png", "r.bmp", "r.gif", "r.tif"})
+            ulozKodovane(QString::fromLatin1(jmeno), testing_support::quadrants(40, 60));
+        QFile smeti(cesta("smeti.jpg"));
+        QVERIFY(smeti.open(QIODevice::WriteOnly));
+        smeti.write("this was a photo once");
+    }
+
+    void aCompleteRunSendsEveryPhotoAndEndsOnTheDoneStep();
+    void theThreeRequestsByteForByte();
+    void edgeCasesOfARun_data();
+    void edgeCasesOfARun();
+    void aFailedRequestStopsTheRun_data();
+    void aFailedRequestStopsTheRun();
+    void stopWhileAPhotoIsSentLetsTheRequestFinish_data();
+    void stopWhileAPhotoIsSentLetsTheRequestFinish();
+    void aPhotoThatCannotBeEncodedIsNotSent();
+    void figuresThatChangeDuringTheRunStopIt();
+    void aTurnAppliesToPreviewAndSentPhoto();
+    void everyFormatTurnsEveryWay();
+    void refusalsBeforeTheRunStarts_data();
+    void refusalsBeforeTheRunStarts();
+    void progressOfOnePhotoAddsUpTo220();
+    void uploadProgressFollowsTheBytesSent();
+};
+
+void UploadRunTest::aCompleteRunSendsEveryPhotoAndEndsOnTheDoneStep() {
+    UploadFixture f;
+    pridej(f, {"velka.jpg", "Léto 2005.PNG", "bitmapa.bmp"});
+    f.okno.tagy = QStringLiteral("auto, krajina");
+    f.okno.idKategorie = 7;
+    for (const char* idFotky : {"501", "502", "503"})
+        f.odpovez(celaFotka(idFotky));
+
+    f.run.Dokoncit();
+
+    QCOMPARE(f.okno.krok, Krok::Hotovo);
+    QVERIFY2(f.chyby().isEmpty(), qPrintable(f.chyby().join('|')));
+    QCOMPARE(f.okno.fotky.size(), 3); // the list stays as it is
+    QCOMPARE(f.stav.PocetFotek, 3);
+    QVERIFY(!f.stav.UploadZrusen);
+    const QStringList radky = f.radkyPozadavku();
+    QCOMPARE(radky.size(), 9);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(radky[3 * i].startsWith("POST /abc123/cgi-bin/upload.cgi?sessid="));
+        QVERIFY(radky[3 * i + 1].startsWith("GET /abc123/uploaddone.php?sessid="));
+        QVERIFY(radky[3 * i + 2].startsWith(
+            QStringLiteral("GET /abc123/ephoto.php?pid=%1&").arg(501 + i)));
+    }
+    QVERIFY(radky[5].contains("&name=L%E9to+2005&comment=&keywords=auto,+krajina&access1=1&"
+                              "id_category=7&id_album=4711&_Button_Send=1"));
+    QVERIFY(radky[8].contains("&name=bitmapa&"));
+
+    // Each photo has its own stamp, also within one clock second.
+    QSet<QString> znacky;
+    for (int i = 0; i < 3; ++i)
+        znacky.insert(radky[3 * i].section('=', 1));
+    QCOMPARE(znacky.size(), 3);
+
+    const QList<QImage> fotky = odeslane(f);
+    QCOMPARE(fotky.size(), 3);
+    QCOMPARE(sizeOf(fotky[0]), QStringLiteral("800x599"));
+    QCOMPARE(sizeOf(fotky[1]), QStringLiteral("300x200"));
+    QCOMPARE(sizeOf(fotky[2]), QStringLiteral("40x60"));
+    QVERIFY(f.server.requests()[0].contains("Content-Type: image/jpg\r\n\r\n\xff\xd8"));
+    QVERIFY(f.server.requests()[3].contains("Content-Type: image/png\r\n\r\n\x89PNG"));
+    QVERIFY(f.server.requests()[6].contains("Content-Type: image/bmp\r\n\r\nBM"));
+
+    QCOMPARE(f.okno.popisky, (QStringList{upload_texts::kPripravuji, "Odesílám fotku : 1 z 3",
+                                          "Odesílám fotku : 2 z 3", "Odesílám fotku : 3 z 3"}));
+    QCOMPARE(f.okno.nahledy.size(), 3);
+    QCOMPARE(f.okno.nahledy[0].size(), QSize(100, 100));
+    QCOMPARE(f.okno.jedna, 220);
+    QCOMPARE(f.okno.celkem, 660);
+    QCOMPARE(f.okno.maximum, 660);
+    QVERIFY(f.okno.udalosti.contains(QStringLiteral("status ") + upload_texts::kZmensuji));
+    QCOMPARE(f.okno.status, QString()); // emptied after each shrink
+    QVERIFY(!f.okno.busy);
+    QCOMPARE(f.okno.prihlaseniVolano, 3);
+    QCOMPARE(f.okno.limitVolano, 3);
+    // 200 ms after each photo and before the done step; nothing else but
+    // what a stamp of the same second waits for.
+    QCOMPARE(f.seams.clock.waits.count(200), 4);
+}
+
+void UploadRunTest::theThreeRequestsByteForByte() {
+    UploadFixture f;
+    for (int i = 0; i < 12; ++i)
+        f.okno.fotky.append({QString(), cesta("p1.png"), 0});
+    pridej(f, {"Léto 2005.PNG"});
+    f.okno.tagy = QStringLiteral("auto, krajina, řeka");
+    f.okno.idKategorie = 3;
+    f.stav.PocetFotek = 13;
+    f.seams.clock.current = QDateTime(QDate(2005, 3, 7), QTime(14, 5, 9));
+    f.odpovez(celaFotka("123"));
+
+    f.run.NahrajFotky(12);
+
+    QVERIFY(f.chyby().isEmpty());
+    const QByteArrayList pozadavky = f.server.requests();
+    QCOMPARE(pozadavky.size(), 3);
+    const QByteArray znacka =
+        QByteArray::number(CasovaZnacka(f.seams.clock.current.addMSecs(-200)));
+    QCOMPARE(znacka, QByteArray("174837909"));
+    const QByteArray host = "Host: " + f.server.hostAndPort().toLatin1() + "\r\n";
+    const QByteArray agent = "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                             "Accept: text/html, */*\r\n";
+
+    const QByteArray foto = fotkaZPozadavku(pozadavky[0]);
+    QVERIFY(foto.startsWith("\x89PNG"));
+    const QByteArray telo = TeloUploadu({znacka.toLongLong(), 12, ".PNG", foto, 4711});
+    QCOMPARE(pozadavky[0],
+             "POST /abc123/cgi-bin/upload.cgi?sessid=" + znacka + " HTTP/1.0\r\n" + host + agent +
+                 "Accept-Encoding: gzip,deflate\r\n"
+                 "Content-Type: multipart/form-data; boundary=-----zorvik----" +
+                 znacka + "---\r\n" + "Content-Length: " + QByteArray::number(telo.size()) +
+                 "\r\n\r\n" + telo);
+    QVERIFY(telo.contains("filename=\"fotka12.PNG\"\r\nContent-Type: image/png\r\n"));
+    QVERIFY(telo.endsWith("name=\"aid\"\r\n\r\n4711\r\n-------zorvik----" + znacka + "-----\r\n"));
+
+    QCOMPARE(pozadavky[1], "GET /abc123/uploaddone.php?sessid=" + znacka +
+                               "&mes=201&redir=1&step=1&uploader=1 HTTP/1.1\r\n" + host + agent +
+                               "\r\n");
+    QCOMPARE(pozadavky[2],
+             "GET /abc123/ephoto.php?pid=123&name=L%E9to+2005&comment=&keywords=auto,+krajina,+"
+             "%F8eka&access1=1&id_category=3&id_album=4711&_Button_Send=1 HTTP/1.1\r\n" +
+                 host + agent + "Accept-Charset: windows-1250\r\n\r\n");
+}
+
+void UploadRunTest::edgeCasesOfARun_data() {
+    QTest::addColumn<QStringList>("soubory");
+    QTest::addColumn<Script>("skript");
+    QTest::addColumn<Limits>("limity");
+    QTest::addColumn<QString>("selze"); // "login" or "limit": that call fails
+    QTest::addColumn<int>("pozadavku");
+    QTest::addColumn<QStringList>("odeslano");
+    QTest::addColumn<QStringList>("zpravy");
+    QTest::addColumn<QStringList>("zbyva");
+    QTest::addColumn<int>("krok");
+
+    const int hotovo = int(Krok::Hotovo), vyber = int(Krok::VyberFotek);
+    QTest::newRow("801 x 600 is shrunk")
+        << QStringList{"velka.jpg"} << celaFotka() << Limits{} << QString() << 3
+        << QStringList{"800x599"} << QStringList{} << QStringList{"velka.jpg"} << hotovo;
+    QTest::newRow("800 x 800 stays")
+        << QStringList{"ctverec.jpg"} << celaFotka() << Limits{} << QString() << 3
+        << QStringList{"800x800"} << QStringList{} << QStringList{"ctverec.jpg"} << hotovo;
+    QTest::newRow("upper-case JPG")
+        << QStringList{"FOTO.JPG"} << celaFotka() << Limits{} << QString() << 3
+        << QStringList{"200x100"} << QStringList{} << QStringList{"FOTO.JPG"} << hotovo;
+    QTest::newRow("deleted file") << QStringList{"ctverec.jpg", "smazana.jpg", "FOTO.JPG"}
+                                  << celaFotka() << Limits{} << QString() << 3
+                                  << QStringList{"800x800"}
+                                  << QStringList{kNeulozeno.arg(upload_texts::kFotkaNenalezena)}
+                                  << QStringList{"smazana.jpg", "FOTO.JPG"} << vyber;
+    QTest::newRow("file replaced by garbage")
+        << QStringList{"smeti.jpg", "FOTO.JPG"} << Script{} << Limits{} << QString() << 0
+        << QStringList{} << QStringList{kNeulozeno.arg(upload_texts::kFotkaNenalezena)}
+        << QStringList{"smeti.jpg", "FOTO.JPG"} << vyber;
+    QTest::newRow("limit reached at photo 2")
+        << QStringList{"p1.png", "p2.png", "p3.png"} << celaFotka()
+        << Limits{{0, 1 << 20}, {1 << 20, 1 << 20}} << QString() << 3 << QStringList{"30x20"}
+        << QStringList{upload_texts::kLimitPrekrocen} << QStringList{"p2.png", "p3.png"} << vyber;
+    // The login and the limit fetch show their own dialog and messages; the
+    // run names only a missing session.
+    QTest::newRow("no session") << QStringList{"p1.png"} << Script{} << Limits{} << "login" << 0
+                                << QStringList{}
+                                << QStringList{kNeulozeno.arg(upload_texts::kMusiteSePrihlasit)}
+                                << QStringList{"p1.png"} << vyber;
+    QTest::newRow("no figures") << QStringList{"p1.png"} << Script{} << Limits{} << "limit" << 0
+                                << QStringList{} << QStringList{} << QStringList{"p1.png"} << vyber;
+}
+
+void UploadRunTest::edgeCasesOfARun() {
+    QFETCH(QStringList, soubory);
+    QFETCH(Script, skript);
+    QFETCH(Limits, limity);
+    QFETCH(QString, selze);
+    QFETCH(int, pozadavku);
+    QFETCH(QStringList, odeslano);
+    QFETCH(QStringList, zpravy);
+    QFETCH(QStringList, zbyva);
+    QFETCH(int, krok);
+
+    UploadFixture f;
+    pridej(f, soubory);
+    f.okno.limity = limity;
+    f.okno.prihlaseni = [selze] { return selze != u"login"; };
+    f.okno.limitSeNacte = selze != u"limit";
+    for (const ScriptedExchange& e : skript)
+        f.server.enqueue(e);
+
+    f.run.Dokoncit();
+
+    QCOMPARE(f.server.requestCount(), pozadavku);
+    QStringList velikosti;
+    for (const QImage& foto : odeslane(f))
+        velikosti.append(sizeOf(foto));
+    QCOMPARE(velikosti, odeslano);
+    QCOMPARE(f.chyby(), zpravy);
+    QCOMPARE(zbyle(f), zbyva);
+    QCOMPARE(int(f.okno.krok), krok);
+    QCOMPARE(f.stav.UploadZrusen, krok != int(Krok::Hotovo));
+    QVERIFY(!f.okno.busy);
+}
+
+void UploadRunTest::aFailedRequestStopsTheRun_data() {
+    QTest::addColumn<Script>("skript"); // for the second of two photos
+    QTest::addColumn<int>("pozadavku");
+    QTest::addColumn<QString>("zprava"); // empty: the run completes
+    QTest::addColumn<int>("zbyva");
+
+    const auto nepodarilo = [](const QString& duvod) { return kNeulozeno.arg(duvod); };
+    const ScriptedExchange reset = ScriptedExchange::reset();
+    const ScriptedExchange chyba500 = ScriptedExchange::reply(500);
+
+    QTest::newRow("upload reset, then taken")
+        << Script{reset, prijato(), id("7"), popsano()} << 7 << QString() << 2;
+    QTest::newRow("upload reset twice")
+        << Script{reset, reset} << 5 << nepodarilo(upload_texts::kServerOdmitlFotku) << 1;
+    QTest::newRow("upload 500, then taken")
+        << Script{chyba500, prijato(), id("7"), popsano()} << 7 << QString() << 2;
+    QTest::newRow("upload 500 twice")
+        << Script{chyba500, chyba500} << 5 << nepodarilo(upload_texts::kServerOdmitlFotku) << 1;
+    QTest::newRow("upload 302 at once")
+        << Script{ScriptedExchange::redirect("/x"), id("7"), popsano()} << 6 << QString() << 2;
+    QTest::newRow("upload-done 500 twice") << Script{prijato(), chyba500, chyba500} << 6
+                                           << nepodarilo(upload_texts::kServerNezpracoval) << 1;
+    QTest::newRow("upload-done 302 is no success")
+        << Script{prijato(), ScriptedExchange::redirect("/x"), ScriptedExchange::redirect("/x")}
+        << 6 << nepodarilo(upload_texts::kServerNezpracoval) << 1;
+    QTest::newRow("upload-done reset, then 8")
+        << Script{prijato(), reset, id("8"), popsano()} << 7 << QString() << 2;
+    for (const char* odpoved : {"0", "", "abc", "12x", "4294967296"})
+        QTest::addRow("upload-done answers \"%s\"", odpoved)
+            << Script{prijato(), id(odpoved)} << 5
+            << nepodarilo(upload_texts::kNepodariloSeZpracovat) << 1;
+    // The photo is on the service by now: it leaves the list so that a new
+    // run does not send it twice.
+    QTest::newRow("description 500 twice") << Script{prijato(), id("8"), chyba500, chyba500} << 7
+                                           << nepodarilo(upload_texts::kServerOdmitlPopis) << 0;
+    QTest::newRow("description 200")
+        << Script{prijato(), id("8"), ScriptedExchange::reply(200)} << 6 << QString() << 2;
+}
+
+void UploadRunTest::aFailedRequestStopsTheRun() {
+    QFETCH(Script, skript);
+    QFETCH(int, pozadavku);
+    QFETCH(QString, zprava);
+    QFETCH(int, zbyva);
+
+    UploadFixture f;
+    pridej(f, {"p1.png", "p2.png"});
+    f.odpovez(celaFotka());
+    for (const ScriptedExchange& e : skript)
+        f.server.enqueue(e);
+
+    f.run.Dokoncit();
+
+    QCOMPARE(f.server.requestCount(), pozadavku);
+    QCOMPARE(f.chyby(), zprava.isEmpty() ? QStringList() : QStringList{zprava});
+    QCOMPARE(f.okno.fotky.size(), zbyva);
+    QCOMPARE(f.okno.krok, zprava.isEmpty() ? Krok::Hotovo : Krok::VyberFotek);
+    QCOMPARE(f.okno.status, QString());
+    QVERIFY(!f.okno.busy);
+}
+
+void UploadRunTest::stopWhileAPhotoIsSentLetsTheRequestFinish_data() {
+    QTest::addColumn<int>("pozadavek"); // "Zrušit" while the server holds this request
+    QTest::addColumn<QStringList>("zbyva");
+
+    // Photo 3 of 5. Until the service has confirmed it, it stays on the list.
+    QTest::newRow("its upload") << 7 << QStringList{"p3.png", "p4.png", "p5.png"};
+    QTest::newRow("its upload-done") << 8 << QStringList{"p4.png", "p5.png"};
+    QTest::newRow("its description") << 9 << QStringList{"p4.png", "p5.png"};
+}
+
+void UploadRunTest::stopWhileAPhotoIsSentLetsTheRequestFinish() {
+    QFETCH(int, pozadavek);
+    QFETCH(QStringList, zbyva);
+
+    UploadFixture f;
+    pridej(f, {"p1.png", "p2.png", "p3.png", "p4.png", "p5.png"});
+    f.odpovez(celaFotka());
+    f.odpovez(celaFotka());
+    Script treti = celaFotka();
+    treti[pozadavek - 7].afterDelay(300);
+    f.odpovez(treti);
+    bool stisknuto = false;
+    f.seams.pump.onCall = [&](int) {
+        if (!stisknuto && f.server.requestCount() == pozadavek) {
+            stisknuto = true;
+            f.run.Zrusit();
+        }
+    };
+
+    f.run.Dokoncit();
+
+    QVERIFY(stisknuto);
+    QCOMPARE(f.server.requestCount(), pozadavek); // that request, and nothing after it
+    QVERIFY(f.chyby().isEmpty());
+    QCOMPARE(zbyle(f), zbyva);
+    QCOMPARE(f.okno.krok, Krok::VyberFotek);
+    QVERIFY(f.okno.preruseni);
+    QVERIFY(f.stav.UploadZrusen);
+    QVERIFY(!f.okno.busy);
+}
+
+void UploadRunTest::aPhotoThatCannotBeEncodedIsNotSent() {
+    UploadFixture f;
+    pridej(f, {"p1.png", "p2.png"});
+    f.odpovez(celaFotka());
+    int kodovano = 0;
+    f.run.kodovani = [&](const platform::Image& fotka, const QString& pripona) {
+        return ++kodovano == 2 ? QByteArray() : photos::encodePhoto(fotka, pripona);
+    };
+
+    f.run.Dokoncit();
+
+    QCOMPARE(f.server.requestCount(), 3);
+    QCOMPARE(f.chyby(), QStringList{kNeulozeno.arg(upload_texts::kFotkuNelzePrevest)});
+    QCOMPARE(zbyle(f), QStringList{"p2.png"});
+    QCOMPARE(f.okno.limitVolano, 1); // nothing more is asked for it
+}
+
+void UploadRunTest::figuresThatChangeDuringTheRunStopIt() {
+    UploadFixture f;
+    pridej(f, {"p1.png", "p2.png"});
+    f.odpovez(celaFotka());
+    // The user refreshed the figures (a click on the footer) while photo 1 was
+    // sent; they now show the limit reached.
+    f.seams.pump.onCall = [&](int) {
+        if (f.server.requestCount() == 3)
+            f.stav.DatovyLimitPreneseno = f.stav.DatovyLimitCelkem;
+    };
+    f.seams.messages.answers.enqueue(platform::MessageAnswer::Yes);
+
+    f.run.Dokoncit();
+
+    QCOMPARE(f.server.requestCount(), 3);
+    QCOMPARE(f.chyby(), QStringList{upload_texts::kLimitPrekrocen});
+    QCOMPARE(f.okno.odkazy, QList<int>{5});
+    QCOMPARE(zbyle(f), QStringList{"p2.png"});
+    QCOMPARE(f.okno.krok, Krok::VyberFotek);
+}
+
+void UploadRunTest::aTurnAppliesToPreviewAndSentPhoto() {
+    UploadFixture f;
+    pridej(f, {"otocena.jpg"}, {-1});
+    f.odpovez(celaFotka());
+
+    f.run.Dokoncit();
+
+    QCOMPARE(f.okno.krok, Krok::Hotovo);
+    const QImage foto = odeslane(f).value(0);
+    QCOMPARE(sizeOf(foto), QStringLiteral("200x400")); // 400 x 200 turned a quarter
+    // A quarter to the left: the top-right quadrant comes to the top left.
+    QCOMPARE(barvaRohu(foto, 5, 5), QStringLiteral("green"));
+    QCOMPARE(barvaRohu(foto, 195, 395), QStringLiteral("blue"));
+
+    const QImage nahled = f.okno.nahledy.value(0);
+    QCOMPARE(nahled.size(), QSize(100, 100));
+    // 400 x 200 gives a 100 x 50 thumbnail, turned to 50 x 100 between bands
+    // of the preview colour (red 240, green 240, blue 239).
+    QCOMPARE(nahled.pixelColor(10, 50), QColor(240, 240, 239));
+    QCOMPARE(barvaRohu(nahled, 28, 3), QStringLiteral("green"));
+    QCOMPARE(barvaRohu(nahled, 72, 97), QStringLiteral("blue"));
+}
+
+void UploadRunTest::everyFormatTurnsEveryWay() {
+    UploadFixture f;
+    const QStringList formaty{"r.jpg", "r.png", "r.bmp", "r.gif", "r.tif"};
+    const QMap<int, QString> roh{{-3, "blue"}, {-2, "yellow"}, {-1, "green"}, {0, "red"},
+                                 {1, "blue"},  {2, "yellow"},  {3, "green"}};
+    for (const QString& format : formaty)
+        for (int otoceni = -3; otoceni <= 3; ++otoceni) {
+            pridej(f, {format}, {otoceni});
+            f.odpovez(celaFotka());
+        }
+
+    f.run.Dokoncit();
+
+    QCOMPARE(f.okno.krok, Krok::Hotovo);
+    const QList<QImage> fotky = odeslane(f);
+    QCOMPARE(fotky.size(), formaty.size() * 7);
+    for (int i = 0; i < fotky.size(); ++i) {
+        const int otoceni = i % 7 - 3;
+        const QString popis = formaty[i / 7] + QStringLiteral(" %1").arg(otoceni);
+        QVERIFY2(!fotky[i].isNull(), qPrintable(popis));
+        const QSize ocekavana = otoceni % 2 ? QSize(60, 40) : QSize(40, 60);
+        QCOMPARE(fotky[i].size(), ocekavana);
+        QVERIFY2(barvaRohu(fotky[i], 2, 2) == roh[otoceni], qPrintable(popis));
+    }
+}
+
+void UploadRunTest::refusalsBeforeTheRunStarts_data() {
+    QTest::addColumn<int>("alba");
+    QTest::addColumn<bool>("vybrano");
+    QTest::addColumn<Limits>("naZacatku"); // figures already known when "Dokončit" is pressed
+    QTest::addColumn<bool>("limitSeNacte");
+    QTest::addColumn<QStringList>("zpravy");
+    QTest::addColumn<int>("nacteniLimitu");
+
+    QTest::newRow("no albums") << 0 << false << Limits{{0, 100}} << true
+                               << QStringList{upload_texts::kZadneAlbum} << 0;
+    QTest::newRow("albums but none selected") << 2 << false << Limits{{0, 100}} << true
+                                              << QStringList{upload_texts::kAlbumNevybrano} << 0;
+    QTest::newRow("limit already reached") << 1 << true << Limits{{100, 100}} << true
+                                           << QStringList{upload_texts::kLimitPrekrocen} << 0;
+    QTest::newRow("no figures, and none to be had")
+        << 1 << true << Limits{{-1, -1}} << false << QStringList{} << 1;
+}
+
+void UploadRunTest::refusalsBeforeTheRunStarts() {
+    QFETCH(int, alba);
+    QFETCH(bool, vybrano);
+    QFETCH(Limits, naZacatku);
+    QFETCH(bool, limitSeNacte);
+    QFETCH(QStringList, zpravy);
+    QFETCH(int, nacteniLimitu);
+
+    UploadFixture f;
+    pridej(f, {"p1.png"});
+    f.okno.alba = alba;
+    if (!vybrano)
+        f.okno.idAlba.reset();
+    f.stav.DatovyLimitPreneseno = naZacatku[0].first;
+    f.stav.DatovyLimitCelkem = naZacatku[0].second;
+    f.okno.limitSeNacte = limitSeNacte;
+    f.stav.UploadZrusen = true; // left from an earlier run: untouched by a refusal
+
+    f.run.Dokoncit();
+
+    QCOMPARE(f.chyby(), zpravy);
+    QCOMPARE(f.okno.limitVolano, nacteniLimitu);
+    QCOMPARE(f.server.requestCount(), 0);
+    QVERIFY(f.okno.udalosti.filter("krok").isEmpty()); // the describe step stays
+    QCOMPARE(f.okno.fotky.size(), 1);
+}
+
+void UploadRunTest::progressOfOnePhotoAddsUpTo220() {
+    UploadFixture f;
+    pridej(f, {"velka.jpg", "ctverec.jpg"});
+    f.odpovez(celaFotka());
+    f.odpovez(celaFotka());
+    QList<int> poNahledu;
+    f.seams.pump.onCall = [&](int) { poNahledu.append(f.okno.jedna); };
+
+    f.run.Dokoncit();
+
+    QCOMPARE(f.okno.krok, Krok::Hotovo);
+    QCOMPARE(f.okno.jedna, 220);
+    QCOMPARE(f.okno.celkem, 440);
+    QCOMPARE(f.okno.nejvyssiJedna, 220);
+    // The photo bar starts again at 0 for the second photo; after the shrink of
+    // either photo it stands at 100 (callbacks or all at once).
+    QVERIFY(poNahledu.contains(0));
+    QVERIFY(poNahledu.contains(100));
+}
+
+void UploadRunTest::uploadProgressFollowsTheBytesSent() {
+    UploadFixture f;
+    pridej(f, {"p1.png"});
+    f.stav.PocetFotek = 1;
+    f.run.PosunPrubeh(100); // the shrink is done
+    QCOMPARE(f.okno.jedna, 100);
+
+    // Without a body of a photo under way there is nothing to follow.
+    f.run.HTTPuploadWork(500);
+    QCOMPARE(f.okno.jedna, 100);
+
+    f.odpovez(celaFotka());
+    QList<int> stavy;
+    f.klienti.HTTPupload->onProgress = [&](qint64 odeslano) {
+        f.run.HTTPuploadWork(odeslano);
+        stavy.append(f.okno.jedna);
+    };
+    f.run.NahrajFotky(0);
+
+    QVERIFY(!stavy.isEmpty());
+    QCOMPARE(stavy.last(), 200); // 100 + every byte of the body
+    QVERIFY(std::is_sorted(stavy.begin(), stavy.end()));
+    QCOMPARE(f.okno.jedna, 220);
+
+    f.stav.UploadZrusen = true;
+    f.run.HTTPuploadWork(1);
+    QCOMPARE(f.okno.jedna, 220);
+}
+
+QTEST_MAIN(UploadRunTest)
+#include "tst_upload_run.moc"

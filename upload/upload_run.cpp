@@ -1,0 +1,294 @@
+#include "upload/upload_run.h"
+
+#include "photos/photo_encoder.h"
+#include "photos/photo_extension.h"
+#include "photos/photo_loader.h"
+#include "photos/rotation.h"
+#include "photos/thumbnail.h"
+#include "photos/upload_photo.h"
+#include "service/busy_frame.h"
+#include "service/service_texts.h"
+#include "service/transfer_rule.h"
+#include "upload/upload_body.h"
+#include "upload/upload_requests.h"
+#include "upload/upload_texts.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The pause after each photo sent: the service's pacing of the uploader.
+constexpr int kPauzaPoFotceMs = 200;
+constexpr int kOdkazDatovyLimit = 5;
+
+QString nazevFotky(const QString& soubor, const QString& pripona) {
+    const QString jmeno = QFileInfo(soubor).fileName();
+    return jmeno.left(jmeno.size() - pripona.size());
+}
+
+} // namespace
+
+UploadRun::UploadRun(UploadWindow& okno, MainWindowEnvironment& prostredi, RunState& stav,
+                     platform::Seams seams, UploadKlienti klienti)
+    : kodovani(photos::encodePhoto), okno_(okno), prostredi_(prostredi), stav_(stav), seams_(seams),
+      klienti_(klienti) {
+    klienti_.HTTPupload.onProgress = [this](qint64 odeslano) { HTTPuploadWork(odeslano); };
+}
+
+UploadRun::~UploadRun() {
+    klienti_.HTTPupload.onProgress = nullptr;
+}
+
+// --- The run ------------------------------------------------------------------
+
+void UploadRun::Dokoncit() {
+    if (okno_.pocetAlb() == 0) {
+        zobrazChybu(upload_texts::kZadneAlbum);
+        return;
+    }
+    // A list whose chosen album was renamed by the service has none selected;
+    // the photos would go to album 0.
+    if (!okno_.vybraneIdAlba()) {
+        zobrazChybu(upload_texts::kAlbumNevybrano);
+        return;
+    }
+    if (!limitDovolujeZacit())
+        return;
+
+    okno_.zobrazPreruseni(false);
+    stav_.PocetFotek = okno_.pocetFotek();
+    stav_.UploadZrusen = false;
+    prubeh_.zacni(stav_.PocetFotek);
+    ukazPrubeh();
+    okno_.zobrazPopisek(upload_texts::kPripravuji);
+    okno_.ZobrazKrok(UploadWindow::Krok::UploadFotek);
+    pumpuj();
+
+    for (int i = 0; i < okno_.pocetFotek(); ++i) {
+        fotkaPotvrzena_ = false;
+        if (stav_.DatovyLimitPreneseno < stav_.DatovyLimitCelkem) {
+            NahrajFotky(i);
+        } else {
+            // The figures changed while the run let events run: stop here
+            // rather than skip the rest and call the run complete.
+            stav_.UploadZrusen = true;
+            if (stav_.DatovyLimitCelkem != -1)
+                zeptejSeNaLimit();
+        }
+        if (stav_.UploadZrusen) {
+            const int odeslane = i + (fotkaPotvrzena_ ? 1 : 0);
+            for (int k = 0; k < odeslane; ++k)
+                okno_.OdeberFotku(0);
+            okno_.ZobrazKrok(UploadWindow::Krok::VyberFotek);
+            photos::vratPametObrazu();
+            return;
+        }
+    }
+    seams_.clock.wait(kPauzaPoFotceMs);
+    okno_.ZobrazKrok(UploadWindow::Krok::Hotovo);
+    photos::vratPametObrazu();
+}
+
+// The figures may already show the limit reached (the user refreshed them on
+// the describe step) or be unknown (a new login whose fetch failed): then no
+// photo could be sent, and the run must not end on the done step.
+bool UploadRun::limitDovolujeZacit() {
+    if (stav_.DatovyLimitPreneseno < stav_.DatovyLimitCelkem)
+        return true;
+    if (stav_.DatovyLimitCelkem == -1 && !okno_.NactiDatovyLimit())
+        return false; // it has said what went wrong
+    if (stav_.DatovyLimitPreneseno < stav_.DatovyLimitCelkem)
+        return true;
+    zeptejSeNaLimit();
+    return false;
+}
+
+// --- One photo ----------------------------------------------------------------
+
+void UploadRun::NahrajFotky(int index) {
+    if (index < 0 || index >= okno_.pocetFotek())
+        return;
+    const FotkaZaznam zaznam = okno_.zaznamFotky(index);
+    const QString pripona = photos::photoExtension(zaznam.Soubor);
+    QString chyba;
+
+    QByteArray dataFotky = pripravFotku(index, zaznam, pripona, chyba);
+    if (!stav_.UploadZrusen)
+        overSeanciALimit(chyba);
+    if (!stav_.UploadZrusen)
+        posliFotku(index, zaznam, pripona, std::move(dataFotky), chyba);
+
+    if (!chyba.isEmpty())
+        zobrazChybu(upload_texts::kFotkuNelzeUlozit.arg(chyba));
+    if (!stav_.UploadZrusen) {
+        PosunPrubeh(10);
+        seams_.clock.wait(kPauzaPoFotceMs);
+    }
+}
+
+// Load, preview, shrink, turn and encode. The decoded photo lives only here:
+// one photo in memory at a time.
+QByteArray UploadRun::pripravFotku(int index, const FotkaZaznam& zaznam, const QString& pripona,
+                                   QString& chyba) {
+    platform::Image fotka = photos::NactiFotku(zaznam.Soubor);
+    if (!fotka.isValid()) {
+        chyba = upload_texts::kFotkaNenalezena;
+        stav_.UploadZrusen = true;
+    }
+    if (stav_.UploadZrusen)
+        return {};
+
+    platform::Image nahled = photos::nahledFotky(fotka, photos::kPreviewBackground);
+    photos::applyRotation(nahled, zaznam.Otoceni);
+    okno_.zobrazNahled(nahled.toQImage());
+    nahled = platform::Image();
+
+    okno_.zobrazPopisek(upload_texts::kOdesilam.arg(index + 1).arg(stav_.PocetFotek));
+    prubeh_.zacniFotku();
+    ukazPrubeh();
+    pumpuj();
+
+    prostredi_.setStatusText(upload_texts::kZmensuji);
+    pumpuj();
+    if (!photos::zmensiProUpload(fotka, [this] { PosunPrubeh(1); }))
+        PosunPrubeh(100);
+    photos::applyRotation(fotka, zaznam.Otoceni);
+    prostredi_.setStatusText(QString());
+
+    if (stav_.UploadZrusen)
+        return {};
+    QByteArray data = kodovani(fotka, pripona);
+    if (data.isEmpty()) {
+        // Sending an empty part would only make the service refuse it.
+        chyba = upload_texts::kFotkuNelzePrevest;
+        stav_.UploadZrusen = true;
+    }
+    return data;
+}
+
+void UploadRun::overSeanciALimit(QString& chyba) {
+    if (!okno_.PrihlasUzivatele()) {
+        stav_.UploadZrusen = true;
+        chyba = upload_texts::kMusiteSePrihlasit;
+        return;
+    }
+    if (!okno_.NactiDatovyLimit()) {
+        stav_.UploadZrusen = true; // the fetch has shown its own message, if any
+        return;
+    }
+    if (stav_.DatovyLimitPreneseno >= stav_.DatovyLimitCelkem) {
+        stav_.UploadZrusen = true;
+        zeptejSeNaLimit();
+    }
+}
+
+void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& pripona,
+                           QByteArray dataFotky, QString& chyba) {
+    const std::optional<qint32> idAlba = okno_.vybraneIdAlba();
+    if (!idAlba) {
+        chyba = upload_texts::kAlbumNevybrano;
+        stav_.UploadZrusen = true;
+        return;
+    }
+    const qint64 znacka = znacky_.dalsi(seams_.clock);
+    const QByteArray hranice = HraniceUploadu(znacka);
+    const QByteArray typ = typObsahuUploadu(hranice);
+    const QByteArray telo = TeloUploadu({znacka, index, pripona, std::move(dataFotky), *idAlba});
+    velikostTela_ = telo.size();
+    klienti_.HTTPupload.setContentType(typ);
+
+    const QString& sessid = stav_.Sessid;
+    if (!odesli(klienti_.HTTPupload,
+                platform::HttpRequest::postBytes(upload_requests::cestaUploadu(sessid, znacka),
+                                                 telo, typ),
+                upload_requests::upload())
+             .succeeded) {
+        stav_.UploadZrusen = true;
+        chyba = upload_texts::kServerOdmitlFotku;
+        return;
+    }
+    if (stav_.UploadZrusen)
+        return;
+
+    const TransferResult hotovo =
+        odesli(klienti_.HTTPuploaddone,
+               platform::HttpRequest::get(upload_requests::cestaUploadDone(sessid, znacka)),
+               upload_requests::uploadDone());
+    if (!hotovo.succeeded) {
+        stav_.UploadZrusen = true;
+        chyba = upload_texts::kServerNezpracoval;
+        return;
+    }
+    const qint32 idFotky = upload_requests::IdFotky(hotovo.body);
+    if (idFotky == 0) {
+        stav_.UploadZrusen = true;
+        chyba = upload_texts::kNepodariloSeZpracovat;
+        return;
+    }
+    fotkaPotvrzena_ = true;
+    if (stav_.UploadZrusen)
+        return;
+
+    PosunPrubeh(10);
+    const upload_requests::PopisFotky popis{idFotky, nazevFotky(zaznam.Soubor, pripona),
+                                            okno_.klicovaSlova(), okno_.vybraneIdKategorie(),
+                                            *idAlba};
+    if (!odesli(klienti_.HTTPuploadpopis,
+                platform::HttpRequest::get(upload_requests::cestaPopisu(sessid, popis)),
+                upload_requests::popis())
+             .succeeded) {
+        stav_.UploadZrusen = true;
+        chyba = upload_texts::kServerOdmitlPopis;
+    }
+}
+
+TransferResult UploadRun::odesli(platform::HttpClient& klient,
+                                 const platform::HttpRequest& pozadavek,
+                                 const TransferPolicy& pravidlo) {
+    BusyFrame ramec(prostredi_, seams_.pump);
+    return transfer(klient, pozadavek, pravidlo, seams_.messages);
+}
+
+// --- Progress and stop --------------------------------------------------------------
+
+void UploadRun::PosunPrubeh(int n) {
+    prubeh_.posun(n);
+    ukazPrubeh();
+}
+
+void UploadRun::HTTPuploadWork(qint64 odeslano) {
+    if (stav_.UploadZrusen || velikostTela_ <= 0)
+        return;
+    const int cil = static_cast<int>(odeslano * 100 / velikostTela_) + 100;
+    PosunPrubeh(cil - prubeh_.jedna());
+    pumpuj();
+}
+
+void UploadRun::Zrusit() {
+    okno_.zobrazPreruseni(true);
+    stav_.UploadZrusen = true;
+    pumpuj();
+}
+
+// --- Helpers ------------------------------------------------------------------------
+
+void UploadRun::zeptejSeNaLimit() {
+    const platform::Message otazka{upload_texts::kLimitPrekrocen, QStringLiteral("Upozornění"),
+                                   platform::MessageIcon::Information,
+                                   platform::MessageButtons::YesNo};
+    if (seams_.messages.show(otazka) == platform::MessageAnswer::Yes)
+        okno_.OtevriOdkaz(kOdkazDatovyLimit);
+}
+
+void UploadRun::zobrazChybu(const QString& text) {
+    seams_.messages.show(
+        {text, kErrorCaption, platform::MessageIcon::None, platform::MessageButtons::Ok});
+}
+
+void UploadRun::ukazPrubeh() {
+    okno_.zobrazPrubeh(prubeh_.jedna(), prubeh_.celkem(), prubeh_.maximumCelkem());
+}
+
+void UploadRun::pumpuj() {
+    seams_.pump.processPendingEvents();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// Texts of the upload run that the user sees.
+namespace upload_texts {
+
+inline const QString kZadneAlbum =
+    QStringLiteral("Fotky musí být vkládány do alba.\nZaložte si album.");
+inline const QString kAlbumNevybrano =
+    QStringLiteral("Fotky musí být vkládány do alba.\nVyberte album ze seznamu.");
+inline const QString kPripravuji = QStringLiteral("Připravuji upload ...");
+inline const QString kOdesilam = QStringLiteral("Odesílám fotku : %1 z %2");
+inline const QString kZmensuji = QStringLiteral("Zmenšuji fotku ...");
+
+inline const QString kLimitPrekrocen =
+    QStringLiteral("Bylo nahráno velké množství fotek a\ndatový limit pro toto období již byl "
+                   "překročen.\nChcete získat více informací?");
+
+// The message at the end of a failed photo, around one of the reasons below.
+inline const QString kFotkuNelzeUlozit =
+    QStringLiteral("Fotku se nepodařilo uložit na server.\n(%1)");
+inline const QString kFotkaNenalezena = QStringLiteral("Zdrojová fotka nebyla nalezena.");
+inline const QString kFotkuNelzePrevest =
+    QStringLiteral("Fotku se nepodařilo převést do formátu pro odeslání.");
+inline const QString kMusiteSePrihlasit = QStringLiteral("Musíte se přihlásit.");
+inline const QString kServerOdmitlFotku = QStringLiteral("Server odmítl přijmout fotku.");
+inline const QString kServerNezpracoval = QStringLiteral("Server odmítl fotku zpracovat.");
+inline const QString kNepodariloSeZpracovat =
+    QStringLiteral("Fotku se na serveru nepodařilo zpracovat.");
+inline const QString kServerOdmitlPopis =
+    QStringLiteral("Server odmítl požadavek na popsání fotky.");
+
+} // namespace upload_texts

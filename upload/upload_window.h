@@ -1,0 +1,42 @@
+#pragma once
+
+#include "photos/fotka_zaznam.h"
+
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+// The main window as the upload run sees it: the photo list, the choices of
+// the describe step, the controls of the upload step, and the session and
+// data-limit operations. The main window implements it; tests fake it.
+class UploadWindow {
+public:
+    enum class Krok { VyberFotek, UploadFotek, Hotovo };
+
+    virtual ~UploadWindow() = default;
+
+    // The photo list
+    virtual int pocetFotek() const = 0;
+    virtual FotkaZaznam zaznamFotky(int index) const = 0;
+    virtual void OdeberFotku(int index) = 0;
+
+    // The describe step
+    virtual int pocetAlb() const = 0;
+    virtual std::optional<qint32> vybraneIdAlba() const = 0; // nullopt: none selected
+    virtual qint32 vybraneIdKategorie() const = 0;           // 0: none
+    virtual QString klicovaSlova() const = 0;
+
+    // The upload step
+    virtual void ZobrazKrok(Krok krok) = 0;
+    virtual void zobrazPopisek(const QString& text) = 0; // "Odesílám fotku : n z m"
+    virtual void zobrazNahled(const QImage& nahled) = 0;
+    // Both bars: the photo's (0 ... 220) and the run's (0 ... maximumCelkem).
+    virtual void zobrazPrubeh(int jedna, int celkem, int maximumCelkem) = 0;
+    virtual void zobrazPreruseni(bool zobrazit) = 0; // "Probíhá přerušení nahrávání ..."
+
+    // The session: PrihlasUzivatele(-1), NactiDatovyLimit(), OtevriOdkaz(kind).
+    virtual bool PrihlasUzivatele() = 0;
+    virtual bool NactiDatovyLimit() = 0;
+    virtual void OtevriOdkaz(int druh) = 0;
+};
