@@ -8,6 +8,7 @@
 // peak memory (the child's maximum resident set) is its own. Each is repeated
 // three times and the fastest run is shown: on a shared machine the slower
 // runs measure the neighbours.
+#include "bench/bench_photos.h"
 #include "photos/fit.h"
 #include "photos/photo_encoder.h"
 #include "photos/photo_loader.h"
@@ -21,8 +22,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -32,38 +31,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include <jpeglib.h>
-
 extern char** environ;
 
 namespace {
 
 using platform::Image;
 using Clock = std::chrono::steady_clock;
-
-// Smooth gradients, a sky-like wave, hard-edged shapes and sensor-like noise:
-// content that compresses and decodes like a photo, not like flat colour.
-Image photoLike(int width, int height, std::uint32_t seed) {
-    Image image = Image::blank(width, height, 24);
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* line = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int((seed >> 24) % 25) - 12;
-            double r = 255.0 * x / width, g = 255.0 * y / height;
-            double b = 128.0 + 100.0 * std::sin(x * 0.004 + y * 0.002);
-            const int cx = x - width / 3, cy = y - height / 2;
-            if (cx * cx + cy * cy < (height / 5) * (height / 5))
-                r = 230, g = 200, b = 40; // a sun
-            if (y > height * 2 / 3 && (x / 97 + y / 61) % 3 == 0)
-                r *= 0.4, g *= 0.5, b *= 0.3; // a patterned ground
-            line[3 * x] = std::uint8_t(std::clamp(int(r) + noise, 0, 255));
-            line[3 * x + 1] = std::uint8_t(std::clamp(int(g) + noise, 0, 255));
-            line[3 * x + 2] = std::uint8_t(std::clamp(int(b) + noise, 0, 255));
-        }
-    }
-    return image;
-}
 
 // ---- the work each child does, one photo at a time ----
 
@@ -84,46 +57,12 @@ void oursUpload(const QString& path) {
         std::fprintf(stderr, "encoding failed\n");
 }
 
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-// Bare libjpeg-turbo with default settings, into a raster kept between photos.
-bool decodeIntoReused(const QByteArray& file, Image& raster) {
-    jpeg_decompress_struct info;
-    JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = [](j_common_ptr c) {
-        std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1);
-    };
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.constData()),
-                 static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    if (raster.width() != int(info.output_width) || raster.height() != int(info.output_height))
-        raster = Image::blank(int(info.output_width), int(info.output_height), 24);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = raster.scanLine(int(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
-
 Image floorRaster;
 
 void floorDecode(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
-    decodeIntoReused(file.readAll(), floorRaster);
+    bench::decodeIntoReused(file.readAll(), floorRaster);
 }
 
 void floorThumbnail(const QString& path) {
@@ -136,12 +75,7 @@ void floorThumbnail(const QString& path) {
 }
 
 void floorUpload(const QString& path) {
-    floorDecode(path);
-    const photos::FittedSize fitted =
-        photos::PrizpusobRozmery(floorRaster.width(), floorRaster.height(), 800, 800);
-    const Image small = floorRaster.resampled(
-        fitted.width, fitted.height, [] {}, 1.0f);
-    if (small.encode(Image::Format::Jpeg).isEmpty())
+    if (bench::floorUploadBytes(path, floorRaster).isEmpty())
         std::fprintf(stderr, "encoding failed\n");
 }
 
@@ -223,8 +157,8 @@ int main(int argc, char** argv) {
     // count in every later child's peak (the high-water mark survives exec).
     if (argc == 6 && std::strcmp(argv[1], "--make") == 0) {
         QFile out(QString::fromLocal8Bit(argv[2]));
-        const Image photo =
-            photoLike(std::atoi(argv[3]), std::atoi(argv[4]), std::uint32_t(std::atoi(argv[5])));
+        const Image photo = bench::photoLike(std::atoi(argv[3]), std::atoi(argv[4]),
+                                             std::uint32_t(std::atoi(argv[5])));
         return out.open(QIODevice::WriteOnly) && out.write(photo.encode(Image::Format::Jpeg)) > 0
                    ? 0
                    : 1;
