@@ -12,13 +12,13 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
   libsodium-dev
   # local service
-  libcpp-httplib-dev libsqlite3-dev
+  libmicrohttpd-dev libsqlite3-dev
   # fonts with Czech letters for the windows (Liberation Sans keeps the designed widths)
   fonts-dejavu-core fonts-liberation2
   # headless windows for tests and screenshots
   xvfb xauth
   # benchmarks and their peers
-  libbenchmark-dev libvips-tools imagemagick
+  libbenchmark-dev libvips-tools imagemagick wrk
   # browser check of the local service
   chromium
 )

@@ -46,6 +46,8 @@ std::string usageText() {
            "  --download-url URL          download address announced with it\n"
            "  --max-upload-bytes N        largest accepted photo file (default 16 MiB)\n"
            "  --data-limit BYTES          15-day data limit of new accounts (default 100 MiB)\n"
+           "  --idle-timeout SECONDS      silence after which a connection is closed (default 5)\n"
+           "  --request-timeout SECONDS   time for one request and its answer (default 30)\n"
            "  --add-account NICK          add an account, reading its password from standard\n"
            "                              input, then exit\n"
            "  --help                      show this text\n";
@@ -103,6 +105,13 @@ std::variant<ServiceConfig, std::string> parseArguments(int argc, const char* co
                 return "--data-limit needs a number of bytes from 0 to 2147483647";
             }
             config.dataLimitBytes = *bytes;
+        } else if (option == "--idle-timeout" || option == "--request-timeout") {
+            const auto seconds = parseNumber(value, 1, 24 * 3600);
+            if (!seconds) {
+                return std::string(option) + " needs a number of seconds from 1 to 86400";
+            }
+            (option == "--idle-timeout" ? config.idleTimeoutSeconds
+                                        : config.requestTimeoutSeconds) = *seconds;
         } else if (option == "--add-account") {
             config.accountToAdd = std::string(value);
         } else {

@@ -15,6 +15,8 @@ struct ServiceConfig {
     std::string downloadUrl;                         // empty: the front page of this service
     std::int64_t maxUploadBytes = 16 * 1024 * 1024;  // one photo file
     std::int64_t dataLimitBytes = 100 * 1024 * 1024; // per 15 days, for new accounts
+    std::int64_t idleTimeoutSeconds = 5;             // silence allowed on a connection
+    std::int64_t requestTimeoutSeconds = 30;         // one whole request and its answer
     std::optional<std::string> accountToAdd;         // --add-account: add, then exit
     bool showHelp = false;
 };

@@ -10,8 +10,8 @@
 namespace service {
 
 // The fields of a form body or a query string, decoded byte for byte ("+" is a space, "%XX"
-// a byte), as the program sends them: Windows-1250 bytes. httplib would decode too, but it
-// leaves the body's closing CR LF in the last value and accepts broken escapes.
+// a byte), as the program sends them: Windows-1250 bytes. Broken escapes are refused, and the
+// body's closing CR LF belongs to no value.
 class FormFields {
 public:
     // Nothing when the text is not a well-formed form encoding.

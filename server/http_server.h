@@ -1,12 +1,15 @@
 #pragma once
 
+#include "server/http_daemon.h"
+#include "server/router.h"
 #include "server/service_context.h"
-
-#include <httplib.h>
 
 namespace service {
 
-// Adds every route plus the shared handling of errors, failures and the request log.
-void configureServer(httplib::Server& server, ServiceContext& context);
+// Adds every route of the service, in the order they are tried.
+void addRoutes(Router& router, ServiceContext& context);
+
+// What the service's settings allow one client to take.
+HttpLimits httpLimitsFor(const ServiceConfig& config);
 
 } // namespace service

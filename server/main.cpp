@@ -4,12 +4,13 @@
 #include "server/demo_data.h"
 #include "server/http_server.h"
 
-#include <httplib.h>
+#include "server/router.h"
+
+#include <malloc.h>
 
 #include <csignal>
 #include <filesystem>
 #include <iostream>
-#include <thread>
 
 using namespace service;
 
@@ -36,33 +37,29 @@ int addAccountFromStdin(Storage& storage, const ServiceConfig& config) {
 void tidyUp(Storage& storage, PhotoFiles& photoFiles) {
     const auto now = nowSeconds();
     storage.removeExpiredSessions(now);
-    for (const auto& file : storage.dropStalePendingUploads(now - stalePendingSeconds)) {
-        photoFiles.remove(file);
+    storage.dropStalePendingUploads(now - stalePendingSeconds);
+    const int orphans = photoFiles.removeAllBut(storage.knownFiles());
+    if (orphans > 0) {
+        std::cerr << "removed " << orphans << " photo files that no record names\n";
     }
 }
 
-// SIGINT and SIGTERM stop the server from a thread of its own: httplib's stop() is not
-// safe to call from a signal handler.
-std::thread stopOnSignal(httplib::Server& server) {
+// SIGINT and SIGTERM are taken by sigwait() below, not by a handler: the server's threads
+// must not be interrupted by them.
+sigset_t blockStopSignals() {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    return std::thread([&server, signals] {
-        int received = 0;
-        sigwait(&signals, &received);
-        server.stop();
-    });
-}
-
-// Ends the signal thread when the server stopped for a reason of its own.
-void endSignalThread(std::thread& thread) {
-    pthread_kill(thread.native_handle(), SIGTERM);
-    thread.join();
+    return signals;
 }
 
 int run(const ServiceConfig& config) {
+    // Request bodies of many megabytes come and go: with a fixed threshold each one gets
+    // memory of its own that goes back to the system when it is freed, instead of staying
+    // in the allocator's pools.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     initialiseCrypto();
     const std::filesystem::path dataDir(config.dataDir);
     if (std::filesystem::create_directories(dataDir)) {
@@ -80,23 +77,25 @@ int run(const ServiceConfig& config) {
     PhotoFiles photoFiles(dataDir / "photos");
     tidyUp(storage, photoFiles);
 
-    httplib::Server server;
-    std::thread signalThread = stopOnSignal(server);
+    const sigset_t stopSignals = blockStopSignals();
     ServiceContext context{config, storage, photoFiles};
-    configureServer(server, context);
-
-    context.port = config.port != 0
-                       ? (server.bind_to_port("127.0.0.1", config.port) ? config.port : -1)
-                       : server.bind_to_any_port("127.0.0.1");
+    Router router;
+    addRoutes(router, context);
+    HttpDaemon daemon(router, httpLimitsFor(config));
+    context.port = daemon.listen(config.port);
     if (context.port <= 0) {
         std::cerr << "cannot listen on 127.0.0.1:" << config.port << '\n';
-        endSignalThread(signalThread);
+        return 1;
+    }
+    if (!daemon.start()) {
+        std::cerr << "cannot start the HTTP server\n";
         return 1;
     }
     std::cout << "listening on 127.0.0.1:" << context.port << std::endl;
-    const bool ok = server.listen_after_bind();
-    endSignalThread(signalThread);
-    return ok ? 0 : 1;
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    daemon.stop();
+    return 0;
 }
 
 } // namespace

@@ -2,7 +2,11 @@
 
 #include "server/credentials.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <unordered_set>
 
 namespace service {
 
@@ -13,6 +17,37 @@ bool startsWith(std::string_view bytes, std::string_view prefix) {
 }
 
 constexpr std::size_t randomNameBytes = 16;
+
+bool writeDurably(const std::filesystem::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = true;
+    while (ok && !bytes.empty()) {
+        const auto written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = written > 0;
+        if (ok) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// A rename is durable once the folder that holds the name is flushed.
+bool syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
 
 } // namespace
 
@@ -44,20 +79,15 @@ std::optional<std::string> PhotoFiles::store(std::string_view bytes, const Image
     const std::string name = randomHex(randomNameBytes) + "." + type.extension;
     const auto finalPath = folder_ / name;
     const auto partPath = folder_ / (name + ".part");
-    {
-        std::ofstream out(partPath, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(partPath, ignored);
-            return std::nullopt;
-        }
+    if (!writeDurably(partPath, bytes)) {
+        std::error_code ignored;
+        std::filesystem::remove(partPath, ignored);
+        return std::nullopt;
     }
     std::error_code error;
     std::filesystem::rename(partPath, finalPath, error);
-    if (error) {
-        std::filesystem::remove(partPath, error);
+    if (error || !syncFolder(folder_)) {
+        std::filesystem::remove(error ? partPath : finalPath, error);
         return std::nullopt;
     }
     return name;
@@ -75,6 +105,20 @@ void PhotoFiles::remove(std::string_view file) {
         std::error_code ignored;
         std::filesystem::remove(*path, ignored);
     }
+}
+
+int PhotoFiles::removeAllBut(const std::vector<std::string>& known) {
+    const std::unordered_set<std::string> keep(known.begin(), known.end());
+    int removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(error) && !keep.count(name) &&
+            std::filesystem::remove(entry.path(), error)) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 bool PhotoFiles::isStoredName(std::string_view file) {

@@ -6,7 +6,7 @@
 namespace service {
 
 void servePhotoFile(ServiceContext& context, const std::string& file,
-                    const std::function<bool(const Photo&)>& allowed, httplib::Response& response) {
+                    const std::function<bool(const Photo&)>& allowed, Response& response) {
     const auto photo =
         PhotoFiles::isStoredName(file) ? context.storage.photoByFile(file) : std::nullopt;
     const auto path = photo ? context.photoFiles.pathOf(photo->file) : std::nullopt;
@@ -20,9 +20,9 @@ void servePhotoFile(ServiceContext& context, const std::string& file,
         return;
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_header("Cache-Control", "private, max-age=3600");
-    response.set_content(std::move(bytes), photo->mediaType.c_str());
+    response.setHeader("X-Content-Type-Options", "nosniff");
+    response.setHeader("Cache-Control", "private, max-age=3600");
+    response.setContent(std::move(bytes), photo->mediaType.c_str());
 }
 
 } // namespace service

@@ -12,13 +12,13 @@ namespace {
 constexpr int newestPhotoCount = 50;
 
 using PageHandler = std::function<void(ServiceContext&, const Session&, const std::string& sid,
-                                       const httplib::Request&, httplib::Response&)>;
+                                       const Request&, Response&)>;
 
 // A page for a logged-in user: without a live session the browser goes to the login form.
-void addSessionPage(httplib::Server& server, ServiceContext& context, const std::string& page,
+void addSessionPage(Router& router, ServiceContext& context, const std::string& page,
                     PageHandler handler) {
-    server.Get("/([^/]+)/" + page + R"(\.php)", [&context, handler](const httplib::Request& request,
-                                                                    httplib::Response& response) {
+    router.get("/([^/]+)/" + page + R"(\.php)", [&context, handler](const Request& request,
+                                                                    Response& response) {
         const std::string sid = request.matches[1];
         const auto session = sessionFromSegment(context, sid);
         if (!session) {
@@ -48,20 +48,20 @@ std::string albumListHtml(const std::vector<Album>& albums, const std::string& s
     return html + "</ul>";
 }
 
-std::optional<Album> albumFromQuery(ServiceContext& context, const httplib::Request& request) {
+std::optional<Album> albumFromQuery(ServiceContext& context, const Request& request) {
     const auto query = FormFields::parseQueryOf(request.target);
     const auto albumId = query ? query->number("aid") : std::nullopt;
     return albumId ? context.storage.album(*albumId) : std::nullopt;
 }
 
-void albumNotFound(httplib::Response& response) {
+void albumNotFound(Response& response) {
     replyHtml(response, 404,
               htmlPage("Album nenalezeno", "<p>Toto album neexistuje nebo k němu nemáte "
                                            "přístup.</p>"));
 }
 
 void newestPhotos(ServiceContext& context, const Session& session, const std::string& sid,
-                  const httplib::Request& request, httplib::Response& response) {
+                  const Request& request, Response& response) {
     const auto query = FormFields::parseQueryOf(request.target);
     const auto nick = query ? query->text("nick") : std::nullopt;
     const auto account = nick ? context.storage.accountByNick(*nick) : session.account;
@@ -81,7 +81,7 @@ void newestPhotos(ServiceContext& context, const Session& session, const std::st
 }
 
 void albumPhotos(ServiceContext& context, const Session& session, const std::string& sid,
-                 const httplib::Request& request, httplib::Response& response) {
+                 const Request& request, Response& response) {
     const auto album = albumFromQuery(context, request);
     const bool own = album && album->accountId == session.account.id;
     if (!album || (!own && album->access != AlbumAccess::Public)) {
@@ -99,7 +99,7 @@ void albumPhotos(ServiceContext& context, const Session& session, const std::str
 }
 
 void shareAlbum(ServiceContext& context, const Session& session, const std::string&,
-                const httplib::Request& request, httplib::Response& response) {
+                const Request& request, Response& response) {
     const auto album = albumFromQuery(context, request);
     if (!album || album->accountId != session.account.id) {
         albumNotFound(response);
@@ -125,8 +125,8 @@ std::string limitFiguresHtml(ServiceContext& context, const Account& account) {
            " MB z datového limitu, který je " + megabytes(account.limitBytes) + " MB.</p>\n";
 }
 
-void orderPage(ServiceContext& context, const Session& session, const std::string&,
-               const httplib::Request&, httplib::Response& response) {
+void orderPage(ServiceContext& context, const Session& session, const std::string&, const Request&,
+               Response& response) {
     const std::string body =
         limitFiguresHtml(context, session.account) +
         "<p>Místní služba nic neprodává. Vyšší limit pro nové účty nastavíte při spuštění "
@@ -134,8 +134,8 @@ void orderPage(ServiceContext& context, const Session& session, const std::strin
     replyHtml(response, 200, htmlPage("Zvýšení datového limitu", body));
 }
 
-void limitPage(ServiceContext& context, const Session& session, const std::string&,
-               const httplib::Request&, httplib::Response& response) {
+void limitPage(ServiceContext& context, const Session& session, const std::string&, const Request&,
+               Response& response) {
     const std::string body =
         limitFiguresHtml(context, session.account) +
         "<p>Služba počítá data nahraná za posledních 15 dní. Když je limit vyčerpán, další "
@@ -145,14 +145,13 @@ void limitPage(ServiceContext& context, const Session& session, const std::strin
 
 } // namespace
 
-void addAccountPageRoutes(httplib::Server& server, ServiceContext& context) {
-    addSessionPage(server, context, "unewest", newestPhotos);
-    addSessionPage(server, context, "photos", albumPhotos);
-    addSessionPage(server, context, "share", shareAlbum);
-    addSessionPage(server, context, "order", orderPage);
-    addSessionPage(server, context, "uploadfs", limitPage);
-    server.Get(R"(/([^/]+)/photo/([^/]+))", [&context](const httplib::Request& request,
-                                                       httplib::Response& response) {
+void addAccountPageRoutes(Router& router, ServiceContext& context) {
+    addSessionPage(router, context, "unewest", newestPhotos);
+    addSessionPage(router, context, "photos", albumPhotos);
+    addSessionPage(router, context, "share", shareAlbum);
+    addSessionPage(router, context, "order", orderPage);
+    addSessionPage(router, context, "uploadfs", limitPage);
+    router.get(R"(/([^/]+)/photo/([^/]+))", [&context](const Request& request, Response& response) {
         const auto session = sessionFromSegment(context, request.matches[1]);
         const auto accountId = session ? session->account.id : -1;
         servePhotoFile(

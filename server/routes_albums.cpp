@@ -44,8 +44,7 @@ std::optional<NewAlbum> readNewAlbum(const FormFields& form) {
     return album;
 }
 
-void createAlbum(ServiceContext& context, const httplib::Request& request,
-                 httplib::Response& response) {
+void createAlbum(ServiceContext& context, const Request& request, Response& response) {
     const auto session = sessionOrForbidden(context, request, response);
     if (!session)
         return;
@@ -65,11 +64,12 @@ void createAlbum(ServiceContext& context, const httplib::Request& request,
 
 } // namespace
 
-void addAlbumRoutes(httplib::Server& server, ServiceContext& context) {
-    server.Post(R"(/([^/]+)/ealbum\.php)",
-                [&context](const httplib::Request& request, httplib::Response& response) {
+void addAlbumRoutes(Router& router, ServiceContext& context) {
+    router.post(R"(/([^/]+)/ealbum\.php)",
+                [&context](const Request& request, Response& response) {
                     createAlbum(context, request, response);
-                });
+                },
+                liveSessionGate(context));
 }
 
 } // namespace service

@@ -24,8 +24,7 @@ template <typename Entries> std::string listReply(const Entries& entries) {
     return text;
 }
 
-void checkSession(ServiceContext& context, const httplib::Request& request,
-                  httplib::Response& response) {
+void checkSession(ServiceContext& context, const Request& request, Response& response) {
     if (!sessionFromSegment(context, request.matches[1])) {
         replyForbidden(response);
         return;
@@ -33,8 +32,7 @@ void checkSession(ServiceContext& context, const httplib::Request& request,
     replyText(response, 200, "OK");
 }
 
-void dataLimit(ServiceContext& context, const httplib::Request& request,
-               httplib::Response& response) {
+void dataLimit(ServiceContext& context, const Request& request, Response& response) {
     const auto session = sessionOrForbidden(context, request, response);
     if (!session)
         return;
@@ -45,8 +43,7 @@ void dataLimit(ServiceContext& context, const httplib::Request& request,
                   std::to_string(asProgramFigure(session->account.limitBytes)));
 }
 
-void albumList(ServiceContext& context, const httplib::Request& request,
-               httplib::Response& response) {
+void albumList(ServiceContext& context, const Request& request, Response& response) {
     const auto query = FormFields::parseQueryOf(request.target);
     const auto nick = query ? query->text("nick") : std::nullopt;
     if (!nick) {
@@ -56,42 +53,38 @@ void albumList(ServiceContext& context, const httplib::Request& request,
     // An unknown nick has no albums: the same empty answer as a user without any.
     const auto account = context.storage.accountByNick(*nick);
     const auto albums = account ? context.storage.albumsOf(account->id) : std::vector<Album>();
-    response.set_content(listReply(albums), "text/plain; charset=windows-1250");
+    response.setContent(listReply(albums), "text/plain; charset=windows-1250");
 }
 
-void categoryList(ServiceContext& context, httplib::Response& response) {
-    response.set_content(listReply(context.storage.categories()),
-                         "text/plain; charset=windows-1250");
+void categoryList(ServiceContext& context, Response& response) {
+    response.setContent(listReply(context.storage.categories()),
+                        "text/plain; charset=windows-1250");
 }
 
-void newestVersion(ServiceContext& context, const httplib::Request& request,
-                   httplib::Response& response) {
+void newestVersion(ServiceContext& context, const Request& request, Response& response) {
     const std::string url = context.config.downloadUrl.empty() ? absoluteUrl(context, request, "/")
                                                                : context.config.downloadUrl;
-    response.set_content(context.config.newestVersion + " " + url + "\r\n", "text/plain");
+    response.setContent(context.config.newestVersion + " " + url + "\r\n", "text/plain");
 }
 
 } // namespace
 
-void addExportRoutes(httplib::Server& server, ServiceContext& context) {
-    server.Get(R"(/([^/]+)/export/init\.php)",
-               [&context](const httplib::Request& request, httplib::Response& response) {
+void addExportRoutes(Router& router, ServiceContext& context) {
+    router.get(R"(/([^/]+)/export/init\.php)",
+               [&context](const Request& request, Response& response) {
                    checkSession(context, request, response);
                });
-    server.Get(R"(/([^/]+)/export/limit\.php)",
-               [&context](const httplib::Request& request, httplib::Response& response) {
+    router.get(R"(/([^/]+)/export/limit\.php)",
+               [&context](const Request& request, Response& response) {
                    dataLimit(context, request, response);
                });
-    server.Get(R"(/export/alba\.php)",
-               [&context](const httplib::Request& request, httplib::Response& response) {
-                   albumList(context, request, response);
-               });
-    server.Get(R"(/export/kategorie\.php)",
-               [&context](const httplib::Request&, httplib::Response& response) {
-                   categoryList(context, response);
-               });
-    server.Get(R"(/uploader/newestversion\.php)",
-               [&context](const httplib::Request& request, httplib::Response& response) {
+    router.get(R"(/export/alba\.php)", [&context](const Request& request, Response& response) {
+        albumList(context, request, response);
+    });
+    router.get(R"(/export/kategorie\.php)",
+               [&context](const Request&, Response& response) { categoryList(context, response); });
+    router.get(R"(/uploader/newestversion\.php)",
+               [&context](const Request& request, Response& response) {
                    newestVersion(context, request, response);
                });
 }

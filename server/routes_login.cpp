@@ -11,7 +11,7 @@ namespace {
 constexpr const char* loginPath = "/~guest~/login/index.php";
 constexpr const char* loginRoute = R"(/~guest~/login/index\.php)";
 
-void logIn(ServiceContext& context, const httplib::Request& request, httplib::Response& response) {
+void logIn(ServiceContext& context, const Request& request, Response& response) {
     const auto form = FormFields::parseBody(request.body);
     const auto nick = form ? form->text("name") : std::nullopt;
     const auto password = form ? form->text("pass") : std::nullopt;
@@ -32,7 +32,7 @@ void logIn(ServiceContext& context, const httplib::Request& request, httplib::Re
 }
 
 // For a browser sent here by a page that needs a login.
-void showLoginForm(const httplib::Request& request, httplib::Response& response) {
+void showLoginForm(const Request& request, Response& response) {
     const auto query = FormFields::parseQueryOf(request.target);
     std::string body;
     if (query && query->has("chyba")) {
@@ -52,12 +52,11 @@ void showLoginForm(const httplib::Request& request, httplib::Response& response)
 
 } // namespace
 
-void addLoginRoutes(httplib::Server& server, ServiceContext& context) {
-    server.Post(loginRoute,
-                [&context](const httplib::Request& request, httplib::Response& response) {
-                    logIn(context, request, response);
-                });
-    server.Get(loginRoute, [](const httplib::Request& request, httplib::Response& response) {
+void addLoginRoutes(Router& router, ServiceContext& context) {
+    router.post(loginRoute, [&context](const Request& request, Response& response) {
+        logIn(context, request, response);
+    });
+    router.get(loginRoute, [](const Request& request, Response& response) {
         showLoginForm(request, response);
     });
 }

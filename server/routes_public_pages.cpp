@@ -12,7 +12,7 @@ namespace {
 constexpr int frontPagePhotoCount = 20;
 constexpr int publicPagePhotoCount = 50;
 
-void frontPage(ServiceContext& context, httplib::Response& response) {
+void frontPage(ServiceContext& context, Response& response) {
     const std::string body =
         "<p>Místní služba Snimora pro vývoj a zkoušení programu Snimora nahrávač. "
         "<a href=\"/~guest~/login/index.php\">Přihlásit se</a> · "
@@ -35,8 +35,7 @@ std::string registrationForm(const std::string& problem) {
     return body;
 }
 
-void registerAccount(ServiceContext& context, const httplib::Request& request,
-                     httplib::Response& response) {
+void registerAccount(ServiceContext& context, const Request& request, Response& response) {
     const auto form = FormFields::parseBody(request.body);
     const auto nick = form ? form->text("nick") : std::nullopt;
     const auto password = form ? form->text("pass") : std::nullopt;
@@ -82,8 +81,7 @@ std::string publicAlbumListHtml(const std::vector<Album>& albums, const std::str
     return any ? html + "</ul>" : "<p>Žádná veřejná alba.</p>";
 }
 
-void publicPage(ServiceContext& context, const httplib::Request& request,
-                httplib::Response& response) {
+void publicPage(ServiceContext& context, const Request& request, Response& response) {
     const auto account =
         context.storage.accountByNick(utf8FromPathSegment(request.matches[1].str()));
     if (!account) {
@@ -116,27 +114,23 @@ void publicPage(ServiceContext& context, const httplib::Request& request,
 
 } // namespace
 
-void addPublicPageRoutes(httplib::Server& server, ServiceContext& context) {
-    server.Get("/", [&context](const httplib::Request&, httplib::Response& response) {
-        frontPage(context, response);
-    });
-    server.Get(R"(/registr\.php)", [](const httplib::Request&, httplib::Response& response) {
+void addPublicPageRoutes(Router& router, ServiceContext& context) {
+    router.get("/",
+               [&context](const Request&, Response& response) { frontPage(context, response); });
+    router.get(R"(/registr\.php)", [](const Request&, Response& response) {
         replyHtml(response, 200, htmlPage("Registrace", registrationForm("")));
     });
-    server.Post(R"(/registr\.php)",
-                [&context](const httplib::Request& request, httplib::Response& response) {
-                    registerAccount(context, request, response);
-                });
-    server.Get(R"(/photo/([^/]+))", [&context](const httplib::Request& request,
-                                               httplib::Response& response) {
+    router.post(R"(/registr\.php)", [&context](const Request& request, Response& response) {
+        registerAccount(context, request, response);
+    });
+    router.get(R"(/photo/([^/]+))", [&context](const Request& request, Response& response) {
         servePhotoFile(
             context, request.matches[1],
             [](const Photo& photo) { return photo.albumAccess == AlbumAccess::Public; }, response);
     });
-    server.Get(R"(/([^/]+))",
-               [&context](const httplib::Request& request, httplib::Response& response) {
-                   publicPage(context, request, response);
-               });
+    router.get(R"(/([^/]+))", [&context](const Request& request, Response& response) {
+        publicPage(context, request, response);
+    });
 }
 
 } // namespace service

@@ -14,8 +14,7 @@ bool ownsAlbum(ServiceContext& context, const Session& session, std::int64_t alb
 
 // The number that ties an upload to its upload-done request (query "sessid");
 // without one the request is answered as malformed.
-std::optional<std::int64_t> uploadStamp(const httplib::Request& request,
-                                        httplib::Response& response) {
+std::optional<std::int64_t> uploadStamp(const Request& request, Response& response) {
     const auto query = FormFields::parseQueryOf(request.target);
     const auto stamp = query ? query->number("sessid") : std::nullopt;
     if (!stamp)
@@ -23,8 +22,11 @@ std::optional<std::int64_t> uploadStamp(const httplib::Request& request,
     return stamp;
 }
 
-void receiveUpload(ServiceContext& context, const httplib::Request& request,
-                   httplib::Response& response) {
+void replyLimitReached(Response& response) {
+    replyText(response, 403, "Datový limit pro toto období byl překročen.");
+}
+
+void receiveUpload(ServiceContext& context, const Request& request, Response& response) {
     const auto session = sessionOrForbidden(context, request, response);
     if (!session)
         return;
@@ -36,8 +38,12 @@ void receiveUpload(ServiceContext& context, const httplib::Request& request,
         replyText(response, 400, *problem);
         return;
     }
+    if (std::holds_alternative<MalformedBody>(form)) {
+        replyText(response, 400, "Chyba 400.");
+        return;
+    }
     const auto& upload = std::get<UploadForm>(form);
-    if (static_cast<std::int64_t>(upload.content->size()) > context.config.maxUploadBytes) {
+    if (static_cast<std::int64_t>(upload.content.size()) > context.config.maxUploadBytes) {
         replyText(response, 413, "Fotka je příliš velká.");
         return;
     }
@@ -45,19 +51,20 @@ void receiveUpload(ServiceContext& context, const httplib::Request& request,
         replyForbidden(response);
         return;
     }
-    const auto type = sniffImageType(*upload.content);
+    const auto type = sniffImageType(upload.content);
     if (!type) {
         replyText(response, 415, "Soubor není fotka v podporovaném formátu.");
         return;
     }
     const auto now = nowSeconds();
     const auto& account = session->account;
-    if (context.storage.transferredSince(account.id, now - limitPeriodSeconds) >=
-        account.limitBytes) {
-        replyText(response, 403, "Datový limit pro toto období byl překročen.");
+    const auto limitSince = now - limitPeriodSeconds;
+    // A first look spares writing a file that would be refused; the store decides.
+    if (context.storage.transferredSince(account.id, limitSince) >= account.limitBytes) {
+        replyLimitReached(response);
         return;
     }
-    const auto file = context.photoFiles.store(*upload.content, *type);
+    const auto file = context.photoFiles.store(upload.content, *type);
     if (!file) {
         replyText(response, 500, "Fotku se nepodařilo uložit.");
         return;
@@ -68,20 +75,26 @@ void receiveUpload(ServiceContext& context, const httplib::Request& request,
                           upload.albumId,
                           *file,
                           type->mediaType,
-                          static_cast<std::int64_t>(upload.content->size())};
+                          static_cast<std::int64_t>(upload.content.size())};
+    Storage::PutResult put;
     try {
-        if (const auto replaced = context.storage.putPendingUpload(pending, now)) {
-            context.photoFiles.remove(*replaced);
-        }
+        put = context.storage.putPendingUpload(pending, now, limitSince, account.limitBytes);
     } catch (...) {
         context.photoFiles.remove(*file);
         throw;
     }
+    if (!put.taken) {
+        context.photoFiles.remove(*file);
+        replyLimitReached(response);
+        return;
+    }
+    if (put.replaced) {
+        context.photoFiles.remove(*put.replaced);
+    }
     replyText(response, 200, "Fotka přijata.");
 }
 
-void finishUpload(ServiceContext& context, const httplib::Request& request,
-                  httplib::Response& response) {
+void finishUpload(ServiceContext& context, const Request& request, Response& response) {
     const auto session = sessionOrForbidden(context, request, response);
     if (!session)
         return;
@@ -108,8 +121,7 @@ std::optional<PhotoDescription> readDescription(const FormFields& query) {
     return PhotoDescription{*photoId, *albumId, *categoryId, *name, *keywords};
 }
 
-void describePhoto(ServiceContext& context, const httplib::Request& request,
-                   httplib::Response& response) {
+void describePhoto(ServiceContext& context, const Request& request, Response& response) {
     const auto session = sessionOrForbidden(context, request, response);
     if (!session)
         return;
@@ -134,19 +146,19 @@ void describePhoto(ServiceContext& context, const httplib::Request& request,
 
 } // namespace
 
-void addUploadRoutes(httplib::Server& server, ServiceContext& context) {
-    server.Post(R"(/([^/]+)/cgi-bin/upload\.cgi)",
-                [&context](const httplib::Request& request, httplib::Response& response) {
+void addUploadRoutes(Router& router, ServiceContext& context) {
+    router.post(R"(/([^/]+)/cgi-bin/upload\.cgi)",
+                [&context](const Request& request, Response& response) {
                     receiveUpload(context, request, response);
-                });
-    server.Get(R"(/([^/]+)/uploaddone\.php)",
-               [&context](const httplib::Request& request, httplib::Response& response) {
+                },
+                liveSessionGate(context));
+    router.get(R"(/([^/]+)/uploaddone\.php)",
+               [&context](const Request& request, Response& response) {
                    finishUpload(context, request, response);
                });
-    server.Get(R"(/([^/]+)/ephoto\.php)",
-               [&context](const httplib::Request& request, httplib::Response& response) {
-                   describePhoto(context, request, response);
-               });
+    router.get(R"(/([^/]+)/ephoto\.php)", [&context](const Request& request, Response& response) {
+        describePhoto(context, request, response);
+    });
 }
 
 } // namespace service

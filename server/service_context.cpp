@@ -52,46 +52,52 @@ std::optional<Session> sessionFromSegment(ServiceContext& context, const std::st
                                       now + context.config.sessionLifetimeSeconds);
 }
 
-std::string hostOf(const ServiceContext& context, const httplib::Request& request) {
-    const std::string host = request.get_header_value("Host");
+std::string hostOf(const ServiceContext& context, const Request& request) {
+    const std::string host = request.header("Host");
     if (isPlainHost(host)) {
         return host;
     }
     return "127.0.0.1:" + std::to_string(context.port);
 }
 
-std::string absoluteUrl(const ServiceContext& context, const httplib::Request& request,
+std::string absoluteUrl(const ServiceContext& context, const Request& request,
                         const std::string& path) {
     return "http://" + hostOf(context, request) + path;
 }
 
-void replyText(httplib::Response& response, int status, const std::string& utf8Text) {
+void replyText(Response& response, int status, const std::string& utf8Text) {
     response.status = status;
-    response.set_content(wireFromUtf8(utf8Text), "text/plain; charset=windows-1250");
+    response.setContent(wireFromUtf8(utf8Text), "text/plain; charset=windows-1250");
 }
 
-void replyHtml(httplib::Response& response, int status, const std::string& html) {
+void replyHtml(Response& response, int status, const std::string& html) {
     response.status = status;
-    response.set_content(html, "text/html; charset=utf-8");
+    response.setContent(html, "text/html; charset=utf-8");
 }
 
-void redirect(httplib::Response& response, const std::string& location) {
+void redirect(Response& response, const std::string& location) {
     response.status = 302;
-    response.set_header("Location", location);
+    response.setHeader("Location", location);
     // A short body: the program waits for a non-empty one before it reads the location.
-    response.set_content(wireFromUtf8("Přesměrování"), "text/plain; charset=windows-1250");
+    response.setContent(wireFromUtf8("Přesměrování"), "text/plain; charset=windows-1250");
 }
 
-void replyForbidden(httplib::Response& response) {
+void replyForbidden(Response& response) {
     replyText(response, 403, "Neplatná relace nebo cizí album.");
 }
 
-std::optional<Session> sessionOrForbidden(ServiceContext& context, const httplib::Request& request,
-                                          httplib::Response& response) {
+std::optional<Session> sessionOrForbidden(ServiceContext& context, const Request& request,
+                                          Response& response) {
     auto session = sessionFromSegment(context, request.matches[1]);
     if (!session)
         replyForbidden(response);
     return session;
+}
+
+BodyGate liveSessionGate(ServiceContext& context) {
+    return [&context](const Request& request, Response& response) {
+        return sessionOrForbidden(context, request, response).has_value();
+    };
 }
 
 } // namespace service

@@ -4,7 +4,7 @@
 #include "server/photo_files.h"
 #include "server/storage.h"
 
-#include <httplib.h>
+#include "server/router.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,21 +30,25 @@ std::optional<Session> sessionFromSegment(ServiceContext& context, const std::st
 
 // "host:port" as the client named this server, when it is a plain host name; otherwise the
 // address the server listens on. It goes into redirect locations and pages.
-std::string hostOf(const ServiceContext& context, const httplib::Request& request);
-std::string absoluteUrl(const ServiceContext& context, const httplib::Request& request,
+std::string hostOf(const ServiceContext& context, const Request& request);
+std::string absoluteUrl(const ServiceContext& context, const Request& request,
                         const std::string& path);
 
 // Replies. Texts are given in UTF-8; plain-text replies go out in Windows-1250.
-void replyText(httplib::Response& response, int status, const std::string& utf8Text);
-void replyHtml(httplib::Response& response, int status, const std::string& html);
-void redirect(httplib::Response& response, const std::string& location);
+void replyText(Response& response, int status, const std::string& utf8Text);
+void replyHtml(Response& response, int status, const std::string& html);
+void redirect(Response& response, const std::string& location);
 
 // The reply to a request made with a session that is missing, expired or not the owner's.
-void replyForbidden(httplib::Response& response);
+void replyForbidden(Response& response);
 
 // The live session named by the request's first path segment; without one, the
 // request is answered as forbidden and the result is empty.
-std::optional<Session> sessionOrForbidden(ServiceContext& context, const httplib::Request& request,
-                                          httplib::Response& response);
+std::optional<Session> sessionOrForbidden(ServiceContext& context, const Request& request,
+                                          Response& response);
+
+// For routes whose first path segment names a session: without a live one the request is
+// answered as forbidden before its body is read.
+BodyGate liveSessionGate(ServiceContext& context);
 
 } // namespace service

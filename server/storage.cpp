@@ -224,6 +224,10 @@ bool Storage::hasCategory(std::int64_t categoryId) {
 
 std::int64_t Storage::transferredSince(std::int64_t accountId, std::int64_t since) {
     std::lock_guard lock(mutex_);
+    return transferredSinceLocked(accountId, since);
+}
+
+std::int64_t Storage::transferredSinceLocked(std::int64_t accountId, std::int64_t since) {
     auto row = db_.prepare(
         "SELECT COALESCE(SUM(bytes), 0) FROM transfers WHERE account_id = ?1 AND at >= ?2");
     row.bind(1, accountId).bind(2, since).step();

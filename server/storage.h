@@ -104,14 +104,23 @@ public:
     // Data transferred, for the 15-day limit
     std::int64_t transferredSince(std::int64_t accountId, std::int64_t since);
 
-    // Uploads: stored pending until the upload-done request turns them into photos.
-    // Returns the file of an earlier pending upload with the same key, which the caller removes.
-    std::optional<std::string> putPendingUpload(const PendingUpload& upload, std::int64_t now);
+    // Uploads: stored pending until the upload-done request turns them into photos. An upload
+    // is taken while the account's transfers since `limitSince` are below its limit; the check
+    // and the record of the transfer are one step, so parallel uploads cannot all pass it.
+    struct PutResult {
+        bool taken = false;
+        // The file of an earlier pending upload with the same key, which the caller removes.
+        std::optional<std::string> replaced;
+    };
+    PutResult putPendingUpload(const PendingUpload& upload, std::int64_t now,
+                               std::int64_t limitSince, std::int64_t limitBytes);
     // The new photo's identifier, or nothing when no upload waits under that key.
     std::optional<std::int64_t> finishPendingUpload(std::int64_t sessionId, std::int64_t stamp,
                                                     std::int64_t now);
     // Files of uploads that waited longer than until `before`; their rows are gone afterwards.
     std::vector<std::string> dropStalePendingUploads(std::int64_t before);
+    // Every file that a photo or a pending upload names.
+    std::vector<std::string> knownFiles();
 
     // Photos
     std::optional<Photo> photo(std::int64_t photoId);
@@ -122,6 +131,7 @@ public:
     std::vector<Photo> newestPublicPhotos(int limit);
 
 private:
+    std::int64_t transferredSinceLocked(std::int64_t accountId, std::int64_t since);
     std::vector<Photo> photosWhere(const char* condition, std::int64_t value, int limit);
 
     std::mutex mutex_;

@@ -29,15 +29,18 @@ Photo photoFrom(const Statement& row) {
 
 } // namespace
 
-std::optional<std::string> Storage::putPendingUpload(const PendingUpload& upload,
-                                                     std::int64_t now) {
+Storage::PutResult Storage::putPendingUpload(const PendingUpload& upload, std::int64_t now,
+                                             std::int64_t limitSince, std::int64_t limitBytes) {
     std::lock_guard lock(mutex_);
     Transaction transaction(db_);
-    std::optional<std::string> replaced;
+    PutResult result;
+    if (transferredSinceLocked(upload.accountId, limitSince) >= limitBytes) {
+        return result;
+    }
     auto earlier =
         db_.prepare("SELECT file FROM pending_uploads WHERE session_id = ?1 AND stamp = ?2");
     if (earlier.bind(1, upload.sessionId).bind(2, upload.stamp).step()) {
-        replaced = earlier.text(0);
+        result.replaced = earlier.text(0);
         db_.prepare("DELETE FROM pending_uploads WHERE session_id = ?1 AND stamp = ?2")
             .bind(1, upload.sessionId)
             .bind(2, upload.stamp)
@@ -60,7 +63,8 @@ std::optional<std::string> Storage::putPendingUpload(const PendingUpload& upload
         .bind(3, now)
         .run();
     transaction.commit();
-    return replaced;
+    result.taken = true;
+    return result;
 }
 
 std::optional<std::int64_t> Storage::finishPendingUpload(std::int64_t sessionId, std::int64_t stamp,
@@ -101,6 +105,16 @@ std::vector<std::string> Storage::dropStalePendingUploads(std::int64_t before) {
     }
     db_.prepare("DELETE FROM pending_uploads WHERE created < ?1").bind(1, before).run();
     transaction.commit();
+    return files;
+}
+
+std::vector<std::string> Storage::knownFiles() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> files;
+    auto rows = db_.prepare("SELECT file FROM photos UNION ALL SELECT file FROM pending_uploads");
+    while (rows.step()) {
+        files.push_back(rows.text(0));
+    }
     return files;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <httplib.h>
+#include "server/http_message.h"
 
 #include <cstdint>
 #include <string>
@@ -10,12 +10,16 @@ namespace service {
 
 // The two fields of the program's multipart upload: the photo and the album it goes to.
 struct UploadForm {
-    const std::string* content = nullptr; // points into the request; not copied
+    std::string content;
     std::string fileName;
     std::int64_t albumId = 0;
 };
 
-// Either the form or a short Czech text saying what is wrong with it.
-std::variant<UploadForm, std::string> readUploadForm(const httplib::Request& request);
+// What a broken body is answered with.
+struct MalformedBody {};
+
+// The form, a short Czech text saying what is wrong with it, or MalformedBody when the body
+// is no multipart form at all.
+std::variant<UploadForm, std::string, MalformedBody> readUploadForm(const Request& request);
 
 } // namespace service

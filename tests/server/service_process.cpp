@@ -7,12 +7,18 @@ QString ServiceProcess::programPath() {
     return QStringLiteral(SNIMORA_LOCAL_SERVICE_PROGRAM);
 }
 
-bool ServiceProcess::start(const QString& dataDir, const QStringList& extraArguments) {
+bool ServiceProcess::start(const QString& dataDir, const QStringList& extraArguments,
+                           const QString& errorLogFile) {
     stop();
     process_.setProgram(programPath());
     process_.setArguments(QStringList{"--data-dir", dataDir} + extraArguments);
-    // The request log goes to the test's own output, where a failing run shows it.
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (errorLogFile.isEmpty()) {
+        // In the test's own output a failing run shows the request log.
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    } else {
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.setStandardErrorFile(errorLogFile, QIODevice::Append);
+    }
     process_.start();
     if (!process_.waitForStarted(5000)) {
         error_ = process_.errorString();

@@ -12,11 +12,14 @@ public:
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     // False (with the reason in errorText()) when it did not come up within a few seconds.
-    bool start(const QString& dataDir, const QStringList& extraArguments = {});
+    // The request log goes to the test's own output, or to `errorLogFile` when one is named.
+    bool start(const QString& dataDir, const QStringList& extraArguments = {},
+               const QString& errorLogFile = {});
     // Stops it the way a user does (SIGTERM) and waits for the end.
     void stop();
 
     int port() const { return port_; }
+    qint64 pid() const { return process_.processId(); }
     QString errorText() const { return error_; }
 
     static QString programPath();
