@@ -42,6 +42,12 @@ qint64 memoryKiB(qint64 pid, const char* field = "VmRSS") {
     return -1;
 }
 
+// From now on VmHWM counts anew (a login's password hashing has raised it before).
+bool resetPeakMemory(qint64 pid) {
+    QFile clear(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 std::string chunkedHead(const std::string& target, const std::string& contentType) {
     return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n" +
            "Content-Type: " + contentType + "\r\n\r\n";
@@ -130,6 +136,7 @@ private slots:
             contentType = uploadContentType(stamp);
             body = uploadBody(stamp, 0, ".png", photoOfSize(size), publicAlbum);
         }
+        QVERIFY(resetPeakMemory(strict.process().pid()));
         const qint64 memoryBefore = memoryKiB(strict.process().pid());
         rawhttp::Connection connection(strict.port());
         QVERIFY(connection.send(chunkedHead(text(target), text(contentType))));
