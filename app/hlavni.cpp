@@ -126,8 +126,7 @@ void THlavniForm::FormActivate() {
     if (Tag != 0)
         return;
     UzamkniOvladani();
-    for (const QString& cesta : seams_.application.arguments())
-        PridejFotku(cesta);
+    pridejFotky(seams_.application.arguments());
     setFocus();
     OdemkniOvladani();
 }

@@ -204,6 +204,7 @@ private:
     void zobrazChybu(const QString& text);
     QListWidgetItem* polozka(int index) const;
     QList<QListWidgetItem*> vybranePolozkyPodleIndexu() const;
+    void pridejFotky(const QStringList& cesty);
     void posunSeznamNaNovyRadek();
 
     void rozmistiRamec(); // header, footer and the step panels fill the window

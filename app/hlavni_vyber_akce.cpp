@@ -2,6 +2,7 @@
 // the first checks of "Pokračovat >".
 #include "app/hlavni.h"
 #include "app/texty.h"
+#include "photos/photo_batch.h"
 #include "photos/photo_loader.h"
 
 #include <QDragEnterEvent>
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kRoleZaznam = Qt::UserRole;
-constexpr int kRoleNahled = Qt::UserRole + 1;
 constexpr int kBunkaIkony = 143; // one icon cell of the list, across and down
 
 const QString kNepodporovanyFormat = QStringLiteral("Tento formát fotky není podporovaný.");
@@ -70,8 +70,8 @@ void THlavniForm::PridejFotku(const QString& cesta) {
 
     auto* nova = new QListWidgetItem(QIcon(VyberFotekNahledy.last()), QString());
     nova->setData(kRoleZaznam, QVariant::fromValue(zaznam));
-    nova->setData(kRoleNahled, VyberFotekNahledy.size() - 1);
     VyberFotekSeznam->addItem(nova);
+    nova->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(pocetFotek() - 1));
 
     VyberFotekSeznamInfo->hide();
     VyberFotekTlacitkoNext->setEnabled(true);
@@ -79,6 +79,13 @@ void THlavniForm::PridejFotku(const QString& cesta) {
     setStatusText(texty::kFotkyPripraveny);
     posunSeznamNaNovyRadek();
     seams_.cursor.setHourglass(false);
+}
+
+// Adds the photos in order; together they are one batch of photo work.
+void THlavniForm::pridejFotky(const QStringList& cesty) {
+    const photos::PhotoBatch davka;
+    for (const QString& cesta : cesty)
+        PridejFotku(cesta);
 }
 
 // Scrolls down by one icon row for every full row of photos, so the row of
@@ -125,7 +132,7 @@ void THlavniForm::OtocFotku(int index, int smer) {
     VyberFotekNahledy.append(
         QPixmap::fromImage(photos::nahledNaSeznam(std::move(fotka), zaznam.Otoceni)));
     p->setData(kRoleZaznam, QVariant::fromValue(zaznam));
-    p->setData(kRoleNahled, VyberFotekNahledy.size() - 1);
+    p->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(index));
     p->setIcon(QIcon(VyberFotekNahledy.last()));
 }
 
@@ -143,8 +150,7 @@ void THlavniForm::VyberFotekTlacitkoPridatClick() {
     if (soubory.isEmpty())
         return;
     UzamkniOvladani();
-    for (const QString& soubor : soubory)
-        PridejFotku(soubor);
+    pridejFotky(soubory);
     OdemkniOvladani();
     VyberFotekSeznam->setFocus();
 }
@@ -157,8 +163,7 @@ void THlavniForm::PrijmiPretazeneSoubory(const QStringList& cesty) {
         return;
     }
     UzamkniOvladani();
-    for (const QString& cesta : cesty)
-        PridejFotku(cesta);
+    pridejFotky(cesty);
     OdemkniOvladani();
 }
 
@@ -192,8 +197,11 @@ void THlavniForm::VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel) {
     setStatusText(QStringLiteral("Otáčím vybrané fotky ..."));
     UzamkniOvladani();
     seams_.pump.processPendingEvents();
-    for (QListWidgetItem* p : vybranePolozkyPodleIndexu())
-        OtocFotku(VyberFotekSeznam->row(p), smer);
+    {
+        const photos::PhotoBatch davka;
+        for (QListWidgetItem* p : vybranePolozkyPodleIndexu())
+            OtocFotku(VyberFotekSeznam->row(p), smer);
+    }
     OdemkniOvladani();
     seams_.cursor.setHourglass(false);
     setStatusText(texty::kFotkyPripraveny);
@@ -226,7 +234,6 @@ void THlavniForm::pripojUdalostiVyberu() {
         VyberFotekSeznam->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this](const QItemSelection& vybrane) { VyberFotekSeznamSelectItem(!vybrane.isEmpty()); });
     VyberFotekSeznam->installEventFilter(this);
-    VyberFotekSeznam->viewport()->installEventFilter(this);
 }
 
 bool THlavniForm::eventFilter(QObject* watched, QEvent* event) {
@@ -236,14 +243,6 @@ bool THlavniForm::eventFilter(QObject* watched, QEvent* event) {
             VyberFotekSeznamKeyDown(klavesa);
             return true;
         }
-    }
-    if (watched == VyberFotekSeznam->viewport() && event->type() == QEvent::ToolTip) {
-        const auto* tip = static_cast<QHelpEvent*>(event);
-        const QModelIndex index = VyberFotekSeznam->indexAt(tip->pos());
-        if (index.isValid())
-            VyberFotekSeznam->setToolTip(VyberFotekSeznamInfoTip(index.row()));
-        else
-            VyberFotekSeznam->setToolTip(QString());
     }
     return QWidget::eventFilter(watched, event);
 }

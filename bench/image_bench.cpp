@@ -1,6 +1,7 @@
 // Times the photo pipeline on generated 24 MP and 12 MP JPEGs and compares it
 // with its floor (bare libjpeg-turbo decoding into a reused buffer plus the
-// same resample and encode) and with vipsthumbnail and ImageMagick's convert.
+// same resample and encode) and with vipsthumbnail and ImageMagick's convert,
+// and PNG encoding of an upload-sized photo with Qt's PNG writer.
 //
 //   snimora_image_bench [photos per batch]
 //
@@ -10,13 +11,16 @@
 // runs measure the neighbours.
 #include "bench/bench_photos.h"
 #include "photos/fit.h"
+#include "photos/photo_batch.h"
 #include "photos/photo_encoder.h"
 #include "photos/photo_loader.h"
 #include "photos/thumbnail.h"
 #include "platform/image/image.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -40,12 +44,14 @@ using Clock = std::chrono::steady_clock;
 
 // ---- the work each child does, one photo at a time ----
 
-void oursThumbnail(const QString& path) {
+// Each step gets the worker's scratch raster; only the floor uses it, to
+// decode into a raster kept between photos.
+void oursThumbnail(const QString& path, Image&) {
     Image image = photos::NactiFotku(path);
     photos::VytvorNahled(image, photos::kThumbnailBackground);
 }
 
-void oursUpload(const QString& path) {
+void oursUpload(const QString& path, Image&) {
     Image image = photos::NactiFotku(path);
     const photos::FittedSize fitted =
         photos::PrizpusobRozmery(image.width(), image.height(), 800, 800);
@@ -57,16 +63,14 @@ void oursUpload(const QString& path) {
         std::fprintf(stderr, "encoding failed\n");
 }
 
-Image floorRaster;
-
-void floorDecode(const QString& path) {
+void floorDecode(const QString& path, Image& floorRaster) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     bench::decodeIntoReused(file.readAll(), floorRaster);
 }
 
-void floorThumbnail(const QString& path) {
-    floorDecode(path);
+void floorThumbnail(const QString& path, Image& floorRaster) {
+    floorDecode(path, floorRaster);
     const photos::FittedSize fitted =
         photos::PrizpusobRozmery(floorRaster.width(), floorRaster.height(), 100, 100);
     Image thumbnail = floorRaster.resampled(fitted.width, fitted.height);
@@ -74,7 +78,7 @@ void floorThumbnail(const QString& path) {
                            100 - fitted.height - (100 - fitted.height) / 2, 0xffffff);
 }
 
-void floorUpload(const QString& path) {
+void floorUpload(const QString& path, Image& floorRaster) {
     if (bench::floorUploadBytes(path, floorRaster).isEmpty())
         std::fprintf(stderr, "encoding failed\n");
 }
@@ -135,14 +139,47 @@ template <typename Measure> Figures fastestOf(Measure measure) {
     return best;
 }
 
+// The batch is what the program opens around a run of photos.
 int runWorker(const QString& work, const QStringList& files) {
-    void (*step)(const QString&) = work == "ours-thumbnail"    ? oursThumbnail
-                                   : work == "ours-upload"     ? oursUpload
-                                   : work == "floor-thumbnail" ? floorThumbnail
-                                                               : floorUpload;
+    void (*step)(const QString&, Image&) = work == "ours-thumbnail"    ? oursThumbnail
+                                           : work == "ours-upload"     ? oursUpload
+                                           : work == "floor-thumbnail" ? floorThumbnail
+                                                                       : floorUpload;
+    const photos::PhotoBatch batch;
+    Image scratch;
     for (const QString& file : files)
-        step(file);
+        step(file, scratch);
     return 0;
+}
+
+// PNG encoding of an upload-sized photo, in this process: ours against Qt's
+// PNG writer (libpng and zlib at their defaults), the fastest of five each.
+void comparePngEncoding() {
+    const Image photo = bench::photoLike(800, 533, 5);
+    const QImage bitmap = photo.toQImage();
+    auto fastest = [](auto encode) {
+        double best = 1e9;
+        qsizetype bytes = 0;
+        for (int run = 0; run < 5; ++run) {
+            const auto start = Clock::now();
+            bytes = encode().size();
+            best = std::min(
+                best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        return std::pair{best, bytes};
+    };
+    const auto [ours, oursBytes] = fastest([&] { return photo.encode(Image::Format::Png); });
+    const auto [qt, qtBytes] = fastest([&] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "png").write(bitmap);
+        return bytes;
+    });
+    std::printf("PNG encoding, 800 x 533 photo\n");
+    std::printf("  %-26s %9.1f ms %8.1f kB   %5.2fx Qt\n", "snimora", ours, oursBytes / 1e3,
+                ours / qt);
+    std::printf("  %-26s %9.1f ms %8.1f kB\n\n", "Qt's PNG writer", qt, qtBytes / 1e3);
 }
 
 void printRow(const char* what, const Figures& figures, const Figures& floor) {
@@ -170,6 +207,7 @@ int main(int argc, char** argv) {
         return runWorker(QString::fromLatin1(argv[2]), files);
     }
     const int batch = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 6;
+    comparePngEncoding();
     QTemporaryDir dir;
     const std::string self = "/proc/self/exe";
     char selfPath[4096] = {};

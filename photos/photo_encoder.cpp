@@ -24,8 +24,13 @@ QByteArray encodePhoto(const platform::Image& image, const QString& extension) {
     const QString lower = extension.toLower();
     if (lower == u".bmp")
         return encodeBmp(image);
-    if (lower == u".jpg" || lower == u".jpeg")
+    if (lower == u".jpg" || lower == u".jpeg") {
+        // A GIF or a palette PNG named ".jpg": JPEG has no palettes, so its
+        // colours go as 24 bits (a greyscale one stays one grey component).
+        if (image.isValid() && image.bitsPerPixel() != 24 && !image.isGreyscale())
+            return image.toRgb().encode(Format::Jpeg);
         return image.encode(Format::Jpeg);
+    }
     if (lower == u".gif")
         return image.encode(Format::Gif);
     if (lower == u".tif")

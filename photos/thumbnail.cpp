@@ -2,6 +2,8 @@
 
 #include "photos/fit.h"
 
+#include <utility>
+
 namespace photos {
 namespace {
 
@@ -19,10 +21,20 @@ Margins marginsFor(int fitted, int box) {
 
 } // namespace
 
+// A palette image is resampled straight into 24 bits (as a 24-bit copy
+// would be, without making one): its margins then take exactly `colour`
+// instead of the nearest palette entry, and the picture keeps its blends.
 void VytvorNahled(platform::Image& image, std::uint32_t colour) {
     const FittedSize fitted =
         PrizpusobRozmery(image.width(), image.height(), kThumbnailBox, kThumbnailBox);
-    image.resample(fitted.width, fitted.height);
+    if (image.isValid() && image.bitsPerPixel() != 24) {
+        const bool sameSize = fitted.width == image.width() && fitted.height == image.height();
+        platform::Image rgb =
+            sameSize ? image.toRgb() : image.resampledRgb(fitted.width, fitted.height);
+        image = rgb.isValid() ? std::move(rgb) : image.toRgb();
+    } else {
+        image.resample(fitted.width, fitted.height);
+    }
     // From the fitted size, not from the image: they differ when the resample refused.
     const Margins horizontal = marginsFor(fitted.width, kThumbnailBox);
     const Margins vertical = marginsFor(fitted.height, kThumbnailBox);

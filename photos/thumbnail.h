@@ -18,6 +18,7 @@ inline constexpr std::uint32_t kPreviewBackground = 0xf0f0ef;   // red 240, gree
 // odd leftover pixel going right and bottom. The result is exactly 100 x 100
 // unless the fitted size has a zero side (a photo 100 times longer than wide),
 // which the resample refuses; the margins are then added to the picture as is.
+// The thumbnail is always 24 bits, a palette image's too.
 void VytvorNahled(platform::Image& image, std::uint32_t colour);
 
 } // namespace photos

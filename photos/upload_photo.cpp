@@ -12,9 +12,12 @@ platform::Image nahledFotky(const platform::Image& fotka, std::uint32_t colour) 
     const FittedSize fitted =
         PrizpusobRozmery(fotka.width(), fotka.height(), kThumbnailBox, kThumbnailBox);
     // Resampling the photo to the fitted size first is what VytvorNahled's own
-    // resample does; it then finds the size already right and only adds margins.
-    platform::Image nahled =
-        fitted.changed ? fotka.resampled(fitted.width, fitted.height) : platform::Image();
+    // resample does (into 24 bits for a palette photo); it then finds the size
+    // already right and only adds margins.
+    platform::Image nahled = !fitted.changed ? platform::Image()
+                             : fotka.bitsPerPixel() == 24
+                                 ? fotka.resampled(fitted.width, fitted.height)
+                                 : fotka.resampledRgb(fitted.width, fitted.height);
     if (!nahled.isValid())
         nahled = fotka.copy();
     VytvorNahled(nahled, colour);

@@ -23,8 +23,8 @@ platform::Image nahledFotky(const platform::Image& fotka, std::uint32_t colour);
 // long and thin that a fitted side would be 0 keeps a side of 1 pixel.
 bool zmensiProUpload(platform::Image& fotka, const platform::Image::Progress& progress);
 
-// Gives the image layer's cached rasters back to the system: for the end of a
-// batch of work, so an idle program does not hold a photo's worth of memory.
+// Gives the image layer's kept raster back to the system at once (the end
+// of a PhotoBatch does the same).
 void vratPametObrazu();
 
 } // namespace photos

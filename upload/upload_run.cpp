@@ -1,5 +1,6 @@
 #include "upload/upload_run.h"
 
+#include "photos/photo_batch.h"
 #include "photos/photo_encoder.h"
 #include "photos/photo_extension.h"
 #include "photos/photo_loader.h"
@@ -64,6 +65,7 @@ void UploadRun::Dokoncit() {
     okno_.ZobrazKrok(UploadWindow::Krok::UploadFotek);
     pumpuj();
 
+    const photos::PhotoBatch davka; // the photos of the run reuse each other's memory
     for (int i = 0; i < okno_.pocetFotek(); ++i) {
         fotkaPotvrzena_ = false;
         if (stav_.DatovyLimitPreneseno < stav_.DatovyLimitCelkem) {

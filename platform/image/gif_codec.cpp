@@ -38,19 +38,20 @@ struct GifCloser {
 };
 using GifReader = std::unique_ptr<GifFileType, GifCloser>;
 
-int depthForColours(int colours) {
-    if (colours <= 2)
-        return 1;
-    if (colours <= 16)
-        return 4;
-    return 8;
-}
+constexpr int kNoTransparency = -1;
 
-bool skipExtension(GifFileType* gif) {
+// Reads one extension; a graphic control block sets the transparent index of
+// the frame that follows it.
+bool readExtension(GifFileType* gif, int& transparentIndex) {
     int code = 0;
     GifByteType* block = nullptr;
     if (DGifGetExtension(gif, &code, &block) != GIF_OK)
         return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block) {
+        GraphicsControlBlock control{};
+        if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+            transparentIndex = control.TransparentColor;
+    }
     while (block) {
         if (DGifGetExtensionNext(gif, &block) != GIF_OK)
             return false;
@@ -60,7 +61,8 @@ bool skipExtension(GifFileType* gif) {
 
 // The first frame, drawn on a canvas of the logical screen's size. A frame
 // may lie partly or wholly outside its screen: only the part on it is kept.
-Image readFirstFrame(GifFileType* gif) {
+// The transparent colour becomes white, the one rule for transparency.
+Image readFirstFrame(GifFileType* gif, std::int64_t inputBytes, int transparentIndex) {
     if (DGifGetImageDesc(gif) != GIF_OK)
         return {};
     const GifImageDesc& frame = gif->Image;
@@ -81,6 +83,10 @@ Image readFirstFrame(GifFileType* gif) {
     } else {
         palette = greyPalette();
     }
+    if (transparentIndex >= 0 && transparentIndex < palette.size())
+        palette[transparentIndex] = qRgb(255, 255, 255);
+    if (!decodeFitsBudget(inputBytes, rasterBytes(width, height, false), frame.Width))
+        return {};
     Image image = Image::blank(width, height, depthForColours(int(palette.size())), palette);
     if (!image.isValid())
         return {};
@@ -132,14 +138,15 @@ Image decodeGif(QByteArrayView bytes) {
         return {};
     if (!imageSizeAllowed(std::max(gif->SWidth, 1), std::max(gif->SHeight, 1)))
         return {};
+    int transparentIndex = kNoTransparency;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &type) != GIF_OK)
             return {};
         if (type == IMAGE_DESC_RECORD_TYPE)
-            return readFirstFrame(gif.get());
+            return readFirstFrame(gif.get(), bytes.size(), transparentIndex);
         if (type == EXTENSION_RECORD_TYPE) {
-            if (!skipExtension(gif.get()))
+            if (!readExtension(gif.get(), transparentIndex))
                 return {};
             continue;
         }

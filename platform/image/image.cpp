@@ -2,8 +2,10 @@
 
 #include "platform/image/image_limits.h"
 #include "platform/image/palette_match.h"
+#include "platform/image/transparency.h"
 
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -12,6 +14,35 @@ QList<QRgb> greyPalette() {
     for (int i = 0; i < 256; ++i)
         palette[i] = qRgb(i, i, i);
     return palette;
+}
+
+int depthForColours(int colours) {
+    if (colours <= 2)
+        return 1;
+    if (colours <= 16)
+        return 4;
+    return 8;
+}
+
+Image::Image(Image&& other) noexcept
+    : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+      bitsPerPixel_(std::exchange(other.bitsPerPixel_, 0)), jpegQuality_(other.jpegQuality_),
+      dpiX_(other.dpiX_), dpiY_(other.dpiY_), orientationTag_(other.orientationTag_),
+      palette_(std::move(other.palette_)), pixels_(std::move(other.pixels_)) {}
+
+Image& Image::operator=(Image&& other) noexcept {
+    if (this != &other) {
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+        bitsPerPixel_ = std::exchange(other.bitsPerPixel_, 0);
+        jpegQuality_ = other.jpegQuality_;
+        dpiX_ = other.dpiX_;
+        dpiY_ = other.dpiY_;
+        orientationTag_ = other.orientationTag_;
+        palette_ = std::move(other.palette_);
+        pixels_ = std::move(other.pixels_);
+    }
+    return *this;
 }
 
 Image Image::blank(int width, int height, int bitsPerPixel, const QList<QRgb>& palette) {
@@ -75,7 +106,32 @@ Image Image::copy() const {
     std::memcpy(duplicate.pixels_.data(), pixels_.data(), pixels_.size());
     duplicate.jpegQuality_ = jpegQuality_;
     duplicate.setDpi(dpiX_, dpiY_);
+    duplicate.orientationTag_ = orientationTag_;
     return duplicate;
+}
+
+Image Image::toRgb() const {
+    if (bitsPerPixel_ == 24)
+        return copy();
+    if (!isValid())
+        return {};
+    Image rgb = blank(width_, height_, 24);
+    if (!rgb.isValid())
+        return {};
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* from = scanLine(y);
+        std::uint8_t* to = rgb.scanLine(y);
+        for (int x = 0; x < width_; ++x, to += 3) {
+            const QRgb colour = palette_.value(from[x]);
+            to[0] = std::uint8_t(qRed(colour));
+            to[1] = std::uint8_t(qGreen(colour));
+            to[2] = std::uint8_t(qBlue(colour));
+        }
+    }
+    rgb.jpegQuality_ = jpegQuality_;
+    rgb.setDpi(dpiX_, dpiY_);
+    rgb.orientationTag_ = orientationTag_;
+    return rgb;
 }
 
 bool Image::expandCanvas(int left, int top, int right, int bottom, std::uint32_t colour) {
@@ -109,6 +165,7 @@ bool Image::expandCanvas(int left, int top, int right, int bottom, std::uint32_t
 
     expanded.jpegQuality_ = jpegQuality_;
     expanded.setDpi(dpiX_, dpiY_);
+    expanded.orientationTag_ = orientationTag_;
     *this = std::move(expanded);
     return true;
 }
@@ -141,6 +198,7 @@ void Image::rotateLeft() {
     turnPixels(*this, turned, [w](int x, int y) { return std::pair{y, w - 1 - x}; });
     turned.jpegQuality_ = jpegQuality_;
     turned.setDpi(dpiY_, dpiX_);
+    turned.orientationTag_ = orientationTag_;
     *this = std::move(turned);
 }
 
@@ -155,6 +213,7 @@ void Image::rotateRight() {
     turnPixels(*this, turned, [h](int x, int y) { return std::pair{h - 1 - y, x}; });
     turned.jpegQuality_ = jpegQuality_;
     turned.setDpi(dpiY_, dpiX_);
+    turned.orientationTag_ = orientationTag_;
     *this = std::move(turned);
 }
 
@@ -175,15 +234,58 @@ QImage Image::toQImage() const {
     return bitmap;
 }
 
+namespace {
+
+// One row of a bitmap into 24-bit pixels, transparent pixels on white. Qt's
+// BMP reader gives indexed, RGB32 or ARGB32 bitmaps; anything else goes
+// through pixel(), slower but complete.
+void bitmapRowToRgb(const QImage& bitmap, int y, std::uint8_t* out) {
+    const int width = bitmap.width();
+    switch (bitmap.format()) {
+    case QImage::Format_Indexed8: {
+        const uchar* row = bitmap.constScanLine(y);
+        const QList<QRgb> table = bitmap.colorTable();
+        for (int x = 0; x < width; ++x, out += 3) {
+            const QRgb colour = table.value(row[x]);
+            out[0] = onWhite(qRed(colour), qAlpha(colour));
+            out[1] = onWhite(qGreen(colour), qAlpha(colour));
+            out[2] = onWhite(qBlue(colour), qAlpha(colour));
+        }
+        return;
+    }
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32: {
+        const auto* row = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
+        const bool alpha = bitmap.format() == QImage::Format_ARGB32;
+        for (int x = 0; x < width; ++x, out += 3) {
+            const int a = alpha ? qAlpha(row[x]) : 255;
+            out[0] = onWhite(qRed(row[x]), a);
+            out[1] = onWhite(qGreen(row[x]), a);
+            out[2] = onWhite(qBlue(row[x]), a);
+        }
+        return;
+    }
+    default:
+        for (int x = 0; x < width; ++x, out += 3) {
+            const QRgb colour = bitmap.pixel(x, y);
+            out[0] = onWhite(qRed(colour), qAlpha(colour));
+            out[1] = onWhite(qGreen(colour), qAlpha(colour));
+            out[2] = onWhite(qBlue(colour), qAlpha(colour));
+        }
+    }
+}
+
+} // namespace
+
+// Row by row, so no converted full-size copy of the bitmap is ever made.
 Image Image::fromQImage(const QImage& bitmap) {
     if (bitmap.isNull())
         return {};
-    const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB888);
-    Image image = blank(rgb.width(), rgb.height(), 24);
+    Image image = blank(bitmap.width(), bitmap.height(), 24);
     if (!image.isValid())
         return {};
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(image.scanLine(y), rgb.constScanLine(y), image.bytesPerLine());
+    for (int y = 0; y < bitmap.height(); ++y)
+        bitmapRowToRgb(bitmap, y, image.scanLine(y));
     constexpr double kMetresPerInch = 0.0254;
     const int dpiX = qRound(bitmap.dotsPerMeterX() * kMetresPerInch);
     const int dpiY = qRound(bitmap.dotsPerMeterY() * kMetresPerInch);

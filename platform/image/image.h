@@ -16,7 +16,8 @@ namespace platform {
 // The program's image: either empty (not valid) or a raster of width x height
 // pixels with 1, 4 or 8 bits per pixel through a palette, or 24 bits (RGB).
 // Every image starts with JPEG quality 90 and 96 dots per inch; decoding a
-// file takes the resolution from the file when it gives one.
+// file takes the resolution from the file when it gives one. Transparent
+// pixels of every format are laid on white while decoding.
 //
 // Images are moved, never copied by accident: copy() makes the independent
 // duplicate. Every operation that cannot do its work leaves the image as it
@@ -31,8 +32,9 @@ public:
     static constexpr int kDefaultDpi = 96;
 
     Image() = default;
-    Image(Image&&) noexcept = default;
-    Image& operator=(Image&&) noexcept = default;
+    // A moved-from image is empty, its size included.
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
@@ -44,13 +46,16 @@ public:
     // Decodes the file as `first`; when that fails, tries JPEG, GIF, PNG and
     // TIFF in this order, so a misnamed file still loads. The first page of a
     // TIFF, the first frame of a GIF. Empty when nothing decodes it, when it
-    // cannot be read, or when it declares a size beyond image_limits.h.
+    // cannot be read, or when it declares a size beyond image_limits.h or
+    // needs more memory than one decode may hold. The file is read into memory
+    // first, so a file that shrinks or vanishes meanwhile is only a failure.
     static Image load(const QString& path, Format first);
     static Image decode(QByteArrayView bytes, Format first);
 
     // A BMP file read by Qt's BMP reader, taken over as 24 bits per pixel.
     static Image loadBmp(const QString& path);
-    // Takes over the pixels of a bitmap (alpha is dropped) as 24 bits per pixel.
+    // Takes over the pixels of a bitmap as 24 bits per pixel, transparent
+    // pixels laid on white.
     static Image fromQImage(const QImage& bitmap);
 
     bool isValid() const { return pixels_.data() != nullptr; }
@@ -65,6 +70,13 @@ public:
     int dpiY() const { return dpiY_; }
     void setDpi(int x, int y);
 
+    // How the file asks these pixels to be turned to stand upright, as an
+    // EXIF/TIFF orientation value (1-8; 1 = as they are). Decoding reports it
+    // and nothing applies it yet. A TIFF's own tag is applied while decoding,
+    // so its pixels report 1.
+    int orientationTag() const { return orientationTag_; }
+    void setOrientationTag(int tag) { orientationTag_ = tag >= 1 && tag <= 8 ? tag : 1; }
+
     // Row y: 3 bytes (R, G, B) per pixel at 24 bits, else one palette index
     // per pixel whatever the depth. Rows are packed without padding.
     std::uint8_t* scanLine(int y);
@@ -73,6 +85,8 @@ public:
     QRgb pixel(int x, int y) const;
 
     Image copy() const;
+    // A 24-bit copy: palette indexes become their colours.
+    Image toRgb() const;
 
     // Bicubic resample (cubic B-spline) to exactly newWidth x newHeight. The
     // same size changes nothing and succeeds; a side of zero or below, or a size
@@ -84,6 +98,9 @@ public:
                   float stepPercent = 1000.0f);
     Image resampled(int newWidth, int newHeight, const Progress& progress = {},
                     float stepPercent = 1000.0f) const;
+    // The same resample into a 24-bit image whatever this image's depth: what
+    // resampling toRgb() would give, without the full-size copy.
+    Image resampledRgb(int newWidth, int newHeight) const;
 
     // Adds margins of `colour` (0x00RRGGBB: blue in the lowest byte) around the
     // picture; a palette image takes the nearest palette colour. Negative
@@ -107,17 +124,23 @@ public:
     QByteArray encode(Format format) const;
 
 private:
+    Image resampledInto(Image target, const Progress& progress, float stepPercent) const;
+
     int width_ = 0;
     int height_ = 0;
     int bitsPerPixel_ = 0;
     int jpegQuality_ = kDefaultJpegQuality;
     int dpiX_ = kDefaultDpi;
     int dpiY_ = kDefaultDpi;
+    int orientationTag_ = 1;
     QList<QRgb> palette_;
     RasterBuffer pixels_;
 };
 
 // 256 grey levels: the palette of greyscale images.
 QList<QRgb> greyPalette();
+
+// The smallest palette depth (1, 4 or 8 bits) that holds this many colours.
+int depthForColours(int colours);
 
 } // namespace platform

@@ -59,22 +59,49 @@ bool isRegularFile(const QString& path) {
     return QFileInfo(path).isFile();
 }
 
+// The whole file in memory. Decoding straight from a mapped file would die
+// (SIGBUS) when the file shrinks meanwhile: a memory card pulled out, a share
+// that drops. Read here, a short file is only a short read.
+QByteArray readWholeFile(QFile& file) {
+    const qint64 expected = file.size();
+    if (expected <= 0 || expected > kMaxImageFileBytes)
+        return {};
+    QByteArray bytes(qsizetype(expected), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < expected) {
+        const qint64 got = file.read(bytes.data() + done, expected - done);
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(qsizetype(done));
+    return bytes;
+}
+
+// Qt's BMP reader makes its own full-size bitmap before we take it over:
+// 1 byte per pixel up to 8 bits, 4 above (and a byte or so for a 1-bit one).
+std::int64_t qtBitmapBytes(const QImageReader& reader, const QSize& size) {
+    const std::int64_t pixels = std::int64_t(size.width()) * size.height();
+    switch (reader.imageFormat()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+        return pixels;
+    default:
+        return pixels * 4;
+    }
+}
+
 } // namespace
 
 Image Image::load(const QString& path, Format first) {
     if (!isRegularFile(path))
         return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxImageFileBytes)
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    // Mapping spares a copy of the file; a pipe or special file is read instead.
-    if (const uchar* mapped = file.map(0, file.size()); mapped && file.size() > 0) {
-        Image image = decode(QByteArrayView(mapped, file.size()), first);
-        file.unmap(const_cast<uchar*>(mapped));
-        return image;
-    }
-    const QByteArray bytes = file.read(kMaxImageFileBytes + 1);
-    if (bytes.size() > kMaxImageFileBytes)
+    const QByteArray bytes = readWholeFile(file);
+    if (bytes.isEmpty())
         return {};
     return decode(bytes, first);
 }
@@ -85,8 +112,12 @@ Image Image::loadBmp(const QString& path) {
     allowQtToHoldTheLargestImage();
     QImageReader reader(path, "bmp");
     reader.setDecideFormatFromContent(false);
-    const QSize declared = reader.size();
-    if (!declared.isValid() || !imageSizeAllowed(declared.width(), declared.height()))
+    // A negative height is a bitmap stored top-down, not an invalid one.
+    const QSize reported = reader.size();
+    const QSize declared(reported.width(), qAbs(reported.height()));
+    if (!imageSizeAllowed(declared.width(), declared.height()) ||
+        !decodeFitsBudget(QFileInfo(path).size(), qtBitmapBytes(reader, declared),
+                          rasterBytes(declared.width(), declared.height(), true)))
         return {};
     return fromQImage(reader.read());
 }

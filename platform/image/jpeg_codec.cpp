@@ -1,4 +1,5 @@
 #include "platform/image/codecs.h"
+#include "platform/image/exif.h"
 #include "platform/image/image_limits.h"
 
 #include <csetjmp>
@@ -15,13 +16,13 @@
 namespace platform::codecs {
 namespace {
 
-// A truncated file or broken entropy data decode "successfully" with warnings:
-// libjpeg fills the rest with grey. Such a photo must not be uploaded as if it
-// were whole, so these warnings count as errors; harmless ones (e.g. stray
-// bytes before the end marker, common in camera files) are let through.
+// Entropy data that runs out before the pixels do, or that is broken,
+// decodes "successfully" with one of these warnings: libjpeg fills the rest
+// with grey. Such a photo must not be uploaded as if it were whole. Every
+// other warning lets the photo through: the end of the file reached while
+// reading ahead (a file without its end marker), stray bytes or markers.
 bool warningLosesPixels(int code) {
-    return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE ||
-           code == JWRN_MUST_RESYNC;
+    return code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE || code == JWRN_MUST_RESYNC;
 }
 
 // A progressive file can hold any number of scans; beyond this it is hostile.
@@ -30,23 +31,40 @@ constexpr int kMaxProgressiveScans = 1000;
 struct ErrorHandler {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    bool inputEnded = false;           // the file ended before its end marker
+    std::uint32_t scannedComponents{}; // bit c: component c appeared in a scan
 };
 
+ErrorHandler* handlerOf(j_common_ptr info) {
+    return reinterpret_cast<ErrorHandler*>(info->err);
+}
+
 [[noreturn]] void failDecoding(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ErrorHandler*>(info->err)->jump, 1);
+    std::longjmp(handlerOf(info)->jump, 1);
 }
 
 void onMessage(j_common_ptr info, int level) {
-    if (level < 0 && warningLosesPixels(info->err->msg_code))
+    if (level >= 0)
+        return;
+    if (warningLosesPixels(info->err->msg_code))
         failDecoding(info);
+    if (info->err->msg_code == JWRN_JPEG_EOF)
+        handlerOf(info)->inputEnded = true;
 }
 
+// Called at least once inside every scan: notes which components the scans
+// carried, so a multi-scan file that ends between two scans can be told.
 void onProgress(j_common_ptr info) {
     if (!info->is_decompressor)
         return;
     auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
     if (decompress->input_scan_number > kMaxProgressiveScans)
         failDecoding(info);
+    for (int i = 0; i < decompress->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
+        const jpeg_component_info* component = decompress->cur_comp_info[i];
+        if (component && component->component_index < 32)
+            handlerOf(info)->scannedComponents |= 1u << component->component_index;
+    }
 }
 
 struct Decoder {
@@ -55,6 +73,44 @@ struct Decoder {
     jpeg_progress_mgr progress;
     bool created = false;
 };
+
+// A file of several scans (progressive, or one scan per component) is read
+// whole into libjpeg's coefficient arrays before the first row comes out.
+// When the file ended early, its pixels are whole only if every component
+// was scanned and, progressive, every coefficient refined to the last bit.
+bool multiScanInputWhole(const Decoder* decoder) {
+    jpeg_decompress_struct& info = const_cast<Decoder*>(decoder)->info;
+    if (!jpeg_has_multiple_scans(&info) || !decoder->errors.inputEnded)
+        return true;
+    const std::uint32_t all = info.num_components >= 32 ? ~0u : (1u << info.num_components) - 1;
+    if ((decoder->errors.scannedComponents & all) != all)
+        return false;
+    if (info.progressive_mode && info.coef_bits) {
+        for (int c = 0; c < info.num_components; ++c)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (info.coef_bits[c][k] != 0)
+                    return false;
+    }
+    return true;
+}
+
+// The memory libjpeg needs beyond its row buffers: a multi-scan file keeps
+// every DCT coefficient of the picture (2 bytes each, 64 per block).
+std::int64_t coefficientBytes(const jpeg_decompress_struct& info) {
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info)))
+        return 0;
+    std::int64_t total = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const auto roundUp = [](std::int64_t value, int multiple) {
+            return multiple > 0 ? (value + multiple - 1) / multiple * multiple : value;
+        };
+        total += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                 roundUp(component.height_in_blocks, component.v_samp_factor) * DCTSIZE2 *
+                 std::int64_t(sizeof(JCOEF));
+    }
+    return total;
+}
 
 bool readHeader(Decoder* decoder, const unsigned char* bytes, unsigned long size) {
     decoder->info.err = jpeg_std_error(&decoder->errors.manager);
@@ -67,6 +123,7 @@ bool readHeader(Decoder* decoder, const unsigned char* bytes, unsigned long size
     decoder->progress.progress_monitor = onProgress;
     decoder->info.progress = &decoder->progress;
     jpeg_mem_src(&decoder->info, bytes, size);
+    jpeg_save_markers(&decoder->info, JPEG_APP0 + 1, 0xffff); // EXIF
     jpeg_read_header(&decoder->info, TRUE);
     switch (decoder->info.jpeg_color_space) {
     case JCS_GRAYSCALE:
@@ -96,11 +153,15 @@ void cmykRowToRgb(const JSAMPLE* cmyk, std::uint8_t* rgb, int width) {
 }
 
 // Rows go straight into the image's raster; CMYK passes through `cmykRow`.
+// Reading stops after the last row: what follows the pixels (a missing end
+// marker, stray bytes or markers) cannot spoil them.
 bool readPixels(Decoder* decoder, std::uint8_t* raster, std::size_t bytesPerLine,
                 JSAMPLE* cmykRow) {
     if (setjmp(decoder->errors.jump))
         return false;
     jpeg_start_decompress(&decoder->info);
+    if (!multiScanInputWhole(decoder))
+        return false;
     while (decoder->info.output_scanline < decoder->info.output_height) {
         std::uint8_t* line = raster + decoder->info.output_scanline * bytesPerLine;
         JSAMPROW row = cmykRow ? cmykRow : line;
@@ -108,13 +169,21 @@ bool readPixels(Decoder* decoder, std::uint8_t* raster, std::size_t bytesPerLine
         if (cmykRow)
             cmykRowToRgb(cmykRow, line, int(decoder->info.output_width));
     }
-    jpeg_finish_decompress(&decoder->info);
     return true;
 }
 
 void destroy(Decoder* decoder) {
     if (decoder->created)
         jpeg_destroy_decompress(&decoder->info);
+}
+
+int orientationOf(const jpeg_decompress_struct& info) {
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        const QByteArrayView data(marker->data, qsizetype(marker->data_length));
+        if (marker->marker == JPEG_APP0 + 1 && data.startsWith(QByteArrayView("Exif\0\0", 6)))
+            return exifOrientation(data);
+    }
+    return 1;
 }
 
 int dotsPerInch(int density, int unit) {
@@ -139,9 +208,15 @@ Image decodeJpeg(QByteArrayView bytes) {
     const int height = int(decoder.info.output_height);
     const bool grey = decoder.info.out_color_space == JCS_GRAYSCALE;
     Image image;
-    if (imageSizeAllowed(decoder.info.output_width, decoder.info.output_height))
-        image =
-            grey ? Image::blank(width, height, 8, greyPalette()) : Image::blank(width, height, 24);
+    if (imageSizeAllowed(decoder.info.output_width, decoder.info.output_height)) {
+        const std::int64_t raster = rasterBytes(width, height, !grey);
+        // libjpeg takes no more than what the budget leaves: a coefficient
+        // array beyond it fails instead of being allocated.
+        decoder.info.mem->max_memory_to_use = long(decodeBudgetLeft(bytes.size(), raster));
+        if (decodeFitsBudget(bytes.size(), raster, coefficientBytes(decoder.info)))
+            image = grey ? Image::blank(width, height, 8, greyPalette())
+                         : Image::blank(width, height, 24);
+    }
     std::vector<JSAMPLE> cmykRow;
     if (decoder.info.out_color_space == JCS_CMYK)
         cmykRow.resize(std::size_t(width) * 4);
@@ -150,10 +225,12 @@ Image decodeJpeg(QByteArrayView bytes) {
                                     cmykRow.empty() ? nullptr : cmykRow.data());
     const int dpiX = dotsPerInch(decoder.info.X_density, decoder.info.density_unit);
     const int dpiY = dotsPerInch(decoder.info.Y_density, decoder.info.density_unit);
+    const int orientation = decoded ? orientationOf(decoder.info) : 1;
     destroy(&decoder);
     if (!decoded)
         return {};
     image.setDpi(dpiX, dpiY);
+    image.setOrientationTag(orientation);
     return image;
 }
 

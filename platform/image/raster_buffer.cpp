@@ -1,6 +1,5 @@
 #include "platform/image/raster_buffer.h"
 
-#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -21,59 +20,61 @@ struct Block {
 
 class RasterCache {
 public:
-    // A cached block is reused only when the request fills at least half of it,
-    // so a thumbnail never pins a photo-sized block.
+    // The kept block is reused only when the request fills at least half of
+    // it, so a thumbnail never pins a photo-sized block.
     Block take(std::size_t size) {
         std::lock_guard lock(mutex_);
-        Block* best = nullptr;
-        for (Block& block : blocks_) {
-            if (block.data && block.capacity >= size && size >= block.capacity / 2 &&
-                (!best || block.capacity < best->capacity))
-                best = &block;
-        }
-        if (!best)
+        if (!kept_.data || kept_.capacity < size || size < kept_.capacity / 2)
             return {};
-        return std::exchange(*best, Block{});
+        return std::exchange(kept_, Block{});
     }
 
-    // Keeps the block, dropping the smallest cached one when both slots are used.
+    // Keeps the block while work is going on (the newest one: the next photo
+    // of a run is most like the last), frees it otherwise.
     void give(Block block) {
-        std::lock_guard lock(mutex_);
-        Block* slot = nullptr;
-        for (Block& candidate : blocks_) {
-            if (!candidate.data) {
-                slot = &candidate;
-                break;
-            }
-            if (!slot || candidate.capacity < slot->capacity)
-                slot = &candidate;
-        }
-        if (slot->data && slot->capacity > block.capacity) {
+        std::unique_lock lock(mutex_);
+        if (recyclers_ == 0) {
+            lock.unlock();
             std::free(block.data);
             return;
         }
-        std::free(slot->data);
-        *slot = block;
+        std::free(std::exchange(kept_, block).data);
     }
 
     void clear() {
         std::lock_guard lock(mutex_);
-        for (Block& block : blocks_) {
-            std::free(block.data);
-            block = {};
-        }
+        std::free(std::exchange(kept_, Block{}).data);
+    }
+
+    std::size_t keptBytes() {
+        std::lock_guard lock(mutex_);
+        return kept_.capacity;
+    }
+
+    void startRecycling() {
+        std::lock_guard lock(mutex_);
+        ++recyclers_;
+    }
+
+    void stopRecycling() {
+        std::lock_guard lock(mutex_);
+        if (--recyclers_ == 0)
+            std::free(std::exchange(kept_, Block{}).data);
     }
 
 private:
     std::mutex mutex_;
-    std::array<Block, 2> blocks_{};
+    Block kept_;
+    int recyclers_ = 0;
 };
 
 std::atomic<std::size_t> largestRequestSeen{0};
 
+// Never destroyed: an image that outlives the statics (a global one) still
+// returns its raster to a live cache at exit.
 RasterCache& cache() {
-    static RasterCache instance;
-    return instance;
+    static RasterCache* const instance = new RasterCache;
+    return *instance;
 }
 
 // Large rasters start on a huge-page boundary and ask for huge pages: a first
@@ -137,6 +138,18 @@ void RasterBuffer::release() {
 
 void RasterBuffer::releaseCached() {
     cache().clear();
+}
+
+std::size_t RasterBuffer::keptBytes() {
+    return cache().keptBytes();
+}
+
+RasterRecycling::RasterRecycling() {
+    cache().startRecycling();
+}
+
+RasterRecycling::~RasterRecycling() {
+    cache().stopRecycling();
 }
 
 std::size_t RasterBuffer::largestRequest() {

@@ -5,12 +5,12 @@
 
 namespace platform {
 
-// Owns the pixel bytes of one raster. Large rasters (a decoded photo is tens of
-// megabytes) are kept in a small process-wide cache when released and handed
-// to the next raster of a similar size: on this stack a fresh allocation of a
-// photo's size costs more in page faults than decoding the photo. The cache
-// holds at most two rasters (a photo and its preview copy), so memory never
-// holds more than one photo's worth beyond what is in use.
+// Owns the pixel bytes of one raster. While a RasterRecycling lives, a large
+// raster (a decoded photo is tens of megabytes) is kept when released and
+// handed to the next raster of a similar size: on this stack a fresh
+// allocation of a photo's size costs more in page faults than decoding the
+// photo. At most one raster is kept, so memory holds at most one photo's
+// worth beyond what is in use, and nothing once the work is over.
 class RasterBuffer {
 public:
     RasterBuffer() = default;
@@ -27,8 +27,10 @@ public:
     const std::uint8_t* data() const { return data_; }
     std::size_t size() const { return size_; }
 
-    // Gives the cached rasters back to the system (e.g. when a run of photos ends).
+    // Gives the kept raster back to the system.
     static void releaseCached();
+    // The bytes of the kept raster (0 when none is kept).
+    static std::size_t keptBytes();
 
     // The largest raster asked for since the last reset: lets tests prove that
     // a file refused for its declared size allocated nothing for its pixels.
@@ -41,6 +43,17 @@ private:
     std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+};
+
+// A run of work on photos (adding photos, a turn, an upload run): while at
+// least one lives, released rasters are recycled; when the last one ends, the
+// kept raster goes back to the system.
+class RasterRecycling {
+public:
+    RasterRecycling();
+    ~RasterRecycling();
+    RasterRecycling(const RasterRecycling&) = delete;
+    RasterRecycling& operator=(const RasterRecycling&) = delete;
 };
 
 } // namespace platform

@@ -84,16 +84,29 @@ Image Image::resampled(int newWidth, int newHeight, const Progress& progress,
                        float stepPercent) const {
     if (!isValid() || !imageSizeAllowed(newWidth, newHeight))
         return {};
-    Image target = blank(newWidth, newHeight, bitsPerPixel_, palette_);
+    return resampledInto(blank(newWidth, newHeight, bitsPerPixel_, palette_), progress,
+                         stepPercent);
+}
+
+Image Image::resampledRgb(int newWidth, int newHeight) const {
+    if (!isValid() || !imageSizeAllowed(newWidth, newHeight))
+        return {};
+    return resampledInto(blank(newWidth, newHeight, 24), {}, 1000.0f);
+}
+
+Image Image::resampledInto(Image target, const Progress& progress, float stepPercent) const {
     if (!target.isValid())
         return {};
+    const int newWidth = target.width_, newHeight = target.height_;
     target.jpegQuality_ = jpegQuality_;
     target.setDpi(dpiX_, dpiY_);
+    target.orientationTag_ = orientationTag_;
 
     const Taps columns = tapsFor(width_, newWidth);
     const Taps rows = tapsFor(height_, newHeight);
     ProgressCounter counter(progress, newWidth, newHeight, stepPercent);
     const bool indexed = bitsPerPixel_ != 24;
+    const bool indexedResult = target.bitsPerPixel_ != 24;
     PaletteMatcher matcher(palette_);
 
     for (int ty = 0; ty < newHeight; ++ty) {
@@ -128,7 +141,7 @@ Image Image::resampled(int newWidth, int newHeight, const Progress& progress,
                 green += wy[j] * rowGreen;
                 blue += wy[j] * rowBlue;
             }
-            if (indexed) {
+            if (indexedResult) {
                 out[tx] = matcher.nearest(truncateToByte(red), truncateToByte(green),
                                           truncateToByte(blue));
             } else {

@@ -1,5 +1,7 @@
 #include "platform/image/codecs.h"
 #include "platform/image/image_limits.h"
+#include "platform/image/orientation.h"
+#include "platform/image/transparency.h"
 
 #include <algorithm>
 #include <cstring>
@@ -111,10 +113,38 @@ struct RgbaReader {
     }
 };
 
+constexpr int kBandRows = 64;
+
+// Lays stored row `storedY` (RGBA from libtiff, alpha premultiplied) where the
+// file's orientation puts it, on white. Along a stored row the target moves by
+// a fixed step, so each row is one start and one stride.
+void placeRow(Image& image, const OrientedLayout& layout, int storedY, const std::uint32_t* from,
+              int storedWidth, bool grey) {
+    const auto [startX, startY] = layout.place(0, storedY);
+    const auto [nextX, nextY] = layout.place(storedWidth > 1 ? 1 : 0, storedY);
+    const int bytesPerPixel = grey ? 1 : 3;
+    const std::ptrdiff_t stride = std::ptrdiff_t(nextY - startY) * image.bytesPerLine() +
+                                  std::ptrdiff_t(nextX - startX) * bytesPerPixel;
+    std::uint8_t* out = image.scanLine(startY) + std::ptrdiff_t(startX) * bytesPerPixel;
+    for (int x = 0; x < storedWidth; ++x, out += stride) {
+        const int alpha = int(TIFFGetA(from[x]));
+        if (grey) {
+            out[0] = premultipliedOnWhite(int(TIFFGetR(from[x])), alpha);
+        } else {
+            out[0] = premultipliedOnWhite(int(TIFFGetR(from[x])), alpha);
+            out[1] = premultipliedOnWhite(int(TIFFGetG(from[x])), alpha);
+            out[2] = premultipliedOnWhite(int(TIFFGetB(from[x])), alpha);
+        }
+    }
+}
+
 // Decodes through libtiff's RGBA reader, which understands every layout and
-// photometric it supports, a band of rows at a time so that no second
-// full-size raster is needed.
-bool readPixels(TIFF* tiff, Image& image, bool grey) {
+// photometric it supports, a band of stored rows at a time so that no second
+// full-size raster is needed. libtiff is asked for the rows as stored (its
+// own turning works band by band, so a bottom-up file would come out in
+// flipped bands); each row is then placed as the file's orientation says.
+bool readPixels(TIFF* tiff, Image& image, const OrientedLayout& layout, int storedWidth,
+                int storedHeight, bool grey) {
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff, message))
         return false;
@@ -122,32 +152,34 @@ bool readPixels(TIFF* tiff, Image& image, bool grey) {
     if (!TIFFRGBAImageBegin(&reader.state, tiff, 0, message))
         return false;
     reader.begun = true;
-    reader.state.req_orientation = ORIENTATION_TOPLEFT;
-    constexpr int kBandRows = 64;
-    const int width = image.width();
-    std::vector<std::uint32_t> band(std::size_t(width) * kBandRows);
-    for (int y = 0; y < image.height(); y += kBandRows) {
-        const int rows = std::min(kBandRows, image.height() - y);
+    reader.state.req_orientation = reader.state.orientation;
+    std::vector<std::uint32_t> band(std::size_t(storedWidth) * kBandRows);
+    for (int y = 0; y < storedHeight; y += kBandRows) {
+        const int rows = std::min(kBandRows, storedHeight - y);
         reader.state.row_offset = y;
         reader.state.col_offset = 0;
-        if (!TIFFRGBAImageGet(&reader.state, band.data(), std::uint32_t(width),
+        if (!TIFFRGBAImageGet(&reader.state, band.data(), std::uint32_t(storedWidth),
                               std::uint32_t(rows)))
             return false;
-        for (int row = 0; row < rows; ++row) {
-            const std::uint32_t* from = band.data() + std::size_t(row) * width;
-            std::uint8_t* out = image.scanLine(y + row);
-            for (int x = 0; x < width; ++x) {
-                if (grey) {
-                    out[x] = std::uint8_t(TIFFGetR(from[x]));
-                } else {
-                    out[3 * x] = std::uint8_t(TIFFGetR(from[x]));
-                    out[3 * x + 1] = std::uint8_t(TIFFGetG(from[x]));
-                    out[3 * x + 2] = std::uint8_t(TIFFGetB(from[x]));
-                }
-            }
-        }
+        for (int row = 0; row < rows; ++row)
+            placeRow(image, layout, y + row, band.data() + std::size_t(row) * storedWidth,
+                     storedWidth, grey);
     }
     return true;
+}
+
+// libtiff's own buffers while reading: a strip (or tile) of decoded samples,
+// one per plane when planes are separate, and the compressed bytes, which a
+// file in memory bounds.
+std::int64_t libtiffWorkingBytes(TIFF* tiff, std::int64_t fileBytes, int storedWidth) {
+    std::uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const std::int64_t chunk = TIFFIsTiled(tiff) ? std::int64_t(TIFFTileSize64(tiff))
+                                                 : std::int64_t(TIFFStripSize64(tiff));
+    const std::int64_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+    const std::int64_t band = std::int64_t(storedWidth) * kBandRows * 4;
+    return chunk * planes + fileBytes + band;
 }
 
 int dotsPerInch(TIFF* tiff, ttag_t tag) {
@@ -179,14 +211,25 @@ Image decodeTiff(QByteArrayView bytes) {
         return {};
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
-    const bool grey = samples == 1 && (photometric == PHOTOMETRIC_MINISBLACK ||
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
+    // Grey, with or without alpha, stays grey once laid on white.
+    const bool grey = samples <= 2 && (photometric == PHOTOMETRIC_MINISBLACK ||
                                        photometric == PHOTOMETRIC_MINISWHITE);
-    Image image = grey ? Image::blank(int(width), int(height), 8, greyPalette())
-                       : Image::blank(int(width), int(height), 24);
-    if (!image.isValid() || !readPixels(tiff.get(), image, grey))
+    if (!decodeFitsBudget(bytes.size(), rasterBytes(width, height, !grey),
+                          libtiffWorkingBytes(tiff.get(), bytes.size(), int(width))))
         return {};
-    image.setDpi(dotsPerInch(tiff.get(), TIFFTAG_XRESOLUTION),
-                 dotsPerInch(tiff.get(), TIFFTAG_YRESOLUTION));
+    const OrientedLayout layout(orientation, int(width), int(height));
+    Image image = grey ? Image::blank(layout.width(), layout.height(), 8, greyPalette())
+                       : Image::blank(layout.width(), layout.height(), 24);
+    if (!image.isValid() || !readPixels(tiff.get(), image, layout, int(width), int(height), grey))
+        return {};
+    const int dpiX = dotsPerInch(tiff.get(), TIFFTAG_XRESOLUTION);
+    const int dpiY = dotsPerInch(tiff.get(), TIFFTAG_YRESOLUTION);
+    if (layout.swapsSides())
+        image.setDpi(dpiY, dpiX);
+    else
+        image.setDpi(dpiX, dpiY);
     return image;
 }
 

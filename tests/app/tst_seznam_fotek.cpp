@@ -124,6 +124,7 @@ private slots:
         QCOMPARE(z.Rozmery, rozmery);
         QCOMPARE(z.Otoceni, 0);
         QCOMPARE(f.okno.VyberFotekSeznamInfoTip(0), rozmery);
+        QCOMPARE(f.okno.VyberFotekSeznam->item(0)->toolTip(), rozmery);
         QCOMPARE(f.okno.VyberFotekNahledy.first().size(), QSize(100, 100));
     }
 
@@ -227,9 +228,14 @@ private slots:
         }
         // Each remaining item still shows its own thumbnail.
         for (int i = 0; i < f.okno.pocetFotek(); ++i) {
-            const int nahled = f.okno.VyberFotekSeznam->item(i)->data(Qt::UserRole + 1).toInt();
-            QCOMPARE(nahled, QStringList({"krajina.jpg", "obrazek.png", "bitmapa.bmp", "maly.png"})
-                                 .indexOf(zbyva.at(i)));
+            const int nahled =
+                QStringList({"krajina.jpg", "obrazek.png", "bitmapa.bmp", "maly.png"})
+                    .indexOf(zbyva.at(i));
+            const QImage ikona =
+                f.okno.VyberFotekSeznam->item(i)->icon().pixmap(100, 100).toImage();
+            QCOMPARE(ikona.convertToFormat(QImage::Format_RGB32),
+                     f.okno.VyberFotekNahledy.at(nahled).toImage().convertToFormat(
+                         QImage::Format_RGB32));
         }
     }
 
@@ -269,6 +275,7 @@ private slots:
                               Qt::LeftButton);
         QCOMPARE(f.okno.zaznamFotky(0).Otoceni, vysledek);
         QCOMPARE(f.okno.VyberFotekSeznamInfoTip(0), rozmery);
+        QCOMPARE(f.okno.VyberFotekSeznam->item(0)->toolTip(), rozmery);
         QCOMPARE(f.okno.VyberFotekNahledy.size(), 1 + otoceni.size());
         QCOMPARE(f.okno.Info->text(), kPripraveno);
         QVERIFY(f.okno.VyberFotekSeznam->item(0)->isSelected());

@@ -157,8 +157,6 @@ QByteArray withBmpSize(QByteArray bmp, std::int32_t width, std::int32_t height) 
     return bmp;
 }
 
-namespace {
-
 void appendLittle16(QByteArray& bytes, std::uint16_t value) {
     char raw[2];
     qToLittleEndian(value, raw);
@@ -170,6 +168,8 @@ void appendLittle32(QByteArray& bytes, std::uint32_t value) {
     qToLittleEndian(value, raw);
     bytes.append(raw, 4);
 }
+
+namespace {
 
 void appendEntry(QByteArray& bytes, std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
     appendLittle16(bytes, tag);

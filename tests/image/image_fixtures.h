@@ -45,6 +45,10 @@ QByteArray greyTiff(std::uint32_t width, std::uint32_t height, const QList<int>&
 // Two frames of the same size and palette joined into one animated GIF.
 QByteArray twoFrameGif(const QByteArray& first, const QByteArray& second);
 
+// Little-endian values appended, as BMP and TIFF headers store them.
+void appendLittle16(QByteArray& bytes, std::uint16_t value);
+void appendLittle32(QByteArray& bytes, std::uint32_t value);
+
 // Offset of the first JPEG marker `marker` (e.g. 0xC0 for a baseline frame), or -1.
 qsizetype jpegMarker(const QByteArray& jpeg, std::uint8_t marker);
 

@@ -38,7 +38,7 @@ private slots:
         QTest::newRow("jpeg grey") << Format::Jpeg << "grey" << 12 << 8;
         QTest::newRow("png rgb") << Format::Png << "rgb" << 0 << 24;
         QTest::newRow("png grey") << Format::Png << "grey" << 0 << 8;
-        QTest::newRow("png palette") << Format::Png << "palette" << 0 << 4;
+        QTest::newRow("png palette, expanded") << Format::Png << "palette" << 0 << 24;
         QTest::newRow("gif palette") << Format::Gif << "palette" << 0 << 4;
         QTest::newRow("gif grey") << Format::Gif << "grey" << 0 << 8;
         QTest::newRow("gif rgb, quantised") << Format::Gif << "rgb" << 32 << 8;

@@ -1,6 +1,7 @@
 #include "image_fixtures.h"
 
 #include "platform/image/image.h"
+#include "platform/image/raster_buffer.h"
 
 #include <QTest>
 
@@ -278,7 +279,53 @@ private slots:
         QCOMPARE(image.height(), 2);
         QCOMPARE(image.bitsPerPixel(), 24);
         QCOMPARE(image.pixel(2, 1), qRgb(1, 2, 3));
+        QCOMPARE(image.pixel(0, 0), qRgb(217, 218, 220)); // alpha 40 on white
         QVERIFY(!Image::fromQImage(QImage()).isValid());
+    }
+
+    void movedFromImageIsEmpty() {
+        Image source = fixtures::pattern(4, 3);
+        Image taken = std::move(source);
+        QCOMPARE(taken.width(), 4);
+        QVERIFY(!source.isValid()); // NOLINT(bugprone-use-after-move): the point of the test
+        QCOMPARE(source.width(), 0);
+        QCOMPARE(source.height(), 0);
+        QCOMPARE(source.bitsPerPixel(), 0);
+        Image assigned;
+        assigned = std::move(taken);
+        QCOMPARE(taken.height(), 0); // NOLINT(bugprone-use-after-move)
+        QCOMPARE(assigned.height(), 3);
+    }
+
+    void paletteImageGoesTo24Bits() {
+        const Image stripes = fixtures::stripes(9, 5);
+        const Image rgb = stripes.toRgb();
+        QCOMPARE(rgb.bitsPerPixel(), 24);
+        QVERIFY(fixtures::samePixels(rgb, stripes));
+        // Resampling into 24 bits is resampling the 24-bit copy.
+        const Image direct = stripes.resampledRgb(4, 3);
+        QCOMPARE(direct.bitsPerPixel(), 24);
+        QVERIFY(fixtures::samePixels(direct, rgb.resampled(4, 3)));
+        QVERIFY(!stripes.resampledRgb(0, 3).isValid());
+    }
+
+    // Large rasters are kept for reuse only while work is going on, one at most.
+    void rasterRecyclingKeepsOneRasterWhileWorkGoesOn() {
+        platform::RasterBuffer::releaseCached();
+        { Image big = Image::blank(1500, 1500, 24); }
+        QCOMPARE(platform::RasterBuffer::keptBytes(), std::size_t(0));
+        {
+            const platform::RasterRecycling work;
+            {
+                Image first = Image::blank(1500, 1500, 24);
+                Image second = Image::blank(2000, 1500, 24);
+            }
+            QVERIFY(platform::RasterBuffer::keptBytes() >= std::size_t(1500) * 1500 * 3);
+            QVERIFY(platform::RasterBuffer::keptBytes() < std::size_t(2) * 1500 * 1500 * 3);
+            const Image reused = Image::blank(1500, 1500, 24); // takes the kept one
+            QCOMPARE(platform::RasterBuffer::keptBytes(), std::size_t(0));
+        }
+        QCOMPARE(platform::RasterBuffer::keptBytes(), std::size_t(0));
     }
 };
 

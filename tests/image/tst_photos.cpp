@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <limits>
 #include <sys/stat.h>
 
 using platform::Image;
@@ -60,6 +62,51 @@ private slots:
         QCOMPARE(fitted.changed, changed);
     }
 
+    // The fit is specified as 64-bit-significand arithmetic; where long double
+    // is that type (x86), it is the independent reference for a scan of sizes.
+    void fitAgreesWithExtendedPrecisionOverAScan() {
+        if (std::numeric_limits<long double>::digits != 64)
+            QSKIP("long double here is not the 64-bit-significand type");
+        const auto reference = [](int limit, int side, int other) {
+            const volatile long double quotient = static_cast<long double>(limit) / side;
+            const volatile long double product = quotient * other;
+            return static_cast<int>(std::trunc(product));
+        };
+        const auto expected = [&](int w, int h, int maxW, int maxH) {
+            if (maxW < w) {
+                h = reference(maxW, w, h);
+                w = maxW;
+            }
+            if (maxH < h) {
+                w = reference(maxH, h, w);
+                h = maxH;
+            }
+            return QSize(w, h);
+        };
+        int differing = 0, checked = 0;
+        const auto check = [&](int w, int h, int maxW, int maxH) {
+            const photos::FittedSize fitted = photos::PrizpusobRozmery(w, h, maxW, maxH);
+            const QSize want = expected(w, h, maxW, maxH);
+            ++checked;
+            if (QSize(fitted.width, fitted.height) != want && ++differing <= 5)
+                qWarning("%d x %d in %d x %d: %d x %d, expected %d x %d", w, h, maxW, maxH,
+                         fitted.width, fitted.height, want.width(), want.height());
+        };
+        for (int box : {100, 800})
+            for (int w = 1; w <= 1200; ++w)
+                for (int h = 1; h <= 1200; ++h)
+                    check(w, h, box, box);
+        std::uint64_t seed = 12345;
+        const auto next = [&seed](int below) {
+            seed = seed * 6364136223846793005u + 1442695040888963407u;
+            return int((seed >> 33) % std::uint64_t(below)) + 1;
+        };
+        for (int i = 0; i < 200000; ++i)
+            check(next(0x7fffffff), next(0x7fffffff), next(0x7fffffff), next(0x7fffffff));
+        QCOMPARE(differing, 0);
+        QVERIFY(checked > 2'000'000);
+    }
+
     // Picture rows and columns (first, last) inside the 100 x 100 thumbnail.
     void thumbnailCentresThePicture_data() {
         QTest::addColumn<int>("width");
@@ -92,6 +139,27 @@ private slots:
         Image image = fixtures::solid(60, 40, 0);
         photos::VytvorNahled(image, photos::kPreviewBackground);
         QCOMPARE(image.pixel(0, 0), qRgb(240, 240, 239));
+    }
+
+    // A palette image is thumbnailed in 24 bits: its margins take exactly the
+    // colour asked for, not the nearest palette entry.
+    void thumbnailOfAPaletteImageHasMarginsOfTheColour_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("coloured palette") << "palette";
+        QTest::newRow("greyscale") << "grey";
+    }
+    void thumbnailOfAPaletteImageHasMarginsOfTheColour() {
+        QFETCH(QString, kind);
+        Image image = kind == "grey" ? fixtures::greyRamp(160, 40) : fixtures::stripes(160, 40);
+        const Image original = image.copy();
+        photos::VytvorNahled(image, photos::kPreviewBackground);
+        QCOMPARE(image.bitsPerPixel(), 24);
+        QCOMPARE(QSize(image.width(), image.height()), QSize(100, 100));
+        QCOMPARE(image.pixel(0, 0), qRgb(240, 240, 239));
+        QCOMPARE(image.pixel(99, 99), qRgb(240, 240, 239));
+        Image expected = original.resampledRgb(100, 25);
+        expected.expandCanvas(0, 37, 0, 38, photos::kPreviewBackground);
+        QVERIFY(fixtures::samePixels(image, expected));
     }
 
     void thumbnailOfAVeryThinPhotoIsLeftAsItComes() {
@@ -229,6 +297,17 @@ private slots:
         const Image decoded =
             photos::NactiFotku(fixtures::writeInto(dir_, "out" + extension, bytes));
         QCOMPARE(QSize(decoded.width(), decoded.height()), QSize(8, 6));
+    }
+
+    // A GIF or palette PNG named ".jpg" is uploaded as a JPEG of its colours.
+    void paletteImageNamedJpgEncodesAsJpeg() {
+        Image image = Image::blank(16, 16, 8, {qRgb(200, 30, 30), qRgb(0, 0, 0)});
+        std::fill(image.scanLine(0), image.scanLine(0) + 256, std::uint8_t(0));
+        const QByteArray jpeg = photos::encodePhoto(image, ".jpg");
+        QVERIFY(jpeg.startsWith("\xff\xd8\xff"));
+        const Image decoded = Image::decode(jpeg, Format::Jpeg);
+        QCOMPARE(decoded.bitsPerPixel(), 24);
+        QVERIFY(fixtures::closePixels(decoded, image, 6));
     }
 
     void bmpOfAPaletteImageKeepsItsColours() {

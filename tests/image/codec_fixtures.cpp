@@ -1,0 +1,301 @@
+#include "codec_fixtures.h"
+#include "image_fixtures.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+#include <QtEndian>
+#include <vector>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <tiffio.h>
+
+namespace fixtures {
+namespace {
+
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<QByteArray*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), qsizetype(length));
+}
+
+int pngChannels(int colourType) {
+    switch (colourType) {
+    case PNG_COLOR_TYPE_RGB:
+        return 3;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return 2;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+QByteArray pngFile(const PngSpec& spec) {
+    QByteArray out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, appendPngBytes, nullptr);
+    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth,
+                 spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette;
+    std::vector<png_byte> alphas;
+    for (QRgb colour : spec.palette) {
+        palette.push_back(
+            {png_byte(qRed(colour)), png_byte(qGreen(colour)), png_byte(qBlue(colour))});
+        alphas.push_back(png_byte(qAlpha(colour)));
+    }
+    if (!palette.empty()) {
+        png_set_PLTE(png, info, palette.data(), int(palette.size()));
+        while (!alphas.empty() && alphas.back() == 255)
+            alphas.pop_back();
+        if (!alphas.empty())
+            png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
+    }
+    if (spec.gamma > 0)
+        png_set_gAMA(png, info, spec.gamma);
+    if (!spec.exif.isEmpty())
+        png_set_eXIf_1(png, info, png_uint_32(spec.exif.size()),
+                       reinterpret_cast<png_bytep>(const_cast<char*>(spec.exif.constData())));
+    png_write_info(png, info);
+    const qsizetype rowBytes =
+        qsizetype(spec.width) * pngChannels(spec.colourType) * spec.bitDepth / 8;
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < spec.height; ++y)
+        rows.push_back(reinterpret_cast<png_bytep>(const_cast<char*>(spec.samples.constData())) +
+                       y * rowBytes);
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (spec.withoutEnd)
+        out.chop(12); // IEND: length, type, CRC
+    return out;
+}
+
+QByteArray jpegFile(const JpegSpec& spec) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(spec.width);
+    info.image_height = JDIMENSION(spec.height);
+    info.input_components = spec.components;
+    info.in_color_space = spec.components == 1   ? JCS_GRAYSCALE
+                          : spec.components == 4 ? JCS_CMYK
+                                                 : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    if (spec.components == 4)
+        jpeg_set_colorspace(&info, JCS_CMYK);
+    if (spec.progressive)
+        jpeg_simple_progression(&info);
+    std::vector<jpeg_scan_info> scans(std::size_t(spec.components));
+    if (spec.scanPerComponent) {
+        for (int c = 0; c < spec.components; ++c)
+            scans[c] = {1, {c, 0, 0, 0}, 0, 63, 0, 0};
+        info.scan_info = scans.data();
+        info.num_scans = spec.components;
+    }
+    jpeg_start_compress(&info, TRUE);
+    if (!spec.exif.isEmpty()) {
+        const QByteArray app1 = QByteArray("Exif\0\0", 6) + spec.exif;
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.constData()),
+                          unsigned(app1.size()));
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(spec.samples.constData())) +
+                       std::size_t(info.next_scanline) * spec.width * spec.components;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray out(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    return out;
+}
+
+QList<qsizetype> jpegScans(const QByteArray& jpeg) {
+    QList<qsizetype> scans;
+    for (qsizetype i = 2; i + 3 < jpeg.size();) {
+        if (std::uint8_t(jpeg[i]) != 0xff) {
+            ++i;
+            continue;
+        }
+        const std::uint8_t marker = std::uint8_t(jpeg[i + 1]);
+        if (marker == 0xda)
+            scans.append(i);
+        if (marker == 0x00 || marker == 0xff || (marker >= 0xd0 && marker <= 0xd9)) {
+            i += 2; // stuffed byte, fill, restart or end: no length
+            continue;
+        }
+        // A segment with a length; entropy data follows a scan's header.
+        i += 2 + ((std::uint8_t(jpeg[i + 2]) << 8) | std::uint8_t(jpeg[i + 3]));
+    }
+    return scans;
+}
+
+namespace {
+
+int appendGifBytes(GifFileType* gif, const GifByteType* data, int length) {
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+    return length;
+}
+
+} // namespace
+
+QByteArray gifFile(const GifSpec& spec) {
+    QByteArray out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, appendGifBytes, &error);
+    int tableSize = 2;
+    while (tableSize < spec.palette.size())
+        tableSize *= 2;
+    std::vector<GifColorType> colours(std::size_t(tableSize), GifColorType{0, 0, 0});
+    for (qsizetype i = 0; i < spec.palette.size(); ++i)
+        colours[std::size_t(i)] = {GifByteType(qRed(spec.palette[i])),
+                                   GifByteType(qGreen(spec.palette[i])),
+                                   GifByteType(qBlue(spec.palette[i]))};
+    ColorMapObject* map = GifMakeMapObject(tableSize, colours.data());
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, map);
+    if (spec.transparentIndex >= 0) {
+        const GifByteType control[4] = {1, 0, 0, GifByteType(spec.transparentIndex)};
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
+    }
+    EGifPutImageDesc(gif, 0, 0, spec.width, spec.height, spec.interlaced, nullptr);
+    QList<int> order;
+    if (spec.interlaced) {
+        for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+            for (int y = start; y < spec.height; y += step)
+                order.append(y);
+    } else {
+        for (int y = 0; y < spec.height; ++y)
+            order.append(y);
+    }
+    for (int y : order)
+        EGifPutLine(gif,
+                    reinterpret_cast<GifPixelType*>(const_cast<char*>(spec.indexes.constData())) +
+                        std::size_t(y) * spec.width,
+                    spec.width);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+QByteArray tiffFile(const TiffSpec& spec) {
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    TIFF* tiff = TIFFOpen(QFile::encodeName(file.fileName()).constData(), "w");
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(spec.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(spec.height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.samplesPerPixel);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+                 spec.samplesPerPixel <= 2 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, std::uint16_t(spec.orientation));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(spec.rowsPerStrip));
+    if (spec.extraSample) {
+        const std::uint16_t kind =
+            spec.extraSample == 1 ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
+    }
+    const qsizetype rowBytes = qsizetype(spec.width) * spec.samplesPerPixel;
+    QByteArray row(rowBytes, '\0');
+    for (int y = 0; y < spec.height; ++y) {
+        row = spec.samples.mid(y * rowBytes, rowBytes);
+        TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0);
+    }
+    TIFFClose(tiff);
+    QFile written(file.fileName());
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+}
+
+namespace {
+
+// One row as runs of equal indexes, then the end-of-line code.
+QByteArray rle8Row(QByteArrayView indexes) {
+    QByteArray out;
+    for (qsizetype x = 0; x < indexes.size();) {
+        qsizetype run = 1;
+        while (x + run < indexes.size() && run < 255 && indexes[x + run] == indexes[x])
+            ++run;
+        out.append(char(run));
+        out.append(indexes[x]);
+        x += run;
+    }
+    out.append("\x00\x00", 2);
+    return out;
+}
+
+} // namespace
+
+QByteArray bmpFile(const BmpSpec& spec) {
+    const int bytesPerPixel = spec.bitsPerPixel / 8;
+    const qsizetype rowBytes = qsizetype(spec.width) * bytesPerPixel;
+    const qsizetype paddedRow = (rowBytes + 3) / 4 * 4;
+    QByteArray data;
+    for (int i = 0; i < spec.height; ++i) {
+        const int y = spec.topDown ? i : spec.height - 1 - i; // file order
+        const QByteArray row = spec.pixels.mid(y * rowBytes, rowBytes);
+        if (spec.rle8) {
+            data += rle8Row(row);
+        } else {
+            data += row;
+            data += QByteArray(paddedRow - rowBytes, '\0');
+        }
+    }
+    if (spec.rle8)
+        data.append("\x00\x01", 2);
+
+    const bool withMasks = spec.bitsPerPixel == 32;
+    const std::uint32_t headerSize = withMasks ? 108 : 40;
+    const std::uint32_t paletteBytes = std::uint32_t(spec.palette.size()) * 4;
+    const std::uint32_t offset = 14 + headerSize + paletteBytes;
+    QByteArray bmp("BM");
+    appendLittle32(bmp, offset + std::uint32_t(data.size()));
+    appendLittle32(bmp, 0);
+    appendLittle32(bmp, offset);
+    appendLittle32(bmp, headerSize);
+    appendLittle32(bmp, std::uint32_t(spec.width));
+    appendLittle32(bmp, std::uint32_t(spec.topDown ? -spec.height : spec.height));
+    appendLittle16(bmp, 1);
+    appendLittle16(bmp, std::uint16_t(spec.bitsPerPixel));
+    appendLittle32(bmp, spec.rle8 ? 1 : withMasks ? 3 : 0); // BI_RLE8, BI_BITFIELDS, BI_RGB
+    appendLittle32(bmp, std::uint32_t(data.size()));
+    appendLittle32(bmp, 2835);
+    appendLittle32(bmp, 2835);
+    appendLittle32(bmp, std::uint32_t(spec.palette.size()));
+    appendLittle32(bmp, 0);
+    if (withMasks) {
+        appendLittle32(bmp, 0x00ff0000);  // red
+        appendLittle32(bmp, 0x0000ff00);  // green
+        appendLittle32(bmp, 0x000000ff);  // blue
+        appendLittle32(bmp, 0xff000000);  // alpha
+        appendLittle32(bmp, 0x73524742);  // "sRGB"
+        bmp += QByteArray(36 + 12, '\0'); // end points and gammas
+    }
+    for (QRgb colour : spec.palette)
+        appendLittle32(bmp, colour & 0xffffff);
+    return bmp + data;
+}
+
+QByteArray exifWithOrientation(int orientation) {
+    QByteArray exif("MM\0*\0\0\0\x08", 8);
+    exif += QByteArray("\0\x01", 2);                   // one entry
+    exif += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8); // tag 274, SHORT, count 1
+    exif += char(0);
+    exif += char(orientation);
+    exif += QByteArray("\0\0\0\0\0\0", 6); // padding, no next directory
+    return exif;
+}
+
+} // namespace fixtures

@@ -1,0 +1,507 @@
+// Photo files as real cameras and programs write them: layouts, depths,
+// transparency, orientation, damaged ends, and files that ask for too much.
+#include "codec_fixtures.h"
+#include "image_fixtures.h"
+
+#include "platform/image/image.h"
+#include "platform/image/raster_buffer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using platform::Image;
+using Format = platform::Image::Format;
+
+// Where a shown pixel (x, y) of a w x h stored picture comes from.
+using StoredPixel = std::function<QPoint(int x, int y, int w, int h)>;
+
+Q_DECLARE_METATYPE(platform::Image::Format)
+Q_DECLARE_METATYPE(fixtures::PngSpec)
+Q_DECLARE_METATYPE(StoredPixel)
+
+namespace {
+
+fixtures::PngSpec pngSpec(int width, int height, int colourType, int bitDepth, bool interlaced,
+                          double gamma, const QList<QRgb>& palette, const QByteArray& samples) {
+    fixtures::PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colourType = colourType;
+    spec.bitDepth = bitDepth;
+    spec.interlaced = interlaced;
+    spec.gamma = gamma;
+    spec.palette = palette;
+    spec.samples = samples;
+    return spec;
+}
+
+// Noise keeps a JPEG's entropy data spread over the whole file.
+QByteArray noiseSamples(int width, int height, int components) {
+    QByteArray samples(qsizetype(width) * height * components, Qt::Uninitialized);
+    std::uint32_t seed = 7;
+    for (char& sample : samples) {
+        seed = seed * 1103515245u + 12345u;
+        sample = char(seed >> 16);
+    }
+    return samples;
+}
+
+QByteArray repeated(int count, std::initializer_list<int> pixel) {
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        for (int sample : pixel)
+            bytes.append(char(sample));
+    return bytes;
+}
+
+fixtures::JpegSpec noisyJpeg(bool progressive, bool scanPerComponent = false) {
+    fixtures::JpegSpec spec;
+    spec.width = 64;
+    spec.height = 64;
+    spec.progressive = progressive;
+    spec.scanPerComponent = scanPerComponent;
+    spec.samples = noiseSamples(64, 64, 3);
+    return spec;
+}
+
+Image decodeNamed(const QTemporaryDir& dir, const QString& kind, const QByteArray& bytes) {
+    if (kind == "bmp")
+        return Image::loadBmp(fixtures::writeInto(dir, "picture.bmp", bytes));
+    const Format format = kind == "png"    ? Format::Png
+                          : kind == "tiff" ? Format::Tiff
+                          : kind == "gif"  ? Format::Gif
+                                           : Format::Jpeg;
+    return Image::decode(bytes, format);
+}
+
+QString describe(QRgb colour) {
+    return QString("(%1, %2, %3)").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour));
+}
+
+bool near(QRgb a, QRgb b, int tolerance) {
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+} // namespace
+
+class PhotoFilesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+private slots:
+    // --- TIFF orientation -------------------------------------------------------
+
+    // 200 rows (more than one band of the reader), rows numbered by red and
+    // columns by green; the expected stored pixel for each shown one.
+    void tiffOrientationIsApplied_data() {
+        using Stored = StoredPixel;
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("swapped");
+        QTest::addColumn<Stored>("stored");
+        QTest::newRow("1 as stored")
+            << 1 << false << Stored([](int x, int y, int, int) { return QPoint(x, y); });
+        QTest::newRow("2 mirrored")
+            << 2 << false << Stored([](int x, int y, int w, int) { return QPoint(w - 1 - x, y); });
+        QTest::newRow("3 half round")
+            << 3 << false
+            << Stored([](int x, int y, int w, int h) { return QPoint(w - 1 - x, h - 1 - y); });
+        QTest::newRow("4 upside down")
+            << 4 << false << Stored([](int x, int y, int, int h) { return QPoint(x, h - 1 - y); });
+        QTest::newRow("5 transposed")
+            << 5 << true << Stored([](int x, int y, int, int) { return QPoint(y, x); });
+        QTest::newRow("6 top row on the right")
+            << 6 << true << Stored([](int x, int y, int, int h) { return QPoint(y, h - 1 - x); });
+        QTest::newRow("7 transversed")
+            << 7 << true
+            << Stored([](int x, int y, int w, int h) { return QPoint(w - 1 - y, h - 1 - x); });
+        QTest::newRow("8 top row on the left")
+            << 8 << true << Stored([](int x, int y, int w, int) { return QPoint(w - 1 - y, x); });
+    }
+    void tiffOrientationIsApplied() {
+        using Stored = StoredPixel;
+        QFETCH(int, orientation);
+        QFETCH(bool, swapped);
+        QFETCH(Stored, stored);
+        constexpr int kWidth = 5, kHeight = 200;
+        fixtures::TiffSpec spec{kWidth, kHeight, 3, 0, orientation, 16, {}};
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                spec.samples += repeated(1, {y, 40 * x, 7});
+        const Image image = Image::decode(fixtures::tiffFile(spec), Format::Tiff);
+        QVERIFY(image.isValid());
+        QCOMPARE(QSize(image.width(), image.height()),
+                 swapped ? QSize(kHeight, kWidth) : QSize(kWidth, kHeight));
+        QCOMPARE(image.orientationTag(), 1); // applied already
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QPoint from = stored(x, y, kWidth, kHeight);
+                const QRgb expected = qRgb(from.y(), 40 * from.x(), 7);
+                if (image.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QString("(%1, %2) is %3, expected %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(describe(image.pixel(x, y)), describe(expected))));
+            }
+        }
+    }
+
+    void greyTiffUpsideDownStaysGrey() {
+        fixtures::TiffSpec spec{3, 200, 1, 0, 4, 64, {}};
+        for (int y = 0; y < 200; ++y)
+            spec.samples += repeated(3, {y});
+        const Image image = Image::decode(fixtures::tiffFile(spec), Format::Tiff);
+        QCOMPARE(image.bitsPerPixel(), 8);
+        for (int y = 0; y < 200; ++y)
+            QCOMPARE(qRed(image.pixel(1, y)), 199 - y);
+    }
+
+    // --- PNG samples as stored ----------------------------------------------------
+
+    void pngKeepsStoredSamples_data() {
+        QTest::addColumn<fixtures::PngSpec>("spec");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QList<QRgb>>("pixels");
+        const QByteArray rgb8 = repeated(1, {200, 100, 50}) + repeated(1, {10, 20, 30});
+        QTest::newRow("16-bit grey 0x8080 is 128")
+            << pngSpec(2, 1, 0, 16, false, 0, {}, QByteArray("\x80\x80\xff\xff", 4)) << 8
+            << QList<QRgb>{qRgb(128, 128, 128), qRgb(255, 255, 255)};
+        QTest::newRow("16-bit RGB keeps the high bytes")
+            << pngSpec(1, 1, 2, 16, false, 0, {}, QByteArray("\x80\x80\x40\x00\xff\xff", 6)) << 24
+            << QList<QRgb>{qRgb(128, 64, 255)};
+        QTest::newRow("gAMA 1.0 changes nothing")
+            << pngSpec(2, 1, 2, 8, false, 1.0, {}, rgb8) << 24
+            << QList<QRgb>{qRgb(200, 100, 50), qRgb(10, 20, 30)};
+        QTest::newRow("gAMA 1/2.2 changes nothing")
+            << pngSpec(2, 1, 2, 8, false, 0.45455, {}, rgb8) << 24
+            << QList<QRgb>{qRgb(200, 100, 50), qRgb(10, 20, 30)};
+        QTest::newRow("2-bit grey is expanded")
+            << pngSpec(4, 1, 0, 2, false, 0, {}, QByteArray("\x1b", 1)) << 8
+            << QList<QRgb>{qRgb(0, 0, 0), qRgb(85, 85, 85), qRgb(170, 170, 170),
+                           qRgb(255, 255, 255)};
+        QTest::newRow("palette becomes 24 bits")
+            << pngSpec(2, 1, 3, 8, false, 0, {qRgb(1, 2, 3), qRgb(250, 0, 9)},
+                       QByteArray("\x01\x00", 2))
+            << 24 << QList<QRgb>{qRgb(250, 0, 9), qRgb(1, 2, 3)};
+        QTest::newRow("interlaced RGB") << pngSpec(2, 1, 2, 8, true, 0, {}, rgb8) << 24
+                                        << QList<QRgb>{qRgb(200, 100, 50), qRgb(10, 20, 30)};
+    }
+    void pngKeepsStoredSamples() {
+        QFETCH(fixtures::PngSpec, spec);
+        QFETCH(int, bits);
+        QFETCH(QList<QRgb>, pixels);
+        const Image image = Image::decode(fixtures::pngFile(spec), Format::Png);
+        QVERIFY(image.isValid());
+        QCOMPARE(image.bitsPerPixel(), bits);
+        for (int x = 0; x < pixels.size(); ++x)
+            QCOMPARE(describe(image.pixel(x, 0)), describe(pixels[x]));
+    }
+
+    void interlacedPngComesOutWhole() {
+        fixtures::PngSpec spec = pngSpec(37, 23, 6, 8, true, 0, {}, {});
+        fixtures::PngSpec plain = spec;
+        plain.interlaced = false;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x)
+                spec.samples += repeated(1, {x * 6, y * 10, 90, x % 2 ? 255 : 0});
+        plain.samples = spec.samples;
+        const Image interlaced = Image::decode(fixtures::pngFile(spec), Format::Png);
+        QVERIFY(interlaced.isValid());
+        QVERIFY(
+            fixtures::samePixels(interlaced, Image::decode(fixtures::pngFile(plain), Format::Png)));
+        QCOMPARE(interlaced.pixel(0, 0), qRgb(255, 255, 255));
+        QCOMPARE(interlaced.pixel(1, 22), qRgb(6, 220, 90));
+    }
+
+    void pngWithoutItsEndChunkLoads() {
+        fixtures::PngSpec spec = pngSpec(16, 16, 2, 8, false, 0, {}, noiseSamples(16, 16, 3));
+        const Image whole = Image::decode(fixtures::pngFile(spec), Format::Png);
+        spec.withoutEnd = true;
+        const Image cut = Image::decode(fixtures::pngFile(spec), Format::Png);
+        QVERIFY(cut.isValid());
+        QVERIFY(fixtures::samePixels(cut, whole));
+    }
+
+    // --- One rule for transparency: on white ---------------------------------------
+
+    // Two pixels: fully transparent red, then blue (0, 0, 200) at alpha 128,
+    // which lies on white as (127, 127, 227).
+    void transparentPixelsLieOnWhite_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QRgb>("half");
+        const QRgb blended = qRgb(127, 127, 227);
+        const QByteArray rgba = repeated(1, {255, 0, 0, 0}) + repeated(1, {0, 0, 200, 128});
+        QTest::newRow("png RGBA") << "png"
+                                  << fixtures::pngFile(pngSpec(2, 1, 6, 8, false, 0, {}, rgba))
+                                  << blended;
+        QTest::newRow("png interlaced RGBA")
+            << "png" << fixtures::pngFile(pngSpec(2, 1, 6, 8, true, 0, {}, rgba)) << blended;
+        QTest::newRow("png grey + alpha")
+            << "png"
+            << fixtures::pngFile(
+                   pngSpec(2, 1, 4, 8, false, 0, {}, QByteArray("\x00\x00\x00\x80", 4)))
+            << qRgb(127, 127, 127);
+        QTest::newRow("png palette with tRNS")
+            << "png"
+            << fixtures::pngFile(pngSpec(2, 1, 3, 8, false, 0,
+                                         {qRgba(255, 0, 0, 0), qRgba(0, 0, 200, 128)},
+                                         QByteArray("\x00\x01", 2)))
+            << blended;
+        QTest::newRow("tiff unassociated alpha")
+            << "tiff" << fixtures::tiffFile({2, 1, 4, 2, 1, 1, rgba}) << blended;
+        QTest::newRow("tiff associated alpha")
+            << "tiff"
+            << fixtures::tiffFile(
+                   {2, 1, 4, 1, 1, 1, repeated(1, {0, 0, 0, 0}) + repeated(1, {0, 0, 100, 128})})
+            << blended;
+        QTest::newRow("tiff grey + alpha")
+            << "tiff" << fixtures::tiffFile({2, 1, 2, 2, 1, 1, QByteArray("\x00\x00\x00\x80", 4)})
+            << qRgb(127, 127, 127);
+        QTest::newRow("gif transparent index")
+            << "gif"
+            << fixtures::gifFile({2,
+                                  1,
+                                  {qRgb(255, 0, 0), qRgb(127, 127, 227)},
+                                  QByteArray("\x00\x01", 2),
+                                  0,
+                                  false})
+            << blended;
+        QTest::newRow("bmp 32 bits with alpha")
+            << "bmp"
+            << fixtures::bmpFile({2,
+                                  1,
+                                  32,
+                                  false,
+                                  false,
+                                  {},
+                                  repeated(1, {0, 0, 255, 0}) + repeated(1, {200, 0, 0, 128})})
+            << blended;
+    }
+    void transparentPixelsLieOnWhite() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QRgb, half);
+        const Image image = decodeNamed(dir_, kind, bytes);
+        QVERIFY(image.isValid());
+        QVERIFY2(near(image.pixel(0, 0), qRgb(255, 255, 255), 1),
+                 qPrintable(describe(image.pixel(0, 0))));
+        QVERIFY2(near(image.pixel(1, 0), half, 1), qPrintable(describe(image.pixel(1, 0))));
+    }
+
+    // --- JPEG: refused only when pixels are missing ------------------------------------
+
+    void jpegWithADamagedEndLoads_data() {
+        QTest::addColumn<QByteArray>("whole");
+        QTest::addColumn<QByteArray>("damaged");
+        const QByteArray baseline = fixtures::jpegFile(noisyJpeg(false));
+        const QByteArray progressive = fixtures::jpegFile(noisyJpeg(true));
+        const QByteArray perComponent = fixtures::jpegFile(noisyJpeg(false, true));
+        QTest::newRow("baseline without its end marker") << baseline << baseline.chopped(2);
+        QTest::newRow("baseline, stray bytes before the end marker")
+            << baseline << baseline.chopped(2) + "stray" + "\xff\xd9";
+        QTest::newRow("baseline, a stray marker after the pixels")
+            << baseline << baseline.chopped(2) + QByteArray("\xff\xd0\xff\xd9", 4);
+        QTest::newRow("baseline, bytes after the end marker") << baseline << baseline + "trailer";
+        QTest::newRow("progressive without its end marker")
+            << progressive << progressive.chopped(2);
+        QTest::newRow("a scan per component, without its end marker")
+            << perComponent << perComponent.chopped(2);
+    }
+    void jpegWithADamagedEndLoads() {
+        QFETCH(QByteArray, whole);
+        QFETCH(QByteArray, damaged);
+        const Image expected = Image::decode(whole, Format::Jpeg);
+        const Image image = Image::decode(damaged, Format::Jpeg);
+        QVERIFY(image.isValid());
+        QVERIFY(fixtures::samePixels(image, expected));
+    }
+
+    void jpegMissingPixelsIsRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray baseline = fixtures::jpegFile(noisyJpeg(false));
+        const QByteArray progressive = fixtures::jpegFile(noisyJpeg(true));
+        const QByteArray perComponent = fixtures::jpegFile(noisyJpeg(false, true));
+        const QList<qsizetype> scans = fixtures::jpegScans(progressive);
+        QVERIFY(scans.size() > 2);
+        const qsizetype lastScan = scans.last();
+        QTest::newRow("baseline cut in its last rows") << baseline.left(baseline.size() - 40);
+        QTest::newRow("progressive cut before its last scan") << progressive.left(lastScan);
+        QTest::newRow("progressive cut before its second scan") << progressive.left(scans[1]);
+        QTest::newRow("progressive cut inside its last scan")
+            << progressive.left((lastScan + progressive.size()) / 2);
+        QTest::newRow("a scan per component, the last one missing")
+            << perComponent.left(fixtures::jpegScans(perComponent).last());
+    }
+    void jpegMissingPixelsIsRefused() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!Image::decode(bytes, Format::Jpeg).isValid());
+    }
+
+    void progressiveJpegMatchesBaseline() {
+        const Image baseline = Image::decode(fixtures::jpegFile(noisyJpeg(false)), Format::Jpeg);
+        const Image progressive = Image::decode(fixtures::jpegFile(noisyJpeg(true)), Format::Jpeg);
+        QVERIFY(progressive.isValid());
+        QVERIFY(fixtures::closePixels(progressive, baseline, 1));
+    }
+
+    // Adobe's inverted CMYK: 255 is no ink.
+    void cmykJpegBecomesRgb() {
+        fixtures::JpegSpec spec;
+        spec.width = 32;
+        spec.height = 16;
+        spec.components = 4;
+        for (int y = 0; y < 16; ++y) {
+            spec.samples += repeated(16, {255, 0, 0, 255});     // full magenta and yellow: red
+            spec.samples += repeated(16, {255, 255, 255, 128}); // half black: grey
+        }
+        const Image image = Image::decode(fixtures::jpegFile(spec), Format::Jpeg);
+        QCOMPARE(image.bitsPerPixel(), 24);
+        QVERIFY2(near(image.pixel(8, 8), qRgb(255, 0, 0), 4),
+                 qPrintable(describe(image.pixel(8, 8))));
+        QVERIFY2(near(image.pixel(24, 8), qRgb(128, 128, 128), 4),
+                 qPrintable(describe(image.pixel(24, 8))));
+    }
+
+    // --- EXIF orientation: reported, not applied yet ---------------------------------
+
+    void exifOrientationIsReported_data() {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("tag");
+        fixtures::JpegSpec jpeg;
+        jpeg.width = 16;
+        jpeg.height = 8;
+        jpeg.samples = noiseSamples(16, 8, 3);
+        QTest::newRow("jpeg without EXIF") << Format::Jpeg << fixtures::jpegFile(jpeg) << 1;
+        jpeg.exif = fixtures::exifWithOrientation(6);
+        QTest::newRow("jpeg, EXIF 6") << Format::Jpeg << fixtures::jpegFile(jpeg) << 6;
+        fixtures::PngSpec png = pngSpec(16, 8, 2, 8, false, 0, {}, noiseSamples(16, 8, 3));
+        png.exif = fixtures::exifWithOrientation(8);
+        QTest::newRow("png, eXIf 8") << Format::Png << fixtures::pngFile(png) << 8;
+        jpeg.exif = fixtures::exifWithOrientation(9);
+        QTest::newRow("jpeg, EXIF out of range") << Format::Jpeg << fixtures::jpegFile(jpeg) << 1;
+    }
+    void exifOrientationIsReported() {
+        QFETCH(Format, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, tag);
+        const Image image = Image::decode(bytes, format);
+        QCOMPARE(QSize(image.width(), image.height()), QSize(16, 8)); // not turned
+        QCOMPARE(image.orientationTag(), tag);
+    }
+
+    // --- GIF and BMP layouts ---------------------------------------------------------
+
+    void interlacedGifRowsComeInOrder() {
+        QList<QRgb> palette;
+        QByteArray indexes;
+        for (int y = 0; y < 21; ++y) {
+            palette.append(qRgb(y * 10, 0, 0));
+            indexes += QByteArray(3, char(y));
+        }
+        const Image image =
+            Image::decode(fixtures::gifFile({3, 21, palette, indexes, -1, true}), Format::Gif);
+        QVERIFY(image.isValid());
+        for (int y = 0; y < 21; ++y)
+            QCOMPARE(image.pixel(2, y), qRgb(y * 10, 0, 0));
+    }
+
+    void bmpLayoutsLoad_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QList<QRgb> palette{qRgb(0, 0, 0), qRgb(200, 10, 20), qRgb(5, 150, 250)};
+        // Rows top-down: red, blue; each 4 pixels wide.
+        const QByteArray indexes("\x01\x01\x01\x01\x02\x02\x02\x02", 8);
+        const QByteArray bgr = repeated(4, {20, 10, 200}) + repeated(4, {250, 150, 5});
+        QTest::newRow("8 bits") << fixtures::bmpFile({4, 2, 8, false, false, palette, indexes});
+        QTest::newRow("8 bits, run-length encoded")
+            << fixtures::bmpFile({4, 2, 8, true, false, palette, indexes});
+        QTest::newRow("24 bits") << fixtures::bmpFile({4, 2, 24, false, false, {}, bgr});
+        QTest::newRow("24 bits, top-down") << fixtures::bmpFile({4, 2, 24, false, true, {}, bgr});
+        QTest::newRow("32 bits, opaque") << fixtures::bmpFile(
+            {4,
+             2,
+             32,
+             false,
+             false,
+             {},
+             repeated(4, {20, 10, 200, 255}) + repeated(4, {250, 150, 5, 255})});
+    }
+    void bmpLayoutsLoad() {
+        QFETCH(QByteArray, bytes);
+        const Image image = Image::loadBmp(fixtures::writeInto(dir_, "layout.bmp", bytes));
+        QVERIFY(image.isValid());
+        QCOMPARE(QSize(image.width(), image.height()), QSize(4, 2));
+        QCOMPARE(describe(image.pixel(3, 0)), describe(qRgb(200, 10, 20)));
+        QCOMPARE(describe(image.pixel(0, 1)), describe(qRgb(5, 150, 250)));
+    }
+
+    // --- Memory -------------------------------------------------------------------------
+
+    // 14142 x 14142 is inside the pixel limit, but these layouts need more than
+    // a decode may hold: a progressive JPEG keeps every coefficient (as much
+    // again as the raster), an interlaced PNG with alpha a whole RGBA picture,
+    // Qt a 32-bit bitmap of a 24-bit BMP.
+    void filesNeedingMoreThanTheBudgetAreRefusedBeforeAllocation_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray progressive = fixtures::jpegFile(noisyJpeg(true));
+        const qsizetype frame = fixtures::jpegMarker(progressive, 0xc2);
+        qToBigEndian(std::uint16_t(14142), progressive.data() + frame + 5);
+        qToBigEndian(std::uint16_t(14142), progressive.data() + frame + 7);
+        QTest::newRow("progressive jpeg") << "jpeg" << progressive;
+        const QByteArray png =
+            fixtures::pngFile(pngSpec(8, 8, 6, 8, true, 0, {}, noiseSamples(8, 8, 4)));
+        QTest::newRow("interlaced RGBA png") << "png" << fixtures::withPngSize(png, 14142, 14142);
+        const QByteArray bmp =
+            fixtures::bmpFile({2, 2, 24, false, false, {}, noiseSamples(2, 2, 3)});
+        QTest::newRow("24-bit bmp") << "bmp" << fixtures::withBmpSize(bmp, 14142, 14142);
+    }
+    void filesNeedingMoreThanTheBudgetAreRefusedBeforeAllocation() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        platform::RasterBuffer::resetLargestRequest();
+        QVERIFY(!decodeNamed(dir_, kind, bytes).isValid());
+        QVERIFY2(platform::RasterBuffer::largestRequest() < 1024 * 1024,
+                 qPrintable(QString::number(platform::RasterBuffer::largestRequest())));
+    }
+
+    // The file shrinks and grows again while it is being loaded (a card pulled
+    // out, a share dropping): every load ends with a picture or without one.
+    void fileChangingDuringLoadingIsOnlyAFailure() {
+        fixtures::JpegSpec spec;
+        spec.width = 600;
+        spec.height = 400;
+        spec.samples = noiseSamples(600, 400, 3);
+        const QByteArray whole = fixtures::jpegFile(spec);
+        const QString path = fixtures::writeInto(dir_, "vanishing.jpg", whole);
+        std::atomic<bool> done{false};
+        std::thread cutter([&] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadWrite))
+                return;
+            while (!done) {
+                file.resize(whole.size() / 3);
+                file.resize(0);
+                file.seek(0);
+                file.write(whole);
+                file.flush();
+            }
+        });
+        int loaded = 0, refused = 0;
+        for (int i = 0; i < 40; ++i)
+            (Image::load(path, Format::Jpeg).isValid() ? loaded : refused)++;
+        done = true;
+        cutter.join();
+        QCOMPARE(loaded + refused, 40);
+    }
+};
+
+QTEST_GUILESS_MAIN(PhotoFilesTest)
+#include "tst_photo_files.moc"
