@@ -15,7 +15,8 @@
 // into a reused buffer, the same resample and JPEG encode, and the three
 // requests made with libcurl directly.
 //
-// Run and floor each run as a child process, so each peak memory is its own.
+// Run and floor each run as a child process, so each peak memory is its own,
+// twice, alternating; the faster of each is shown.
 #include "bench/bench_photos.h"
 #include "core/run_state.h"
 #include "platform/http/curl_http_client.h"
@@ -338,7 +339,12 @@ struct ChildResult {
     QByteArray output;
 };
 
-ChildResult runSelf(const QStringList& arguments) {
+void print(const ChildResult& result) {
+    std::fwrite(result.output.constData(), 1, size_t(result.output.size()), stdout);
+    std::fflush(stdout);
+}
+
+ChildResult runSelf(const QStringList& arguments, bool echo = true) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), arguments);
@@ -346,8 +352,8 @@ ChildResult runSelf(const QStringList& arguments) {
     ChildResult result;
     result.output = child.readAllStandardOutput();
     result.ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-    std::fwrite(result.output.constData(), 1, size_t(result.output.size()), stdout);
-    std::fflush(stdout);
+    if (echo)
+        print(result);
     return result;
 }
 
@@ -358,6 +364,18 @@ QList<double> numbersAfter(const QByteArray& output, const QByteArray& tag) {
             for (const QByteArray& word : line.mid(tag.size() + 1).split(' '))
                 numbers.append(word.toDouble());
     return numbers;
+}
+
+// The faster of two measurements: on a shared machine the slower one measures
+// the neighbours. The per-photo total is the figure compared.
+const ChildResult& faster(const ChildResult& a, const ChildResult& b, const QByteArray& tag,
+                          int totalField) {
+    if (!a.ok || !b.ok)
+        return a.ok ? b : a;
+    return numbersAfter(a.output, tag).value(totalField) <=
+                   numbersAfter(b.output, tag).value(totalField)
+               ? a
+               : b;
 }
 
 } // namespace
@@ -418,13 +436,22 @@ int main(int argc, char** argv) {
                 "ms per photo\n\n",
                 count, QFile(made[0]).size() / 1e6, qPrintable(host));
 
-    const ChildResult floor =
-        runSelf(QStringList{"--floor", QString::number(service.port()), QString::fromLatin1(sid),
-                            QString::number(album)} +
-                files);
+    // Floor and run alternate, twice each; the faster of each is shown.
+    const QStringList floorArguments =
+        QStringList{"--floor", QString::number(service.port()), QString::fromLatin1(sid),
+                    QString::number(album)} +
+        files;
+    const QStringList runArguments =
+        QStringList{"--run", host, QString::fromLatin1(sid), QString::number(album)} + files;
+    const ChildResult floor1 = runSelf(floorArguments, false);
+    const ChildResult run1 = runSelf(runArguments, false);
+    const ChildResult floor2 = runSelf(floorArguments, false);
+    const ChildResult run2 = runSelf(runArguments, false);
+    const ChildResult& floor = faster(floor1, floor2, "FLOOR", 2);
+    const ChildResult& run = faster(run1, run2, "RUN", 5);
+    print(floor);
     std::printf("\n");
-    const ChildResult run = runSelf(
-        QStringList{"--run", host, QString::fromLatin1(sid), QString::number(album)} + files);
+    print(run);
     if (!floor.ok || !run.ok) {
         std::fprintf(stderr, "a part of the benchmark failed\n");
         return 1;
