@@ -2,7 +2,6 @@
 
 #include "photos/fit.h"
 #include "photos/thumbnail.h"
-#include "platform/image/raster_buffer.h"
 
 #include <algorithm>
 
@@ -33,10 +32,6 @@ bool zmensiProUpload(platform::Image& fotka, const platform::Image::Progress& pr
     fotka.resample(std::max(fitted.width, 1), std::max(fitted.height, 1), progress,
                    kProgressStepPercent);
     return true;
-}
-
-void vratPametObrazu() {
-    platform::RasterBuffer::releaseCached();
 }
 
 } // namespace photos

@@ -23,8 +23,4 @@ platform::Image nahledFotky(const platform::Image& fotka, std::uint32_t colour);
 // long and thin that a fitted side would be 0 keeps a side of 1 pixel.
 bool zmensiProUpload(platform::Image& fotka, const platform::Image::Progress& progress);
 
-// Gives the image layer's kept raster back to the system at once (the end
-// of a PhotoBatch does the same).
-void vratPametObrazu();
-
 } // namespace photos

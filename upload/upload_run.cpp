@@ -65,7 +65,9 @@ void UploadRun::Dokoncit() {
     okno_.ZobrazKrok(UploadWindow::Krok::UploadFotek);
     pumpuj();
 
-    const photos::PhotoBatch davka; // the photos of the run reuse each other's memory
+    // The photos of the run reuse each other's memory; when the run ends it
+    // goes back to the system.
+    const photos::PhotoBatch davka;
     for (int i = 0; i < okno_.pocetFotek(); ++i) {
         fotkaPotvrzena_ = false;
         if (stav_.DatovyLimitPreneseno < stav_.DatovyLimitCelkem) {
@@ -82,13 +84,11 @@ void UploadRun::Dokoncit() {
             for (int k = 0; k < odeslane; ++k)
                 okno_.OdeberFotku(0);
             okno_.ZobrazKrok(UploadWindow::Krok::VyberFotek);
-            photos::vratPametObrazu();
             return;
         }
     }
     seams_.clock.wait(kPauzaPoFotceMs);
     okno_.ZobrazKrok(UploadWindow::Krok::Hotovo);
-    photos::vratPametObrazu();
 }
 
 // The figures may already show the limit reached (the user refreshed them on
