@@ -1,5 +1,7 @@
 #include "app/aplikace.h"
 
+#include "app/artwork.h"
+
 #include <QFont>
 #include <exception>
 
@@ -25,4 +27,7 @@ void nastavVzhled(QApplication& aplikace) {
     font.setPixelSize(11);
     aplikace.setFont(font);
     aplikace.setStyle(QStringLiteral("Fusion"));
+    aplikace.setWindowIcon(artwork::applicationIcon());
+    // Lets the desktop match the windows to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("snimora-nahravac"));
 }

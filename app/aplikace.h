@@ -14,5 +14,5 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Font and look shared by the program and its screenshot tool.
+// Font, look and icon shared by the program and its screenshot tool.
 void nastavVzhled(QApplication& aplikace);

@@ -45,6 +45,14 @@ void drawAperture(QPainter& painter, QPointF centre, qreal radius) {
 
 } // namespace
 
+QIcon applicationIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/snimora-nahravac.png").arg(size),
+                     QSize(size, size));
+    return icon;
+}
+
 QPixmap headerLogo() {
     QPixmap pixmap = headerBase(164);
     QPainter painter(&pixmap);
@@ -122,23 +130,24 @@ QPixmap buttonGlyph(char kind) {
         break;
     case 'l':
     case 'r': {
-        const bool left = kind == 'l';
-        painter.setPen(QPen(blue, 2, Qt::SolidLine, Qt::RoundCap));
+        // A photo with an arrow that comes over its top and points down past
+        // its side: the side the arrow ends on is the way the photo turns.
+        if (kind == 'l') {
+            painter.translate(16, 0);
+            painter.scale(-1, 1);
+        }
+        painter.setPen(QPen(QColor(100, 100, 100), 1));
+        painter.setBrush(QColor(206, 224, 240));
+        painter.drawRect(QRectF(1.5, 7.5, 7, 7));
+        painter.setPen(QPen(blue, 2, Qt::SolidLine, Qt::FlatCap));
+        painter.setBrush(Qt::NoBrush);
         QPainterPath arc;
-        arc.arcMoveTo(QRectF(3, 3, 10, 10), left ? 0 : 180);
-        arc.arcTo(QRectF(3, 3, 10, 10), left ? 0 : 180, left ? 270 : -270);
+        arc.moveTo(4, 5);
+        arc.quadTo(12, 1, 13, 8);
         painter.drawPath(arc);
-        painter.setBrush(blue);
         painter.setPen(Qt::NoPen);
-        const QPointF tip = left ? QPointF(8, 3) : QPointF(8, 3);
-        QPolygonF head;
-        if (left)
-            head << QPointF(tip.x() - 3.5, tip.y()) << QPointF(tip.x() + 1, tip.y() - 3.5)
-                 << QPointF(tip.x() + 1, tip.y() + 3.5);
-        else
-            head << QPointF(tip.x() + 3.5, tip.y()) << QPointF(tip.x() - 1, tip.y() - 3.5)
-                 << QPointF(tip.x() - 1, tip.y() + 3.5);
-        painter.drawPolygon(head);
+        painter.setBrush(blue);
+        painter.drawPolygon(QPolygonF{QPointF(10, 8), QPointF(16, 8), QPointF(13, 12)});
         break;
     }
     default:

@@ -42,11 +42,13 @@ void THlavniForm::vytvorKrokVyberFotek() {
     VyberFotekTlacitkoVlevo = tlacitko(VyberFotekTlacitkaHorni, "VyberFotekTlacitkoVlevo",
                                        QStringLiteral("Otočit"), 168, 8, 75, 25);
     VyberFotekTlacitkoVlevo->setIcon(artwork::buttonGlyph('l'));
+    VyberFotekTlacitkoVlevo->setToolTip(QStringLiteral("Otočit vybrané fotky doleva"));
     VyberFotekTlacitkoVlevo->setProperty("Tag", -1);
     VyberFotekTlacitkoVlevo->setEnabled(false);
     VyberFotekTlacitkoVpravo = tlacitko(VyberFotekTlacitkaHorni, "VyberFotekTlacitkoVpravo",
                                         QStringLiteral("Otočit"), 248, 8, 75, 25);
     VyberFotekTlacitkoVpravo->setIcon(artwork::buttonGlyph('r'));
+    VyberFotekTlacitkoVpravo->setToolTip(QStringLiteral("Otočit vybrané fotky doprava"));
     VyberFotekTlacitkoVpravo->setProperty("Tag", 1);
     VyberFotekTlacitkoVpravo->setEnabled(false);
     VyberFotekTlacitkoNastaveni = tlacitko(VyberFotekTlacitkaHorni, "VyberFotekTlacitkoNastaveni",
