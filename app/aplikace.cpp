@@ -1,6 +1,7 @@
 #include "app/aplikace.h"
 
 #include "app/artwork.h"
+#include "platform/ui/qt/qt_translations.h"
 
 #include <QFont>
 #include <exception>
@@ -28,6 +29,7 @@ void nastavVzhled(QApplication& aplikace) {
     aplikace.setFont(font);
     aplikace.setStyle(QStringLiteral("Fusion"));
     aplikace.setWindowIcon(artwork::applicationIcon());
+    platform::installQtCzechTranslations(aplikace);
     // Lets the desktop match the windows to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("snimora-nahravac"));
 }

@@ -14,5 +14,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Font, look and icon shared by the program and its screenshot tool.
+// Font, look, icon and the language of Qt's own dialogs, shared by the program
+// and its screenshot tool.
 void nastavVzhled(QApplication& aplikace);

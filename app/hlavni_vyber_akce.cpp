@@ -143,9 +143,9 @@ void THlavniForm::VyberFotekTlacitkoPridatClick() {
         return;
     const platform::OpenFilesOptions dialog{
         QStringLiteral("Vyberte fotky, které chcete nahrát na server"),
-        {QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif) "
-                        "(*.gif *.bmp *.jpg *.jpeg *.png *.tif)"),
-         QStringLiteral("Všechny soubory (*.*)")}};
+        {{QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif)"),
+          {"*.gif", "*.bmp", "*.jpg", "*.jpeg", "*.png", "*.tif"}},
+         {QStringLiteral("Všechny soubory"), {"*.*"}}}};
     const QStringList soubory = seams_.fileDialogs.openFiles(dialog);
     if (soubory.isEmpty())
         return;

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   # program
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # Qt's own dialogs and buttons in Czech (qtbase_cs.qm)
+  qt6-translations-l10n
   libcurl4-openssl-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
   libsodium-dev

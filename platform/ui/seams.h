@@ -30,9 +30,19 @@ public:
     virtual MessageAnswer show(const Message& message) = 0;
 };
 
+// One entry of the open-file dialog's file-type list: the text it shows and
+// the wildcards it lets through ("*.jpg", "*.*" for every file). Letter case
+// is ignored, as the photo loader ignores it.
+struct FileFilter {
+    QString text;
+    QStringList patterns;
+
+    friend bool operator==(const FileFilter&, const FileFilter&) = default;
+};
+
 struct OpenFilesOptions {
     QString title;
-    QStringList filters; // Qt filter entries, e.g. "Všechny soubory (*.*)"; the first is selected
+    QList<FileFilter> filters; // the first is selected
 };
 
 // The open-file dialog; returns the chosen files in the dialog's order, or an

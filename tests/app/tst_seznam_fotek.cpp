@@ -82,7 +82,11 @@ private slots:
         QCOMPARE(f.seams.fileDialogs.asked.size(), 1);
         QCOMPARE(f.seams.fileDialogs.asked.first().title,
                  QStringLiteral("Vyberte fotky, které chcete nahrát na server"));
-        QCOMPARE(f.seams.fileDialogs.asked.first().filters.size(), 2);
+        const QList<platform::FileFilter> filtry{
+            {QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif)"),
+             {"*.gif", "*.bmp", "*.jpg", "*.jpeg", "*.png", "*.tif"}},
+            {QStringLiteral("Všechny soubory"), {"*.*"}}};
+        QCOMPARE(f.seams.fileDialogs.asked.first().filters, filtry);
 
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(png60_), QUrl::fromLocalFile(jpg_)});

@@ -1,8 +1,8 @@
 #include "platform/ui/qt/qt_seams.h"
 
+#include "platform/ui/file_filter.h"
 #include "platform/version.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -40,15 +40,6 @@ MessageAnswer QtMessageBoxes::show(const Message& message) {
         box.setEscapeButton(QMessageBox::Cancel);
         break;
     }
-    const std::pair<QMessageBox::StandardButton, const char*> czech[] = {
-        {QMessageBox::Ok, "OK"},
-        {QMessageBox::Yes, "Ano"},
-        {QMessageBox::No, "Ne"},
-        {QMessageBox::Cancel, "Zrušit"}};
-    for (const auto& [button, text] : czech)
-        if (QAbstractButton* b = box.button(button))
-            b->setText(QString::fromUtf8(text));
-
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
@@ -61,35 +52,25 @@ MessageAnswer QtMessageBoxes::show(const Message& message) {
     }
 }
 
-namespace {
-
-// Extensions are matched without regard to case, as the photo loader does; the
-// file dialog matches patterns case-sensitively on this platform, so each
-// pattern is offered in upper case too: "Name (*.jpg)" -> "Name (*.jpg *.JPG)".
-QString withUpperCasePatterns(const QString& filter) {
-    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
-    if (open < 0 || !filter.endsWith(QLatin1Char(')')))
-        return filter;
-    QStringList patterns =
-        filter.mid(open + 1, filter.size() - open - 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QStringList original = patterns;
-    for (const QString& pattern : original)
-        if (pattern.toUpper() != pattern)
-            patterns.append(pattern.toUpper());
-    return filter.left(open + 1) + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-}
-
-} // namespace
-
-QStringList QtFileDialogs::openFiles(const OpenFilesOptions& options) {
-    QFileDialog dialog(owner_ ? owner_() : nullptr, options.title);
+void prepareOpenFilesDialog(QFileDialog& dialog, const OpenFilesOptions& options) {
+    dialog.setWindowTitle(options.title);
     dialog.setFileMode(QFileDialog::ExistingFiles);
+    // The list shows "Podporované formáty (gif,bmp,jpg,png,tif)", not the
+    // long case-insensitive patterns behind it.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     QStringList filters;
-    for (const QString& filter : options.filters)
-        filters.append(withUpperCasePatterns(filter));
+    for (const FileFilter& filter : options.filters)
+        filters.append(qtNameFilter(filter));
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());
+    // Wide enough for the name, size, type and date columns of a photo folder.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
+}
+
+QStringList QtFileDialogs::openFiles(const OpenFilesOptions& options) {
+    QFileDialog dialog(owner_ ? owner_() : nullptr);
+    prepareOpenFilesDialog(dialog, options);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();

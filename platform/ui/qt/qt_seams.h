@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 // The seams as the real program uses them: Qt's message box and file dialog,
@@ -20,6 +21,10 @@ public:
 private:
     OwnerWindow owner_;
 };
+
+// Sets up the open-file dialog for the options: title, several existing files,
+// the file-type list with the first entry chosen and only its texts visible.
+void prepareOpenFilesDialog(QFileDialog& dialog, const OpenFilesOptions& options);
 
 class QtFileDialogs final : public FileDialogs {
 public:
