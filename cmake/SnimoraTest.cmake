@@ -1,8 +1,42 @@
+# Every test runs with a home folder of its own, emptied before each run, so
+# that nothing a test or a program it starts writes (settings, caches, a
+# browser's crash reports) reaches the real home of the person running it.
+#
+# snimora_test_command(<out-var> NAME name COMMAND program [args ...])
+#   The command that runs `program` in the fresh home of test `name`.
+# snimora_test_environment(<out-var> NAME name)
+#   HOME and the XDG folders of that home, for the ENVIRONMENT property.
+function(snimora_test_home out name)
+  set(${out} ${CMAKE_BINARY_DIR}/test-homes/${name} PARENT_SCOPE)
+endfunction()
+
+function(snimora_test_command out)
+  cmake_parse_arguments(T "" "NAME" "COMMAND" ${ARGN})
+  snimora_test_home(home ${T_NAME})
+  # The folder is named here, not taken from $HOME, so a missing environment
+  # can never make this empty the real home.
+  set(${out} sh -c
+      "rm -rf \"$1\" && mkdir -p \"$1/.config\" \"$1/.cache\" \"$1/.local/share\" && shift && exec \"$@\""
+      fresh-home ${home} ${T_COMMAND} PARENT_SCOPE)
+endfunction()
+
+function(snimora_test_environment out)
+  cmake_parse_arguments(T "" "NAME" "" ${ARGN})
+  snimora_test_home(home ${T_NAME})
+  set(${out}
+      "HOME=${home}"
+      "XDG_CONFIG_HOME=${home}/.config"
+      "XDG_CACHE_HOME=${home}/.cache"
+      "XDG_DATA_HOME=${home}/.local/share"
+      PARENT_SCOPE)
+endfunction()
+
 # snimora_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [TIMEOUT seconds])
 #
 # Adds one QtTest executable as a CTest test. Every test runs headless
-# (offscreen platform) and with a per-function timeout, so that a dialog that
-# waits for a user fails the test quickly instead of eating CI's time.
+# (offscreen platform), in a fresh home, and with a per-function timeout, so
+# that a dialog that waits for a user fails the test quickly instead of
+# eating CI's time.
 function(snimora_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -11,8 +45,10 @@ function(snimora_add_test)
   math(EXPR function_timeout_ms "${T_TIMEOUT} * 1000")
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  snimora_test_command(command NAME ${T_NAME} COMMAND $<TARGET_FILE:${T_NAME}>)
+  snimora_test_environment(environment NAME ${T_NAME})
+  add_test(NAME ${T_NAME} COMMAND ${command})
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout_ms};LC_ALL=C.UTF-8")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout_ms};LC_ALL=C.UTF-8;${environment}")
 endfunction()

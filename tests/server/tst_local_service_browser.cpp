@@ -16,13 +16,22 @@ class LocalServiceBrowserTest : public QObject {
     }
 
     static QByteArray dumpDom(const QString& browser, const QString& url) {
+        // The browser keeps its profile, caches and crash reports in a
+        // folder of the test's, whoever runs it.
         QTemporaryDir profile;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), profile.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath("config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), profile.filePath("cache"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath("data"));
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(browser, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
-                                "--no-first-run", "--disable-background-networking",
-                                "--disable-component-update", "--disable-sync",
-                                "--user-data-dir=" + profile.path(), "--dump-dom", url});
+        process.start(browser,
+                      {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                       "--no-first-run", "--disable-background-networking",
+                       "--disable-component-update", "--disable-sync",
+                       "--user-data-dir=" + profile.filePath("profile"), "--dump-dom", url});
         if (!process.waitForFinished(60000)) {
             process.kill();
             process.waitForFinished();
