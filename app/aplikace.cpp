@@ -6,7 +6,10 @@
 #include <QFont>
 #include <exception>
 
-SnimoraAplikace::SnimoraAplikace(int& argc, char** argv) : QApplication(argc, argv) {}
+SnimoraAplikace::SnimoraAplikace(int& argc, char** argv)
+    : DisplayGuard(), QApplication(argc, argv) {
+    DisplayGuard::release();
+}
 
 bool SnimoraAplikace::notify(QObject* receiver, QEvent* event) {
     try {

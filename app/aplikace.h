@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/display_guard.h"
+
 #include <QApplication>
 #include <functional>
 
 // The application object. An error that escapes an event handler is shown to
-// the user with its text, and work goes on.
-class SnimoraAplikace : public QApplication {
+// the user with its text, and work goes on. Without a display it ends the
+// program with a sentence that says so (DisplayGuard).
+class SnimoraAplikace : private DisplayGuard, public QApplication {
 public:
     SnimoraAplikace(int& argc, char** argv);
 

@@ -17,17 +17,22 @@ packages=(
   libmicrohttpd-dev libsqlite3-dev
   # fonts with Czech letters for the windows (Liberation Sans keeps the designed widths)
   fonts-dejavu-core fonts-liberation2
-  # headless windows for tests and screenshots
-  xvfb xauth
+  # headless windows for tests and screenshots; xwininfo finds the window
+  xvfb xauth x11-utils
   # benchmarks and their peers
   libbenchmark-dev libvips-tools imagemagick wrk
   # browser check of the local service
   chromium
 )
 
+# One dpkg query for all of them: start.sh runs this at every start.
+declare -A installed=()
+while read -r name state; do
+  [ "$state" = "installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

@@ -1,5 +1,8 @@
 #include "app/aplikace.h"
 
+#include <QCoreApplication>
+#include <QIcon>
+#include <QProcess>
 #include <QTest>
 #include <stdexcept>
 
@@ -38,6 +41,45 @@ private slots:
         // An error without a text of its own shows an empty text.
         QCOMPARE(shown, (QStringList{QStringLiteral("Soubor nelze otevřít."), QString()}));
         aplikace->ukazChybu = nullptr;
+    }
+
+    void theLookBringsTheIconAndCzechDialogs() {
+        nastavVzhled(*qApp);
+        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+        for (int size : {16, 32, 48, 64, 128, 256})
+            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Zrušit"));
+    }
+
+    // Without a display the program says so in a sentence and ends with 1,
+    // instead of Qt's abort.
+    void withoutADisplayTheProgramSaysSoAndEnds_data() {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("no display set") << QString() << "DISPLAY ani WAYLAND_DISPLAY";
+        QTest::newRow("display without a server") << ":65531"
+                                                  << "DISPLAY=:65531";
+    }
+    void withoutADisplayTheProgramSaysSoAndEnds() {
+        QFETCH(QString, display);
+        QFETCH(QString, named);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(SNIMORA_PROGRAM), {});
+        QVERIFY(program.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY2(output.contains(QStringLiteral("potřebuje grafické prostředí")),
+                 qPrintable(output));
+        QVERIFY2(output.contains(named), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("xvfb-run")), qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("qt.qpa")), qPrintable(output));
     }
 };
 
