@@ -7,8 +7,10 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QThread>
+#include <QTreeView>
 #include <QUrl>
 
 namespace platform {
@@ -64,8 +66,17 @@ void prepareOpenFilesDialog(QFileDialog& dialog, const OpenFilesOptions& options
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());
-    // Wide enough for the name, size, type and date columns of a photo folder.
+    // Wide enough for the name, size, type and date columns of a photo
+    // folder; the name takes what the others leave.
     dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        const int widths[] = {0, 90, 110, 150};
+        for (int column = 1; column < header->count() && column < 4; ++column)
+            header->resizeSection(column, widths[column]);
+    }
 }
 
 QStringList QtFileDialogs::openFiles(const OpenFilesOptions& options) {
