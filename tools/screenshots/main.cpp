@@ -1,103 +1,147 @@
-// Shows each wizard step and each dialog as a user would see it, in a real
-// window, and writes one PNG per view into the folder given as argument.
+// Pictures of the program as a person meets it: the real program (its
+// windows, its Qt dialogs, its HTTP client) against the local service started
+// as a process, driven through a tour of every view by a scripted user. A view
+// the real run cannot reach yet is filled in by hand and written to staged/,
+// labelled as such. Run it on a display (scripts/screenshots.sh uses Xvfb).
 //
 //   snimora-screenshots OUTPUT_FOLDER
-#include "accounts/ui/nastaveni.h"
-#include "albums/ui/novealbum.h"
 #include "app/aplikace.h"
 #include "app/okna.h"
-#include "app/shell/instalace.h"
-#include "platform/store/memory_settings_store.h"
-#include "service/ui/prihlaseni.h"
-#include "tests/support/fake_http_client.h"
-#include "tests/support/scripted_seams.h"
-#include "tools/screenshots/sample_content.h"
+#include "platform/http/curl_http_client.h"
+#include "platform/store/qsettings_store.h"
+#include "platform/ui/qt/qt_seams.h"
+#include "tests/server/service_process.h"
+#include "tools/screenshots/camera.h"
+#include "tools/screenshots/scripted_user.h"
+#include "tools/screenshots/staging.h"
+#include "tools/screenshots/tour.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QScreen>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
+#include <cstdlib>
 
 namespace {
 
-void settle() {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
+// The photos reach the program by drop and by the dialog, not by arguments.
+class TourApplication final : public platform::Application {
+public:
+    QStringList arguments() const override { return {}; }
+    QString executablePath() const override { return real_.executablePath(); }
+    platform::FileVersion fileVersion() const override { return real_.fileVersion(); }
+    void requestQuit() override { real_.requestQuit(); }
+    bool quitRequested() const override { return real_.quitRequested(); }
+
+private:
+    platform::QtApplication real_;
+};
+
+// No browser opens during the tour; what would open is reported.
+class ReportingBrowser final : public platform::Browser {
+public:
+    void open(const QString& address) override {
+        QTextStream(stdout) << "The program would open " << address << Qt::endl;
     }
+};
+
+// Settings, shortcuts and caches of the run go to a home of its own.
+void useHome(const QString& home) {
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + "/.config").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home + "/.cache").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + "/.local/share").toLocal8Bit());
 }
 
-bool save(QWidget* window, const QDir& folder, const QString& name) {
-    window->show();
-    window->raise();
-    window->activateWindow();
-    settle();
-    // Grab what the display shows, not what Qt would paint: the real window.
-    QPixmap picture = window->screen()->grabWindow(0, window->x(), window->y(), window->width(),
-                                                   window->height());
-    if (picture.isNull())
-        picture = window->grab();
-    const QString path = folder.filePath(name + QStringLiteral(".png"));
-    const bool ok = picture.save(path);
-    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << path << Qt::endl;
-    return ok;
+void answerUnexpected(Camera& camera, QWidget* dialog) {
+    static int count = 0;
+    const QString name = QStringLiteral("%1-%2").arg(++count).arg(
+        dialog->objectName().isEmpty() ? QString::fromLatin1(dialog->metaObject()->className())
+                                       : dialog->objectName());
+    camera.unexpected(dialog, name);
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+        QTextStream(stdout) << "Message \"" << box->windowTitle() << "\": " << box->text()
+                            << Qt::endl;
+        QAbstractButton* answer = box->escapeButton();
+        if (!answer)
+            answer = box->button(QMessageBox::No);
+        if (!answer)
+            answer = box->button(QMessageBox::Ok);
+        if (answer) {
+            answer->click();
+            return;
+        }
+    }
+    if (auto* modal = qobject_cast<QDialog*>(dialog))
+        modal->reject();
+    else
+        dialog->close();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication aplikace(argc, argv);
-    nastavVzhled(aplikace);
     if (argc < 2) {
         QTextStream(stderr) << "usage: snimora-screenshots OUTPUT_FOLDER" << Qt::endl;
         return 2;
     }
-    QDir folder(QString::fromLocal8Bit(argv[1]));
-    folder.mkpath(QStringLiteral("."));
+    QTemporaryDir root;
+    const QString home = root.filePath(QStringLiteral("jirka"));
+    const QString photoFolder = home + QStringLiteral("/Obrázky/Dovolená");
+    QDir().mkpath(photoFolder);
+    useHome(home);
 
-    testing_support::ScriptedSeams seams;
-    platform::MemorySettingsStore nastaveni;
-    testing_support::FakeHttpClientFactory http;
-    Okna okna = vytvorOkna({seams.seams(), nastaveni, http});
-    THlavniForm& hlavni = *okna.HlavniForm;
-    hlavni.move(40, 40);
-    hlavni.show();
-    hlavni.FormActivate();
+    SnimoraAplikace aplikace(argc, argv);
+    nastavVzhled(aplikace);
+    aplikace.setApplicationName(kNazevAplikace);
+    const QDir output(QString::fromLocal8Bit(argv[1]));
 
-    bool ok = true;
-    ok &= save(&hlavni, folder, QStringLiteral("01-vyber-fotek-prazdny"));
-
-    sample::logIn(hlavni, QStringLiteral("jirka"));
-    QTemporaryDir photos;
-    sample::fillChooseStep(hlavni, photos.path());
-    hlavni.resize(760, 480);
-    ok &= save(&hlavni, folder, QStringLiteral("02-vyber-fotek"));
-
-    sample::fillDescribeStep(hlavni);
-    hlavni.ZobrazKrok(hlavni.KrokPopsaniFotek);
-    ok &= save(&hlavni, folder, QStringLiteral("03-popsani-fotek"));
-
-    sample::fillUploadStep(hlavni);
-    hlavni.ZobrazKrok(hlavni.KrokUploadFotek);
-    ok &= save(&hlavni, folder, QStringLiteral("04-upload-fotek"));
-
-    hlavni.ZobrazKrok(hlavni.KrokHotovo);
-    hlavni.FormResize();
-    ok &= save(&hlavni, folder, QStringLiteral("05-hotovo"));
-
-    const std::pair<QDialog*, QString> dialogy[] = {
-        {okna.PrihlaseniForm, QStringLiteral("10-prihlaseni")},
-        {okna.NastaveniForm, QStringLiteral("11-nastaveni")},
-        {okna.NoveAlbumForm, QStringLiteral("12-nove-album")},
-        {okna.InstalaceForm, QStringLiteral("13-instalace")},
-    };
-    for (const auto& [dialog, name] : dialogy) {
-        ok &= save(dialog, folder, name);
-        dialog->hide();
+    QTemporaryDir data;
+    ServiceProcess service;
+    if (!service.start(data.path())) {
+        QTextStream(stderr) << "The local service did not start: " << service.errorText()
+                            << Qt::endl;
+        return 1;
     }
-    return ok ? 0 : 1;
+    const QByteArray address = "127.0.0.1:" + QByteArray::number(service.port());
+    for (const char* host : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST", "SNIMORA_UPLOAD_HOST",
+                             "SNIMORA_PUBLIC_HOST"})
+        qputenv(host, address);
+
+    const QStringList photos = staging::writeSamplePhotos(photoFolder);
+
+    // The program's own pieces, as app/main.cpp puts them together.
+    QPointer<QWidget> vlastnik;
+    platform::QtMessageBoxes zpravy([&vlastnik] { return vlastnik.data(); });
+    platform::QtFileDialogs souborovyDialog([&vlastnik] { return vlastnik.data(); });
+    platform::QtEventPump pumpa;
+    platform::QtCursor kurzor;
+    platform::SystemClock hodiny;
+    ReportingBrowser prohlizec;
+    TourApplication program;
+    platform::QSettingsStore nastaveni;
+    platform::CurlHttpClientFactory http(pumpa);
+    const platform::Seams seams{zpravy, souborovyDialog, pumpa, kurzor, hodiny, prohlizec, program};
+    aplikace.ukazChybu = [&zpravy](const QString& chyba) {
+        zpravy.show(
+            {chyba, kNazevAplikace, platform::MessageIcon::None, platform::MessageButtons::Ok});
+    };
+
+    Camera camera(output);
+    ScriptedUser user;
+    user.onUnexpectedModal = [&camera](QWidget* dialog) { answerUnexpected(camera, dialog); };
+    {
+        Okna okna = vytvorOkna({seams, nastaveni, http});
+        vlastnik = okna.HlavniForm.get();
+        Tour(okna, user, camera, photoFolder, photos).run();
+        user.forgetPending();
+        okna.HlavniForm->hide();
+    }
+
+    QTextStream out(stdout);
+    out << "\nPictures in " << output.absolutePath() << ":" << Qt::endl;
+    for (const QString& line : camera.log())
+        out << "  " << line << Qt::endl;
+    return camera.writeFailed() ? 1 : 0;
 }

@@ -1,4 +1,4 @@
-#include "tools/screenshots/sample_content.h"
+#include "tools/screenshots/staging.h"
 
 #include "app/hlavni.h"
 #include "app/widgets/click_label.h"
@@ -10,9 +10,11 @@
 #include <QPainter>
 #include <QProgressBar>
 
-namespace sample {
+namespace staging {
 
-QImage photo(int index, QSize size) {
+namespace {
+
+QImage landscape(int index, QSize size) {
     static const QColor skies[] = {
         {96, 160, 220}, {240, 170, 90}, {120, 190, 200}, {180, 140, 210}};
     QImage image(size, QImage::Format_RGB32);
@@ -36,21 +38,20 @@ QImage photo(int index, QSize size) {
     return image;
 }
 
-void fillChooseStep(THlavniForm& okno, const QString& folder) {
+} // namespace
+
+QStringList writeSamplePhotos(const QString& folder) {
     const QSize sizes[] = {{1600, 1200}, {1200, 1600}, {1600, 1200}, {1600, 900}, {1000, 1000}};
     QStringList paths;
     for (int i = 0; i < 5; ++i) {
         const QString path = folder + QStringLiteral("/dovolena-%1.jpg").arg(i + 1);
-        photo(i, sizes[i]).save(path, "JPG", 90);
-        paths.append(path);
+        if (landscape(i, sizes[i]).save(path, "JPG", 90))
+            paths.append(path);
     }
-    okno.PrijmiPretazeneSoubory(paths);
-    okno.VyberFotekSeznam->item(1)->setSelected(true);
-    okno.ZobrazKrok(okno.KrokVyberFotek);
+    return paths;
 }
 
 void logIn(THlavniForm& okno, const QString& nick) {
-    okno.Stav.Sessid = QStringLiteral("0123456789abcdef");
     okno.Stav.Prezdivka = nick;
     okno.InfoPrihlaseniNe->hide();
     okno.InfoPrihlaseniAnoHodnota->setText(nick);
@@ -69,8 +70,10 @@ void logIn(THlavniForm& okno, const QString& nick) {
 }
 
 void fillDescribeStep(THlavniForm& okno) {
-    okno.PopsaniFotekAlbum->addItem(QStringLiteral("Dovolená u moře"), 12);
+    okno.PopsaniFotekAlbum->clear();
+    okno.PopsaniFotekAlbum->addItem(QStringLiteral("Dovolená"), 1);
     okno.PopsaniFotekAlbum->addItem(QStringLiteral("Rodina"), 7);
+    okno.PopsaniFotekKategorie->clear();
     okno.PopsaniFotekKategorie->addItem(QStringLiteral("-- žádná kategorie --"), 0);
     okno.PopsaniFotekKategorie->addItem(QStringLiteral("Příroda"), 3);
     okno.PopsaniFotekKategorie->setCurrentIndex(1);
@@ -86,4 +89,4 @@ void fillUploadStep(THlavniForm& okno) {
     okno.UploadFotekPrubehCelkem->setValue(2 * 220 + 160);
 }
 
-} // namespace sample
+} // namespace staging
