@@ -127,7 +127,11 @@ void THlavniForm::FormActivate() {
         return;
     UzamkniOvladani();
     pridejFotky(seams_.application.arguments());
-    setFocus();
+    // The window takes the input focus; a control that start-up focused
+    // ("Pokračovat >" once photos were added) keeps it.
+    activateWindow();
+    if (!focusWidget())
+        setFocus();
     OdemkniOvladani();
 }
 

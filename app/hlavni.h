@@ -70,8 +70,7 @@ public:
 
     void FormActivate();
     void FormResize();
-    // Raises a proposed outer size (frame included) to the minimum.
-    void FormCanResize(int& noveSirka, int& novaVyska) const;
+    // The smallest outer size (frame included); the window never gets smaller.
     QSize minimalniVnejsiVelikost() const;
     bool FormCloseQuery();
     void FormDestroy();

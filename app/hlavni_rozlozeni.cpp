@@ -49,14 +49,9 @@ QSize THlavniForm::minimalniVnejsiVelikost() const {
             Hlavicka->height() + Paticka->height() + 249};
 }
 
-void THlavniForm::FormCanResize(int& noveSirka, int& novaVyska) const {
-    const QSize minimum = minimalniVnejsiVelikost();
-    noveSirka = std::max(noveSirka, minimum.width());
-    novaVyska = std::max(novaVyska, minimum.height());
-}
-
 // The minimum is an outer size, frame included; Qt limits the client area, so
-// the frame the desktop drew is taken off. Until the window is shown the frame
+// the frame the desktop drew is taken off. Qt then raises every proposed size
+// to it, whoever proposes it. Until the window is shown the frame
 // is unknown and counts as none.
 void THlavniForm::uplatniMinimalniVelikost() {
     const QSize ramecek = frameGeometry().size() - size();

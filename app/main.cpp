@@ -1,5 +1,6 @@
 #include "app/aplikace.h"
 #include "app/okna.h"
+#include "app/spusteni.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/store/qsettings_store.h"
 #include "platform/ui/qt/qt_seams.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
         zpravy.show(
             {chyba, kNazevAplikace, platform::MessageIcon::None, platform::MessageButtons::Ok});
     };
+
+    if (!lzeSpustit(zpravy))
+        return 1;
 
     try {
         Okna okna = vytvorOkna({seams, nastaveni, http});

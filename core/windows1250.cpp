@@ -26,3 +26,7 @@ QString fromWindows1250(const QByteArray& bytes) {
     QStringDecoder decoder("windows-1250", QStringConverter::Flag::Default);
     return decoder.decode(bytes);
 }
+
+bool isWindows1250Available() {
+    return QStringEncoder("windows-1250").isValid() && QStringDecoder("windows-1250").isValid();
+}

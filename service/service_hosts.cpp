@@ -1,19 +1,10 @@
 #include "service/service_hosts.h"
 
+#include "platform/http/request_target.h"
+
 #include <QRegularExpression>
 
 namespace {
-
-const QString kTlsPrefix = QStringLiteral("https://");
-const QString kPlainPrefix = QStringLiteral("http://");
-
-QString withoutScheme(const QString& value) {
-    if (value.startsWith(kTlsPrefix, Qt::CaseInsensitive))
-        return value.mid(kTlsPrefix.size());
-    if (value.startsWith(kPlainPrefix, Qt::CaseInsensitive))
-        return value.mid(kPlainPrefix.size());
-    return value;
-}
 
 bool isValidPort(const QString& digits) {
     bool ok = false;
@@ -30,7 +21,7 @@ bool isValidHostValue(const QString& value) {
     static const QRegularExpression ipv6(
         QStringLiteral("^\\[(?<host>[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*)\\](?::(?<port>[0-9]{1,5}))?$"));
 
-    const QString authority = withoutScheme(value);
+    const QString authority = platform::splitHostValue(value).authority;
     for (const QRegularExpression* pattern : {&hostName, &ipv6}) {
         const QRegularExpressionMatch match = pattern->match(authority);
         if (!match.hasMatch())
@@ -73,7 +64,5 @@ ServiceHosts loadServiceHosts(const platform::SettingsStore& store,
 }
 
 QString webAddressBase(const QString& hostValue) {
-    if (hostValue.startsWith(kTlsPrefix, Qt::CaseInsensitive))
-        return kTlsPrefix + hostValue.mid(kTlsPrefix.size());
-    return kPlainPrefix + withoutScheme(hostValue);
+    return platform::splitHostValue(hostValue).base();
 }

@@ -68,12 +68,7 @@ TransferResult transfer(platform::HttpClient& client, const platform::HttpReques
     return result;
 }
 
-void waitForCompletion(platform::HttpClient& client, platform::EventPump& pump) {
-    while (client.Tag == kUnderWay) {
-        if (!client.isBusy()) {
-            client.Tag = kCompleted;
-            break;
-        }
-        pump.processPendingEvents();
-    }
+void waitForCompletion(platform::HttpClient& client) {
+    if (client.Tag == kUnderWay)
+        client.Tag = kCompleted;
 }

@@ -39,7 +39,8 @@ void closeBeforeRequest(platform::HttpClient& client, platform::MessageBoxes& me
 TransferResult transfer(platform::HttpClient& client, const platform::HttpRequest& request,
                         const TransferPolicy& policy, platform::MessageBoxes& messages);
 
-// Lets pending events run while the client's Tag is 1. Once the request has
-// returned nothing can change it any more, so a Tag still at 1 then (an answer
-// with an empty body and no redirect) counts as completed and becomes 0.
-void waitForCompletion(platform::HttpClient& client, platform::EventPump& pump);
+// The wait for the completion state. Requests are synchronous, so once the
+// transfer rule has returned nothing can change the client's Tag any more: a
+// Tag still at 1 (an answer with an empty body and no redirect) means the
+// request completed, and becomes 0.
+void waitForCompletion(platform::HttpClient& client);

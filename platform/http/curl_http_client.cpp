@@ -13,6 +13,9 @@ namespace {
 // enough that repainting and the stop button feel immediate.
 constexpr int kPollIntervalMs = 15;
 
+const QString kLibraryFailureText =
+    QStringLiteral("Knihovnu pro přenos dat se nepodařilo připravit.");
+
 void initialiseCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -60,13 +63,16 @@ HttpOutcome CurlHttpClient::send(const HttpRequest& request) {
     // Events pumped during a wait could ask this client for a second request;
     // the busy state of the window should prevent it, this makes sure.
     if (busy_)
-        return failure(QStringLiteral("A request of this client is already under way."));
+        return failure(QStringLiteral("Předchozí požadavek ještě neskončil."));
     if (!multi_)
-        return failure(QStringLiteral("The HTTP library could not be initialised."));
+        return failure(kLibraryFailureText);
+
+    if (abortWhen && abortWhen())
+        return abortedOutcome();
 
     CurlTransfer transfer(settings_, request);
     if (!transfer.isValid())
-        return failure(QStringLiteral("The HTTP library could not be initialised."));
+        return failure(kLibraryFailureText);
 
     busy_ = true;
     curl_multi_add_handle(multi_, transfer.handle());
@@ -121,7 +127,7 @@ HttpOutcome CurlHttpClient::send(const HttpRequest& request) {
         outcome.body = transfer.takeBody();
         return outcome;
     }
-    return failure(transfer.statusLineText(), status);
+    return failure(transfer.statusFailureText(), status);
 }
 
 std::unique_ptr<HttpClient> CurlHttpClientFactory::create(const HttpClientSettings& settings) {

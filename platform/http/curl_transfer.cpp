@@ -40,7 +40,6 @@ CurlTransfer::CurlTransfer(const HttpClientSettings& settings, const HttpRequest
     if (!easy_)
         return;
 
-    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
     curl_easy_setopt(easy_, CURLOPT_URL, url_.constData());
     // The path goes out as the caller built it: no dot-segment folding.
     curl_easy_setopt(easy_, CURLOPT_PATH_AS_IS, 1L);
@@ -114,11 +113,31 @@ QString CurlTransfer::failureText(int result) const {
             return kConnectionResetText;
     }
     if (code == CURLE_WRITE_ERROR)
-        return QStringLiteral("The server's answer is larger than %1 bytes.")
-            .arg(maxResponseBytes_);
-    if (errorBuffer_[0] != '\0')
-        return QString::fromLocal8Bit(errorBuffer_);
-    return QString::fromLatin1(curl_easy_strerror(code));
+        return QStringLiteral("Odpověď serveru je větší než %1 bajtů.").arg(maxResponseBytes_);
+
+    // The texts may reach a message box of the Czech interface, so libcurl's
+    // own (English) texts are not passed on.
+    struct Text {
+        CURLcode code;
+        const char* text;
+    };
+    static const Text texts[] = {
+        {CURLE_COULDNT_RESOLVE_HOST, "Adresu serveru se nepodařilo najít."},
+        {CURLE_COULDNT_CONNECT, "K serveru se nepodařilo připojit."},
+        {CURLE_OPERATION_TIMEDOUT, "Server neodpověděl včas."},
+        {CURLE_GOT_NOTHING, "Server ukončil spojení bez odpovědi."},
+        {CURLE_SEND_ERROR, "Spojení se serverem se přerušilo."},
+        {CURLE_RECV_ERROR, "Spojení se serverem se přerušilo."},
+        {CURLE_PARTIAL_FILE, "Odpověď serveru nedošla celá."},
+        {CURLE_UNSUPPORTED_PROTOCOL, "Odpovědi serveru nelze rozumět."},
+        {CURLE_WEIRD_SERVER_REPLY, "Odpovědi serveru nelze rozumět."},
+        {CURLE_SSL_CONNECT_ERROR, "Zabezpečené spojení se serverem se nepodařilo navázat."},
+        {CURLE_PEER_FAILED_VERIFICATION, "Certifikát serveru se nepodařilo ověřit."},
+    };
+    for (const Text& text : texts)
+        if (text.code == code)
+            return QString::fromUtf8(text.text);
+    return QStringLiteral("Přenos se serverem selhal (chyba %1).").arg(result);
 }
 
 QByteArray CurlTransfer::location() const {
@@ -128,8 +147,8 @@ QByteArray CurlTransfer::location() const {
     return QByteArray(header->value);
 }
 
-QString CurlTransfer::statusLineText() const {
-    return QString::fromLatin1(statusLine_);
+QString CurlTransfer::statusFailureText() const {
+    return QStringLiteral("Server odpověděl: ") + QString::fromLatin1(statusLine_);
 }
 
 } // namespace platform

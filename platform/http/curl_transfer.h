@@ -25,10 +25,10 @@ public:
 
     // After the transfer has ended with result (a CURLcode).
     int responseStatus() const;
-    QString failureText(int result) const;
-    QByteArray location() const; // raw Location of the answer, empty when none
+    QString failureText(int result) const; // Czech, fit for a message box
+    QByteArray location() const;           // raw Location of the answer, empty when none
     QByteArray takeBody() { return std::move(body_); }
-    QString statusLineText() const;
+    QString statusFailureText() const; // of an answer that is no success
 
 private:
     friend struct CurlCallbacks; // libcurl's callbacks, which fill the fields below
@@ -41,7 +41,6 @@ private:
     QByteArray statusLine_;
     qint64 maxResponseBytes_ = 0;
     qint64 bytesSent_ = 0;
-    char errorBuffer_[256] = {};
 };
 
 } // namespace platform

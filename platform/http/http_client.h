@@ -64,7 +64,7 @@ struct HttpRequest {
 struct HttpOutcome {
     bool succeeded = false;
     QByteArray body;   // the response body on success; empty after a failure
-    QString errorText; // empty on success
+    QString errorText; // empty on success; Czech, fit for a message box
     // Status of a response read by this very request; 0 when none came.
     // (The client's lastStatus() keeps the previous one in that case.)
     int responseStatus = 0;

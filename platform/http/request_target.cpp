@@ -4,21 +4,22 @@ namespace platform {
 
 namespace {
 
+const QString kTlsPrefix = QStringLiteral("https://");
+const QString kPlainPrefix = QStringLiteral("http://");
+
 bool travelsAsIs(unsigned char byte) {
     return byte > 0x20 && byte < 0x7F && byte != '#';
 }
 
 } // namespace
 
-QByteArray escapeRequestTarget(const QByteArray& path) {
+QByteArray percentEscaped(const QByteArray& bytes, bool (*keep)(unsigned char byte)) {
     static const char hexDigits[] = "0123456789ABCDEF";
     QByteArray escaped;
-    escaped.reserve(path.size() + 1);
-    if (!path.startsWith('/'))
-        escaped += '/';
-    for (const char c : path) {
+    escaped.reserve(bytes.size());
+    for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        if (travelsAsIs(byte)) {
+        if (keep(byte)) {
             escaped += c;
         } else {
             escaped += '%';
@@ -29,17 +30,25 @@ QByteArray escapeRequestTarget(const QByteArray& path) {
     return escaped;
 }
 
+QByteArray escapeRequestTarget(const QByteArray& path) {
+    const QByteArray escaped = percentEscaped(path, travelsAsIs);
+    return path.startsWith('/') ? escaped : '/' + escaped;
+}
+
+QString HostValue::base() const {
+    return (tls ? kTlsPrefix : kPlainPrefix) + authority;
+}
+
+HostValue splitHostValue(const QString& value) {
+    if (value.startsWith(kTlsPrefix, Qt::CaseInsensitive))
+        return {true, value.mid(kTlsPrefix.size())};
+    if (value.startsWith(kPlainPrefix, Qt::CaseInsensitive))
+        return {false, value.mid(kPlainPrefix.size())};
+    return {false, value};
+}
+
 QByteArray requestUrl(const QString& host, const QByteArray& path) {
-    static const QString tlsPrefix = QStringLiteral("https://");
-    static const QString plainPrefix = QStringLiteral("http://");
-    QByteArray url;
-    if (host.startsWith(tlsPrefix, Qt::CaseInsensitive))
-        url = "https://" + host.mid(tlsPrefix.size()).toLatin1();
-    else if (host.startsWith(plainPrefix, Qt::CaseInsensitive))
-        url = "http://" + host.mid(plainPrefix.size()).toLatin1();
-    else
-        url = "http://" + host.toLatin1();
-    return url + escapeRequestTarget(path);
+    return splitHostValue(host).base().toLatin1() + escapeRequestTarget(path);
 }
 
 } // namespace platform

@@ -1,4 +1,6 @@
 #include "app/aplikace.h"
+#include "app/spusteni.h"
+#include "tests/support/scripted_seams.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -80,6 +82,30 @@ private slots:
         QVERIFY2(output.contains(named), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("xvfb-run")), qPrintable(output));
         QVERIFY2(!output.contains(QStringLiteral("qt.qpa")), qPrintable(output));
+    }
+
+    void withoutTheCodePageTheProgramRefusesToStart_data() {
+        QTest::addColumn<bool>("kodovani");
+        QTest::newRow("code page present") << true;
+        QTest::newRow("code page missing") << false;
+    }
+    void withoutTheCodePageTheProgramRefusesToStart() {
+        QFETCH(bool, kodovani);
+        testing_support::ScriptedMessageBoxes zpravy;
+
+        QCOMPARE(lzeSpustit(zpravy, [kodovani] { return kodovani; }), kodovani);
+
+        if (kodovani) {
+            QVERIFY(zpravy.shown.isEmpty());
+            return;
+        }
+        QCOMPARE(zpravy.texts(), QStringList{kChybiKodovani});
+        QCOMPARE(zpravy.shown.first().caption, QStringLiteral("Snimora nahrávač"));
+    }
+
+    void thisBuildHasTheCodePage() {
+        // What the program checks at start; the tests of the encoding rely on it too.
+        QVERIFY(isWindows1250Available());
     }
 };
 

@@ -265,9 +265,13 @@ private slots:
         QFETCH(QSize, navrh);
         QFETCH(QSize, vysledek);
         OknoFixture f;
-        int w = navrh.width(), h = navrh.height();
-        f.okno.FormCanResize(w, h);
-        QCOMPARE(QSize(w, h), vysledek);
+        f.okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
+        QCoreApplication::processEvents();
+        const QSize ramecek = f.okno.frameGeometry().size() - f.okno.size();
+
+        f.okno.resize(navrh - ramecek); // as the desktop would, from an outer size
+        QCOMPARE(f.okno.frameGeometry().size(), vysledek);
     }
 
     void theWindowOpensAtItsMinimumOuterSizeAndCannotShrink() {

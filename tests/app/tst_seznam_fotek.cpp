@@ -108,6 +108,14 @@ private slots:
         QCOMPARE(f.seams.cursor.hourglass, false);
     }
 
+    void theStartUpLeavesTheFocusOnTheControlItFocused() {
+        OknoFixture f;
+        f.seams.application.args = {png_};
+        f.okno.show();
+        f.okno.FormActivate();
+        QCOMPARE(f.okno.focusWidget(), f.okno.VyberFotekTlacitkoNext);
+    }
+
     void theRecordHoldsPathSizeAndNoTurn_data() {
         QTest::addColumn<QString>("cesta");
         QTest::addColumn<QString>("rozmery");

@@ -159,27 +159,29 @@ void TestCurlHttpClient::answersBecomeOutcomes_data() {
     QTest::addColumn<bool>("succeeded");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("lastStatus");
-    QTest::addColumn<QString>("errorText"); // empty: any text but the reset's
+    QTest::addColumn<QString>("errorText"); // Czech: it may reach a message box
 
     QTest::newRow("200 with body")
         << ScriptedExchange::reply(200, "12 34") << true << QByteArray("12 34") << 200 << QString();
     QTest::newRow("204 empty") << ScriptedExchange::reply(204) << true << QByteArray() << 204
                                << QString();
     QTest::newRow("500") << ScriptedExchange::reply(500, "oops") << false << QByteArray() << 500
-                         << QStringLiteral("HTTP/1.1 500 Internal Server Error");
+                         << QStringLiteral("Server odpověděl: HTTP/1.1 500 Internal Server Error");
     QTest::newRow("redirect without handler")
         << ScriptedExchange::redirect("/elsewhere") << false << QByteArray() << 302
-        << QStringLiteral("HTTP/1.1 302 Found");
+        << QStringLiteral("Server odpověděl: HTTP/1.1 302 Found");
     QTest::newRow("reset keeps previous status")
         << ScriptedExchange::reset() << false << QByteArray() << 201
         << platform::kConnectionResetText;
     QTest::newRow("close without reply is no reset")
-        << ScriptedExchange::closeWithoutReply() << false << QByteArray() << 201 << QString();
-    QTest::newRow("garbled answer") << ScriptedExchange::rawAnswer("hello there\r\n\r\n") << false
-                                    << QByteArray() << 201 << QString();
+        << ScriptedExchange::closeWithoutReply() << false << QByteArray() << 201
+        << QStringLiteral("Server ukončil spojení bez odpovědi.");
+    QTest::newRow("garbled answer")
+        << ScriptedExchange::rawAnswer("hello there\r\n\r\n") << false << QByteArray() << 201
+        << QStringLiteral("Odpovědi serveru nelze rozumět.");
     QTest::newRow("answer cut short")
         << ScriptedExchange::rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort")
-        << false << QByteArray() << 200 << QString();
+        << false << QByteArray() << 200 << QStringLiteral("Odpověď serveru nedošla celá.");
 }
 
 void TestCurlHttpClient::answersBecomeOutcomes() {
@@ -198,11 +200,8 @@ void TestCurlHttpClient::answersBecomeOutcomes() {
     QCOMPARE(outcome.succeeded, succeeded);
     QCOMPARE(outcome.body, body);
     QCOMPARE(client.lastStatus(), lastStatus);
-    QCOMPARE(outcome.errorText.isEmpty(), succeeded);
-    if (!errorText.isEmpty())
-        QCOMPARE(outcome.errorText, errorText);
-    else
-        QVERIFY(!outcome.isConnectionReset());
+    QCOMPARE(outcome.errorText, errorText);
+    QCOMPARE(outcome.isConnectionReset(), errorText == platform::kConnectionResetText);
     QVERIFY(!client.isBusy());
 }
 
@@ -258,8 +257,7 @@ void TestCurlHttpClient::lastStatusIsZeroBeforeAnyResponse() {
     const HttpOutcome outcome = client.get("/export/init.php");
 
     QVERIFY(!outcome.succeeded);
-    QVERIFY(!outcome.errorText.isEmpty());
-    QVERIFY(!outcome.isConnectionReset());
+    QCOMPARE(outcome.errorText, QStringLiteral("K serveru se nepodařilo připojit."));
     QCOMPARE(outcome.responseStatus, 0);
     QCOMPARE(client.lastStatus(), 0);
 }
@@ -284,7 +282,7 @@ void TestCurlHttpClient::stallFailsWithinTheStallTimeout() {
     const HttpOutcome outcome = client.get("/export/limit.php");
 
     QVERIFY(!outcome.succeeded);
-    QVERIFY(!outcome.errorText.isEmpty());
+    QCOMPARE(outcome.errorText, QStringLiteral("Server neodpověděl včas."));
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
 }
 
@@ -319,7 +317,7 @@ void TestCurlHttpClient::secondRequestFromInsideTheWaitIsRefused() {
     QVERIFY(outer.succeeded);
     QCOMPARE(outer.body, QByteArray("first"));
     QVERIFY(!nested.succeeded);
-    QVERIFY(!nested.errorText.isEmpty());
+    QCOMPARE(nested.errorText, QStringLiteral("Předchozí požadavek ještě neskončil."));
     QCOMPARE(server.requestCount(), 1);
 }
 
@@ -349,7 +347,7 @@ void TestCurlHttpClient::oversizedAnswerFails() {
 
     QVERIFY(!outcome.succeeded);
     QVERIFY(outcome.body.isEmpty());
-    QVERIFY(!outcome.errorText.isEmpty());
+    QCOMPARE(outcome.errorText, QStringLiteral("Odpověď serveru je větší než 1000 bajtů."));
 }
 
 QTEST_GUILESS_MAIN(TestCurlHttpClient)

@@ -123,7 +123,7 @@ void TestTransferOverHttp::newAlbumTakesA302AsSuccess() {
     const TransferResult result =
         transfer(client, HttpRequest::postLines("/abc/ealbum.php", {"nazev=Hory"}),
                  service_requests::newAlbum(), seams.messages);
-    waitForCompletion(client, seams.pump);
+    waitForCompletion(client);
 
     QVERIFY(result.succeeded);
     QVERIFY(seams.messages.shown.isEmpty());
@@ -160,7 +160,7 @@ void TestTransferOverHttp::emptyLoginAnswerEndsTheWait() {
     transfer(client, HttpRequest::postLines(service_requests::kLoginPath, {"js=0"}),
              service_requests::login(), seams.messages);
     QCOMPARE(client.Tag, 1); // under way as far as the answer tells
-    waitForCompletion(client, seams.pump);
+    waitForCompletion(client);
 
     QCOMPARE(client.Tag, 0);
     QVERIFY(seams.messages.shown.isEmpty());

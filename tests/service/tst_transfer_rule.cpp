@@ -10,7 +10,6 @@ using platform::HttpRequest;
 using testing_support::FakeAnswer;
 using testing_support::FakeHttpClient;
 using testing_support::ScriptedMessageBoxes;
-using testing_support::ScriptedPump;
 
 Q_DECLARE_METATYPE(FakeAnswer)
 
@@ -57,7 +56,6 @@ private slots:
     void failedCloseIsShownAndTheRequestGoesAhead();
     void failedCloseAfterAResetIsIgnored();
     void messageComesAfterTheLastAttempt();
-    void waitPumpsWhileTheRequestIsUnderWay();
 };
 
 void TestTransferRule::attemptsClosesAndMessages_data() {
@@ -161,13 +159,12 @@ void TestTransferRule::attemptsClosesAndMessages() {
         client.answers.enqueue(answer);
     installRedirectHandler(client, policy);
     ScriptedMessageBoxes boxes;
-    ScriptedPump pump;
     const bool isPost = policy == "login" || policy == "newAlbum";
     const HttpRequest request = isPost ? HttpRequest::postLines("/p", {"a=1"})
                                        : HttpRequest::get("/export/alba.php?nick=jirka");
 
     const TransferResult result = transfer(client, request, policyNamed(policy), boxes);
-    waitForCompletion(client, pump);
+    waitForCompletion(client);
 
     QCOMPARE(client.log, log);
     QCOMPARE(boxes.texts(), messages);
@@ -229,29 +226,6 @@ void TestTransferRule::messageComesAfterTheLastAttempt() {
 
     QCOMPARE(requestsWhenShown, 2);
     QCOMPARE(boxes.texts(), QStringList{service_requests::dataLimit().failureMessage});
-}
-
-void TestTransferRule::waitPumpsWhileTheRequestIsUnderWay() {
-    // A handler that runs inside a pumped wait may look at Tag while the
-    // request is still out; the wait must keep pumping then, not declare it done.
-    FakeHttpClient client;
-    ScriptedPump pump;
-    int pumpsInsideWait = 0;
-    client.onSend = [&](const HttpRequest&) {
-        client.Tag = 1;
-        pump.onCall = [&](int call) {
-            ++pumpsInsideWait;
-            if (call == 3)
-                client.Tag = 0; // the answer arrived
-        };
-        waitForCompletion(client, pump);
-    };
-    client.answers.enqueue(FakeAnswer::ok());
-
-    client.get("/x");
-
-    QCOMPARE(pumpsInsideWait, 3);
-    QCOMPARE(client.Tag, 0);
 }
 
 QTEST_GUILESS_MAIN(TestTransferRule)
