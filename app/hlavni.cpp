@@ -151,6 +151,17 @@ void THlavniForm::zobrazChybu(const QString& text) {
         {text, QStringLiteral("Chyba"), platform::MessageIcon::None, platform::MessageButtons::Ok});
 }
 
+void THlavniForm::ukazUnikleChybu(const QString& chyba) {
+    seams_.messages.show(
+        {chyba, kNazevAplikace, platform::MessageIcon::None, platform::MessageButtons::Ok});
+}
+
+void THlavniForm::uvolniPoChybe() {
+    if (Tag == 1)
+        OdemkniOvladani();
+    seams_.cursor.setHourglass(false);
+}
+
 void THlavniForm::closeEvent(QCloseEvent* event) {
     if (FormCloseQuery())
         event->accept();
@@ -175,6 +186,6 @@ void THlavniForm::PopsaniFotekTlacitkoBackClick() {
 
 void THlavniForm::pripojUdalosti() {
     pripojUdalostiVyberu();
-    connect(PopsaniFotekTlacitkoBack, &QPushButton::clicked, this,
-            &THlavniForm::PopsaniFotekTlacitkoBackClick);
+    pripoj(PopsaniFotekTlacitkoBack, &QPushButton::clicked,
+           &THlavniForm::PopsaniFotekTlacitkoBackClick);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/widgets/obsluha.h"
 #include "core/application_title.h"
 #include "core/main_window_environment.h"
 #include "core/run_state.h"
@@ -67,6 +68,24 @@ public:
     void UzamkniOvladani();
     void OdemkniOvladani();
     bool jePripraven() const { return Tag == 2; }
+
+    // An error that escaped a handler: its text in a box with the program's
+    // title, as every such error is shown; then work goes on.
+    void ukazUnikleChybu(const QString& chyba);
+
+    // Connects a signal to a handler of this window: a member function of it
+    // or any callable. The handler runs inside a catch: an escaping error is
+    // shown by ukazUnikleChybu, and a busy state the handler entered from the
+    // ready state is left, so the window does not stay locked.
+    template <typename Signal, typename Obsluha>
+    void pripoj(const typename QtPrivate::FunctionPointer<Signal>::Object* odesilatel,
+                Signal signal, Obsluha obsluha) {
+        QObject::connect(odesilatel, signal, this, chranena(std::move(obsluha)));
+    }
+    // Runs the handler, caught the same way, once the current event is done.
+    template <typename Obsluha> void pozdeji(Obsluha obsluha) {
+        QMetaObject::invokeMethod(this, chranena(std::move(obsluha)), Qt::QueuedConnection);
+    }
 
     void FormActivate();
     void FormResize();
@@ -191,6 +210,11 @@ protected:
     platform::SettingsStore& nastaveni_;
 
 private:
+    template <typename Obsluha> class SUvolnenim; // leaves the busy state when an error escapes
+
+    template <typename Obsluha> auto chranena(Obsluha obsluha);
+    void uvolniPoChybe();
+
     void vytvorHlavicku();
     void vytvorPaticku();
     QWidget* vytvorKrok(const char* jmeno);
@@ -212,3 +236,34 @@ private:
     QString ulozenyText_;
     bool oknoMaOteviraciVelikost_ = false;
 };
+
+template <typename Obsluha> class THlavniForm::SUvolnenim {
+public:
+    SUvolnenim(THlavniForm* okno, Obsluha obsluha) : okno_(okno), obsluha_(std::move(obsluha)) {}
+
+    template <typename... Argumenty>
+    requires std::invocable<const Obsluha&, Argumenty...>
+    void operator()(Argumenty&&... argumenty) const {
+        const bool bylPripraven = okno_->jePripraven();
+        try {
+            std::invoke(obsluha_, std::forward<Argumenty>(argumenty)...);
+        } catch (...) {
+            if (bylPripraven)
+                okno_->uvolniPoChybe();
+            throw;
+        }
+    }
+
+private:
+    THlavniForm* okno_;
+    Obsluha obsluha_;
+};
+
+template <typename Obsluha> auto THlavniForm::chranena(Obsluha obsluha) {
+    if constexpr (std::is_member_function_pointer_v<Obsluha>) {
+        return chranena(std::bind_front(obsluha, this));
+    } else {
+        return ChranenaObsluha(SUvolnenim<Obsluha>(this, std::move(obsluha)),
+                               [this](const QString& chyba) { ukazUnikleChybu(chyba); });
+    }
+}

@@ -221,17 +221,17 @@ void THlavniForm::VyberFotekTlacitkoNextClick() {
 // --- Wiring ------------------------------------------------------------------------
 
 void THlavniForm::pripojUdalostiVyberu() {
-    connect(VyberFotekTlacitkoPridat, &QPushButton::clicked, this,
-            &THlavniForm::VyberFotekTlacitkoPridatClick);
-    connect(VyberFotekTlacitkoOdebrat, &QPushButton::clicked, this,
-            &THlavniForm::VyberFotekTlacitkoOdebratClick);
+    pripoj(VyberFotekTlacitkoPridat, &QPushButton::clicked,
+           &THlavniForm::VyberFotekTlacitkoPridatClick);
+    pripoj(VyberFotekTlacitkoOdebrat, &QPushButton::clicked,
+           &THlavniForm::VyberFotekTlacitkoOdebratClick);
     for (QPushButton* otocit : {VyberFotekTlacitkoVlevo, VyberFotekTlacitkoVpravo})
-        connect(otocit, &QPushButton::clicked, this,
-                [this, otocit] { VyberFotekTlacitkoOtocitClick(otocit); });
-    connect(VyberFotekTlacitkoNext, &QPushButton::clicked, this,
-            &THlavniForm::VyberFotekTlacitkoNextClick);
-    connect(
-        VyberFotekSeznam->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        pripoj(otocit, &QPushButton::clicked,
+               [this, otocit] { VyberFotekTlacitkoOtocitClick(otocit); });
+    pripoj(VyberFotekTlacitkoNext, &QPushButton::clicked,
+           &THlavniForm::VyberFotekTlacitkoNextClick);
+    pripoj(
+        VyberFotekSeznam->selectionModel(), &QItemSelectionModel::selectionChanged,
         [this](const QItemSelection& vybrane) { VyberFotekSeznamSelectItem(!vybrane.isEmpty()); });
     VyberFotekSeznam->installEventFilter(this);
 }
@@ -258,5 +258,7 @@ void THlavniForm::dropEvent(QDropEvent* event) {
         if (url.isLocalFile())
             cesty.append(url.toLocalFile());
     event->acceptProposedAction();
-    PrijmiPretazeneSoubory(cesty);
+    // Decoding waits until the drop has ended: the program the files came
+    // from must not wait for two hundred photos to decode.
+    pozdeji([this, cesty] { PrijmiPretazeneSoubory(cesty); });
 }

@@ -9,7 +9,7 @@ AnchorKeeper::AnchorKeeper(QWidget* parent, QSize designSize)
 }
 
 void AnchorKeeper::anchor(QWidget* child, Anchors anchors) {
-    entries_.append({child, child->geometry(), anchors});
+    entries_.append({child, child->geometry(), anchors, child->geometry(), design_});
     apply();
 }
 
@@ -19,26 +19,51 @@ bool AnchorKeeper::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-static void stretchOrMove(int& start, int& length, Anchors anchors, Anchor low, Anchor high,
-                          int grow) {
+namespace {
+
+// How far the child's start moves and its length grows when the parent grows
+// by grow along one axis.
+std::pair<int, int> shift(Anchors anchors, Anchor low, Anchor high, int grow) {
     const bool keepLow = anchors & low;
     const bool keepHigh = anchors & high;
     if (keepLow && keepHigh)
-        length += grow;
-    else if (keepHigh)
-        start += grow;
+        return {0, grow};
+    if (keepHigh)
+        return {grow, 0};
+    return {0, 0};
+}
+
+} // namespace
+
+QRect AnchorKeeper::forParentSize(const Entry& entry, QSize size) const {
+    const auto [dx, dw] =
+        shift(entry.anchors, AnchorLeft, AnchorRight, size.width() - design_.width());
+    const auto [dy, dh] =
+        shift(entry.anchors, AnchorTop, AnchorBottom, size.height() - design_.height());
+    const QRect& r = entry.designRect;
+    return {r.x() + dx, r.y() + dy, std::max(0, r.width() + dw), std::max(0, r.height() + dh)};
+}
+
+QRect AnchorKeeper::forDesignSize(const Entry& entry, const QRect& rect, QSize size) const {
+    const auto [dx, dw] =
+        shift(entry.anchors, AnchorLeft, AnchorRight, size.width() - design_.width());
+    const auto [dy, dh] =
+        shift(entry.anchors, AnchorTop, AnchorBottom, size.height() - design_.height());
+    return {rect.x() - dx, rect.y() - dy, rect.width() - dw, rect.height() - dh};
 }
 
 void AnchorKeeper::apply() {
-    const int dx = parent_->width() - design_.width();
-    const int dy = parent_->height() - design_.height();
-    for (const Entry& entry : entries_) {
+    const QSize size = parent_->size();
+    for (Entry& entry : entries_) {
         if (!entry.widget)
             continue;
-        QRect r = entry.designRect;
-        int x = r.x(), w = r.width(), y = r.y(), h = r.height();
-        stretchOrMove(x, w, entry.anchors, AnchorLeft, AnchorRight, dx);
-        stretchOrMove(y, h, entry.anchors, AnchorTop, AnchorBottom, dy);
-        entry.widget->setGeometry(x, y, std::max(0, w), std::max(0, h));
+        // Moved or resized in code since the keeper placed it: the new place
+        // belongs to the parent's size the keeper last placed it for (a hidden
+        // parent learns of its new size only when it shows).
+        if (entry.widget->geometry() != entry.placed)
+            entry.designRect = forDesignSize(entry, entry.widget->geometry(), entry.placedFor);
+        entry.widget->setGeometry(forParentSize(entry, size));
+        entry.placed = entry.widget->geometry();
+        entry.placedFor = size;
     }
 }

@@ -246,6 +246,18 @@ private slots:
         QCOMPARE(o.UploadFotekPrubehJedna->width(), 391 + sirka - 444);
     }
 
+    void theLoginLabelStaysWhereConstructionMovedIt() {
+        OknoFixture f;
+        f.okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
+        QCOMPARE(f.okno.InfoPrihlaseniNe->y(), 32);
+        QCOMPARE(f.okno.InfoPrihlaseniNe->x(), f.okno.width() - (1000 - 786));
+
+        f.okno.resize(900, 500);
+        QCOMPARE(f.okno.InfoPrihlaseniNe->y(), 32);
+        QCOMPARE(f.okno.InfoPrihlaseniNe->x(), 900 - (1000 - 786));
+    }
+
     void anOddDifferenceRoundsTowardZero() {
         OknoFixture f;
         f.okno.show();

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <stdexcept>
 
 namespace {
 
@@ -96,6 +97,7 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&f.okno, &drop);
+        QTRY_COMPARE(f.okno.pocetFotek(), 6);
 
         QCOMPARE(soubory(f), (QStringList{"krajina.jpg", "obrazek.png", "bitmapa.bmp", "FOTO.JPG",
                                           "maly.png", "krajina.jpg"}));
@@ -188,6 +190,61 @@ private slots:
         f.okno.PrijmiPretazeneSoubory({png_}); // busy: dropped silently
         QCOMPARE(f.okno.pocetFotek(), 0);
         QCOMPARE(f.seams.messages.shown.size(), 1);
+    }
+
+    void aDropEndsBeforeThePhotosAreDecoded() {
+        OknoFixture f;
+        pripravene(f);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(png_), QUrl::fromLocalFile(jpg_)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(&f.okno, &enter);
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+
+        QCoreApplication::sendEvent(&f.okno, &drop);
+
+        QCOMPARE(f.okno.pocetFotek(), 0); // the drag source is free before any decoding
+        QTRY_COMPARE(f.okno.pocetFotek(), 2);
+        QCOMPARE(soubory(f), (QStringList{"obrazek.png", "krajina.jpg"}));
+    }
+
+    // --- Errors escaping a handler -----------------------------------------------
+
+    void anErrorEscapingAButtonHandlerIsShownAndWorkGoesOn_data() {
+        QTest::addColumn<bool>("priPridavani"); // fails inside the work, after the lock
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the dialog fails") << false << QStringLiteral("Dialog nelze otevřít.");
+        QTest::newRow("adding fails, an error without a text") << true << QString();
+    }
+    void anErrorEscapingAButtonHandlerIsShownAndWorkGoesOn() {
+        QFETCH(bool, priPridavani);
+        QFETCH(QString, text);
+        OknoFixture f;
+        pripravene(f);
+        if (priPridavani) {
+            f.seams.fileDialogs.answers.enqueue({png_});
+            f.seams.pump.onCall = [](int) { throw 42; };
+        } else {
+            f.seams.fileDialogs.onOpen = [](const platform::OpenFilesOptions&) {
+                throw std::runtime_error("Dialog nelze otevřít.");
+            };
+        }
+
+        QTest::mouseClick(f.okno.VyberFotekTlacitkoPridat, Qt::LeftButton);
+
+        QCOMPARE(f.seams.messages.texts(), QStringList{text});
+        QCOMPARE(f.seams.messages.shown.first().caption, QStringLiteral("Snimora nahrávač"));
+        QCOMPARE(f.okno.Tag, 2);
+        QVERIFY(f.okno.VyberFotekTlacitkoPridat->isEnabled());
+        QVERIFY(!f.okno.VyberFotekTlacitkoPridat->isDown());
+        QCOMPARE(f.seams.cursor.hourglass, false);
+
+        f.seams.fileDialogs.onOpen = nullptr;
+        f.seams.pump.onCall = nullptr;
+        f.seams.fileDialogs.answers.enqueue({png60_});
+        QTest::mouseClick(f.okno.VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QCOMPARE(soubory(f).last(), QStringLiteral("maly.png"));
     }
 
     void theNewRowComesIntoView() {

@@ -33,6 +33,8 @@ QStringList ScriptedMessageBoxes::texts() const {
 
 QStringList ScriptedFileDialogs::openFiles(const platform::OpenFilesOptions& options) {
     asked.append(options);
+    if (onOpen)
+        onOpen(options);
     return answers.isEmpty() ? QStringList{} : answers.dequeue();
 }
 

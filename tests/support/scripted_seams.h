@@ -29,6 +29,8 @@ public:
 
     QQueue<QStringList> answers; // empty queue = the user cancels
     QList<platform::OpenFilesOptions> asked;
+    // Runs before the answer is taken; may throw, as a failing dialog would.
+    std::function<void(const platform::OpenFilesOptions&)> onOpen;
 };
 
 class ScriptedPump final : public platform::EventPump {
