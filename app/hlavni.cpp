@@ -22,7 +22,9 @@ THlavniForm::THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent)
     : QWidget(parent), seams_(zavislosti.seams), nastaveni_(zavislosti.nastaveni) {
     setObjectName(QStringLiteral("HlavniForm"));
     Servery = loadServiceHosts(nastaveni_);
-    Klienti = createServiceClients(zavislosti.http, Servery);
+    // A request under way when the program is asked to end stops at once.
+    Klienti = createServiceClients(zavislosti.http, Servery,
+                                   [this] { return seams_.application.quitRequested(); });
 
     vytvorHlavicku();
     vytvorPaticku();
@@ -163,10 +165,15 @@ void THlavniForm::uvolniPoChybe() {
 }
 
 void THlavniForm::closeEvent(QCloseEvent* event) {
-    if (FormCloseQuery())
-        event->accept();
-    else
+    if (!FormCloseQuery()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    // Closing the main window ends the program. Said at once, so that a
+    // request this close interrupted stops instead of keeping the program
+    // alive behind a window that is gone.
+    seams_.application.requestQuit();
 }
 
 void THlavniForm::FormDestroy() {

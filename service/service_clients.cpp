@@ -20,8 +20,8 @@ struct ClientSetup {
 
 } // namespace
 
-ServiceClients createServiceClients(platform::HttpClientFactory& factory,
-                                    const ServiceHosts& hosts) {
+ServiceClients createServiceClients(platform::HttpClientFactory& factory, const ServiceHosts& hosts,
+                                    const std::function<bool()>& abortWhen) {
     const ClientSetup setups[] = {
         {&ServiceClients::HTTPlogin, &ServiceHosts::login, {}, kFormContentType},
         {&ServiceClients::HTTPtest, &ServiceHosts::service, {}, {}},
@@ -51,6 +51,7 @@ ServiceClients createServiceClients(platform::HttpClientFactory& factory,
         settings.headers = setup.headers;
         settings.contentType = setup.contentType;
         clients.*setup.client = factory.create(settings);
+        (clients.*setup.client)->abortWhen = abortWhen;
     }
     return clients;
 }

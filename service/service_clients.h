@@ -3,6 +3,7 @@
 #include "platform/http/http_client.h"
 #include "service/service_hosts.h"
 
+#include <functional>
 #include <memory>
 
 // The main window's ten clients, one per kind of request, each bound to its
@@ -21,5 +22,6 @@ struct ServiceClients {
     std::unique_ptr<platform::HttpClient> HTTPuploadpopis;
 };
 
-ServiceClients createServiceClients(platform::HttpClientFactory& factory,
-                                    const ServiceHosts& hosts);
+// abortWhen, when given, becomes every client's abortWhen: the program is ending.
+ServiceClients createServiceClients(platform::HttpClientFactory& factory, const ServiceHosts& hosts,
+                                    const std::function<bool()>& abortWhen = {});

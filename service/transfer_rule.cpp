@@ -40,7 +40,7 @@ TransferResult transfer(platform::HttpClient& client, const platform::HttpReques
     for (int attempt = 1; attempt <= std::max(policy.attempts, 1); ++attempt) {
         outcome = client.send(request);
         result.attempts = attempt;
-        if (outcome.succeeded)
+        if (outcome.succeeded || outcome.aborted)
             break;
         // Only a 302 that answered this request counts: a failure without any
         // answer must not pass for success because an earlier one was a 302.
@@ -55,8 +55,9 @@ TransferResult transfer(platform::HttpClient& client, const platform::HttpReques
 
     result.succeeded = outcome.succeeded;
     result.errorText = outcome.errorText;
+    result.aborted = outcome.aborted;
     if (!outcome.succeeded) {
-        if (!policy.failureMessage.isEmpty())
+        if (!policy.failureMessage.isEmpty() && !outcome.aborted)
             showError(messages, policy.failureMessage);
         if (policy.usesCompletionState)
             client.Tag = kFailed;

@@ -26,6 +26,9 @@ struct TransferResult {
     QByteArray body;   // empty after a failure
     QString errorText; // of the last attempt
     int attempts = 0;
+    // The program is ending (the client's abortWhen): no further attempt and
+    // no message were made, and the caller should start nothing new.
+    bool aborted = false;
 };
 
 // Closes the client's earlier connection so the request goes on a new one. A
@@ -35,7 +38,8 @@ void closeBeforeRequest(platform::HttpClient& client, platform::MessageBoxes& me
 
 // Makes the request under the policy: Tag := 1 (when the policy uses it), the
 // close before, the attempts with the close after a reset, the one message after
-// the last failure and Tag := -1, or Tag := 0 for an answer with a body.
+// the last failure and Tag := -1, or Tag := 0 for an answer with a body. An
+// aborted request ends at once: Tag := -1, no further attempt, no message.
 TransferResult transfer(platform::HttpClient& client, const platform::HttpRequest& request,
                         const TransferPolicy& policy, platform::MessageBoxes& messages);
 

@@ -28,6 +28,12 @@ HttpOutcome failure(QString text, int responseStatus = 0) {
     return outcome;
 }
 
+HttpOutcome abortedOutcome() {
+    HttpOutcome outcome = failure(QStringLiteral("Přenos byl přerušen, program končí."));
+    outcome.aborted = true;
+    return outcome;
+}
+
 bool isSuccess(int status) {
     return status >= 200 && status < 300;
 }
@@ -85,6 +91,7 @@ HttpOutcome CurlHttpClient::send(const HttpRequest& request) {
     };
 
     CURLcode result = CURLE_OK;
+    bool aborted = false;
     for (;;) {
         int running = 0;
         const CURLMcode multiResult = curl_multi_perform(multi_, &running);
@@ -103,9 +110,16 @@ HttpOutcome CurlHttpClient::send(const HttpRequest& request) {
         }
         curl_multi_poll(multi_, nullptr, 0, kPollIntervalMs, nullptr);
         pump_.processPendingEvents();
+        // The events just run may have closed the window: leave at once.
+        if (abortWhen && abortWhen()) {
+            aborted = true;
+            break;
+        }
     }
     curl_multi_remove_handle(multi_, transfer.handle());
     busy_ = false;
+    if (aborted)
+        return abortedOutcome();
 
     const int status = transfer.responseStatus();
     if (status > 0)

@@ -57,6 +57,8 @@ CurlTransfer::CurlTransfer(const HttpClientSettings& settings, const HttpRequest
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME,
                      static_cast<long>(settings.limits.stallTimeout.count()));
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(settings.limits.deadlineFor(request.body.size()).count()));
 
     curl_easy_setopt(easy_, CURLOPT_USERAGENT, kUserAgent);
     headers_ =

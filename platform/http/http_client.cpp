@@ -2,6 +2,11 @@
 
 namespace platform {
 
+std::chrono::milliseconds HttpLimits::deadlineFor(qint64 bodyBytes) const {
+    const qint64 sendingMs = minimumSendRate > 0 ? bodyBytes * 1000 / minimumSendRate : 0;
+    return std::chrono::milliseconds(requestTimeout) + std::chrono::milliseconds(sendingMs);
+}
+
 HttpRequest HttpRequest::get(const QByteArray& path) {
     HttpRequest request;
     request.path = path;

@@ -29,7 +29,15 @@ inline constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library
 struct HttpLimits {
     std::chrono::seconds connectTimeout{20};
     std::chrono::seconds stallTimeout{60}; // no bytes moving at all for this long
+    // A server that drips its answer never trips the stall rule, so the whole
+    // request has a deadline too: requestTimeout, plus the time its body
+    // needs at minimumSendRate bytes a second (an upload gets longer than a
+    // list or a login).
+    std::chrono::seconds requestTimeout{30};
+    qint64 minimumSendRate = 4 * 1024;
     qint64 maxResponseBytes = 32 * 1024 * 1024;
+
+    std::chrono::milliseconds deadlineFor(qint64 bodyBytes) const;
 };
 
 struct HttpClientSettings {
@@ -68,6 +76,9 @@ struct HttpOutcome {
     // Status of a response read by this very request; 0 when none came.
     // (The client's lastStatus() keeps the previous one in that case.)
     int responseStatus = 0;
+    // Ended by abortWhen: the program is ending, so nothing more should be
+    // tried or shown.
+    bool aborted = false;
 
     bool isConnectionReset() const { return errorText == kConnectionResetText; }
 };
@@ -110,6 +121,13 @@ public:
     // Bytes of the request body sent so far; delivered between waits, never
     // from inside the transfer machinery, so the handler may pump events.
     std::function<void(qint64 bytesSent)> onProgress;
+
+    // Asked before a request starts and again and again while it waits; once
+    // it answers true the transfer ends at once (its connection is dropped)
+    // and send() returns a failure with aborted set. The main window answers
+    // true once the program is ending, so a closed window never waits for a
+    // server.
+    std::function<bool()> abortWhen;
 
     // Completion state for requests that wait on it: 1 under way, 0 completed,
     // -1 failed for good. The client itself never touches it.

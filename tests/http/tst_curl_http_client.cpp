@@ -47,6 +47,9 @@ private slots:
     void lastStatusIsZeroBeforeAnyResponse();
     void stallFailsWithinTheStallTimeout_data();
     void stallFailsWithinTheStallTimeout();
+    void aDrippingAnswerEndsAtTheDeadline();
+    void theDeadlineGrowsWithTheBody_data();
+    void theDeadlineGrowsWithTheBody();
     void pumpRunsWhileWaiting();
     void secondRequestFromInsideTheWaitIsRefused();
     void progressReportsTheBodyBytesSent();
@@ -284,6 +287,52 @@ void TestCurlHttpClient::stallFailsWithinTheStallTimeout() {
     QVERIFY(!outcome.succeeded);
     QCOMPARE(outcome.errorText, QStringLiteral("Server neodpověděl včas."));
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestCurlHttpClient::aDrippingAnswerEndsAtTheDeadline() {
+    TestHttpServer server;
+    // Eight bytes a second: never quiet, so the stall rule alone would wait
+    // about a minute for this answer.
+    server.enqueue(ScriptedExchange::drip(
+        "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n" + QByteArray(400, 'x'), 125));
+    HttpClientSettings settings = settingsFor(server);
+    settings.limits.stallTimeout = std::chrono::seconds(2);
+    settings.limits.requestTimeout = std::chrono::seconds(2);
+    CurlHttpClient client(settings, pump_);
+    QElapsedTimer timer;
+    timer.start();
+
+    const HttpOutcome outcome = client.get("/export/alba.php?nick=jirka");
+
+    QVERIFY(!outcome.succeeded);
+    QCOMPARE(outcome.errorText, QStringLiteral("Server neodpověděl včas."));
+    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestCurlHttpClient::theDeadlineGrowsWithTheBody_data() {
+    QTest::addColumn<int>("bodyBytes");
+    QTest::addColumn<bool>("succeeded");
+    // An answer 2.5 s late, a deadline of 1 s plus the body at 4 KB a second.
+    QTest::newRow("no body: 1 s") << 0 << false;
+    QTest::newRow("24 KB: 7 s") << 24 * 1024 << true;
+}
+
+void TestCurlHttpClient::theDeadlineGrowsWithTheBody() {
+    QFETCH(int, bodyBytes);
+    QFETCH(bool, succeeded);
+    TestHttpServer server;
+    server.enqueue(ScriptedExchange::reply(200, "ok").afterDelay(2500));
+    HttpClientSettings settings = settingsFor(server);
+    settings.limits.requestTimeout = std::chrono::seconds(1);
+    settings.limits.minimumSendRate = 4 * 1024;
+    CurlHttpClient client(settings, pump_);
+
+    const HttpOutcome outcome = client.send(HttpRequest::postBytes(
+        "/abc/cgi-bin/upload.cgi?sessid=42", QByteArray(bodyBytes, 'x'), "image/jpeg"));
+
+    QCOMPARE(outcome.succeeded, succeeded);
+    QCOMPARE(settings.limits.deadlineFor(bodyBytes),
+             std::chrono::milliseconds(1000 + qint64(bodyBytes) * 1000 / 4096));
 }
 
 void TestCurlHttpClient::pumpRunsWhileWaiting() {

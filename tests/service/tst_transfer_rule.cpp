@@ -56,6 +56,8 @@ private slots:
     void failedCloseIsShownAndTheRequestGoesAhead();
     void failedCloseAfterAResetIsIgnored();
     void messageComesAfterTheLastAttempt();
+    void anAbortedRequestEndsWithoutRepeatOrMessage_data();
+    void anAbortedRequestEndsWithoutRepeatOrMessage();
 };
 
 void TestTransferRule::attemptsClosesAndMessages_data() {
@@ -226,6 +228,33 @@ void TestTransferRule::messageComesAfterTheLastAttempt() {
 
     QCOMPARE(requestsWhenShown, 2);
     QCOMPARE(boxes.texts(), QStringList{service_requests::dataLimit().failureMessage});
+}
+
+void TestTransferRule::anAbortedRequestEndsWithoutRepeatOrMessage_data() {
+    QTest::addColumn<bool>("beforeSending");
+    QTest::newRow("the program ends while the request waits") << false;
+    QTest::newRow("the program has already ended") << true;
+}
+
+void TestTransferRule::anAbortedRequestEndsWithoutRepeatOrMessage() {
+    QFETCH(bool, beforeSending);
+    FakeHttpClient client;
+    bool ending = beforeSending;
+    client.abortWhen = [&] { return ending; };
+    client.onSend = [&](const HttpRequest&) { ending = true; }; // the window closes meanwhile
+    client.answerWith({FakeAnswer::reset(), FakeAnswer::ok("x")});
+    ScriptedMessageBoxes boxes;
+
+    const TransferResult result =
+        transfer(client, HttpRequest::postLines(service_requests::kLoginPath, {"js=0"}),
+                 service_requests::login(), boxes);
+    waitForCompletion(client);
+
+    QVERIFY(result.aborted);
+    QVERIFY(!result.succeeded);
+    QCOMPARE(client.requests.size(), beforeSending ? 0 : 1);
+    QVERIFY(boxes.shown.isEmpty());
+    QCOMPARE(client.Tag, -1); // the wait ends: the request failed for good
 }
 
 QTEST_GUILESS_MAIN(TestTransferRule)

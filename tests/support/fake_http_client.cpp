@@ -29,12 +29,29 @@ FakeAnswer FakeAnswer::noResponse(const QString& errorText) {
     return answer;
 }
 
+namespace {
+
+platform::HttpOutcome aborted() {
+    platform::HttpOutcome outcome;
+    outcome.errorText = QStringLiteral("Přenos byl přerušen, program končí.");
+    outcome.aborted = true;
+    return outcome;
+}
+
+} // namespace
+
 platform::HttpOutcome FakeHttpClient::send(const platform::HttpRequest& request) {
+    if (abortWhen && abortWhen())
+        return aborted(); // nothing goes out
     requests.append(request);
     log.append(request.describe());
     busy_ = true;
     if (onSend)
         onSend(request);
+    if (abortWhen && abortWhen()) { // ended while under way; its answer stays queued
+        busy_ = false;
+        return aborted();
+    }
     const FakeAnswer scripted = answers.isEmpty()
                                     ? FakeAnswer::noResponse(QStringLiteral("No answer scripted"))
                                     : answers.dequeue();

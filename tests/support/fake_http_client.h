@@ -30,7 +30,8 @@ struct FakeAnswer {
 // A client for logic tests: answers from a queue, follows the same rules as
 // the real one for statuses and redirects, and records what it was asked.
 // With the queue empty a request fails without a response, so a request the
-// test did not expect shows up as a failure.
+// test did not expect shows up as a failure. abortWhen is honoured before the
+// request and after onSend, as the real client honours it while waiting.
 class FakeHttpClient final : public platform::HttpClient {
 public:
     explicit FakeHttpClient(platform::HttpClientSettings settings = {})

@@ -120,6 +120,14 @@ ScriptedExchange ScriptedExchange::stall(const QByteArray& sentFirst) {
     return exchange;
 }
 
+ScriptedExchange ScriptedExchange::drip(const QByteArray& bytes, int intervalMs) {
+    ScriptedExchange exchange;
+    exchange.kind = Kind::Drip;
+    exchange.raw = bytes;
+    exchange.dripIntervalMs = intervalMs;
+    return exchange;
+}
+
 TestHttpServer::TestHttpServer() : fallback_(ScriptedExchange::reply(404)) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -230,6 +238,13 @@ void TestHttpServer::handleConnection(int fd) {
     case ScriptedExchange::Kind::Stall:
         sendAll(fd, exchange.raw);
         stalledFds_.push_back(fd);
+        break;
+    case ScriptedExchange::Kind::Drip:
+        for (const char byte : exchange.raw) {
+            if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1 || !pause(exchange.dripIntervalMs))
+                break;
+        }
+        closeGracefully(fd);
         break;
     }
 }

@@ -15,15 +15,16 @@ namespace testing_support {
 
 // What the test server does with one connection once it has read its request.
 struct ScriptedExchange {
-    enum class Kind { Reply, Raw, Reset, CloseWithoutReply, Stall };
+    enum class Kind { Reply, Raw, Reset, CloseWithoutReply, Stall, Drip };
 
     Kind kind = Kind::Reply;
     int status = 200;
     QByteArray reason; // empty = the usual phrase for the status
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    QByteArray raw;  // Raw: the whole answer; Stall: bytes sent before going quiet
+    QByteArray raw;  // Raw, Drip: the whole answer; Stall: bytes sent before going quiet
     int delayMs = 0; // pause between reading the request and answering
+    int dripIntervalMs = 0;
 
     // A complete answer with Content-Length and "Connection: close".
     static ScriptedExchange reply(int status, const QByteArray& body = {},
@@ -39,6 +40,9 @@ struct ScriptedExchange {
     // Sends sentFirst (maybe nothing) and then nothing more; the connection
     // stays open until the client gives up or the server stops.
     static ScriptedExchange stall(const QByteArray& sentFirst = {});
+    // Sends the answer one byte every intervalMs, then closes the connection:
+    // never quiet long enough for a stall rule. Holds the server meanwhile.
+    static ScriptedExchange drip(const QByteArray& bytes, int intervalMs);
 
     ScriptedExchange& afterDelay(int milliseconds) {
         delayMs = milliseconds;

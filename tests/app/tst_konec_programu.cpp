@@ -1,0 +1,94 @@
+// The program ends at once when it is asked to, even while it waits for a
+// server that never answers: the real window, the real HTTP client, a real
+// server on 127.0.0.1, and the application's own event loop.
+#include "app/okna.h"
+#include "platform/http/curl_http_client.h"
+#include "platform/store/memory_settings_store.h"
+#include "platform/ui/qt/qt_seams.h"
+#include "service/busy_frame.h"
+#include "service/service_requests.h"
+#include "tests/support/scripted_seams.h"
+#include "tests/support/test_http_server.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+using testing_support::ScriptedExchange;
+using testing_support::TestHttpServer;
+
+class KonecProgramuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        for (const char* name : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST",
+                                 "SNIMORA_UPLOAD_HOST", "SNIMORA_PUBLIC_HOST"})
+            qunsetenv(name);
+    }
+
+    void theProgramEndsAtOnceDuringARequest_data() {
+        QTest::addColumn<bool>("zavritOkno"); // else a part of the program asks to end
+        QTest::newRow("the window is closed") << true;
+        QTest::newRow("the end is requested") << false;
+    }
+    void theProgramEndsAtOnceDuringARequest() {
+        QFETCH(bool, zavritOkno);
+        TestHttpServer server;
+        server.setFallback(ScriptedExchange::stall()); // reads the request, never answers
+        platform::MemorySettingsStore nastaveni;
+        nastaveni.writeText("Servery", "sluzba", server.hostAndPort());
+
+        testing_support::ScriptedSeams scripted; // records the boxes the program shows
+        platform::QtEventPump pumpa;
+        platform::QtApplication program;
+        const platform::Seams seams{
+            scripted.messages, scripted.fileDialogs, pumpa,  scripted.cursor,
+            scripted.clock,    scripted.browser,     program};
+        platform::HttpLimits limity;
+        limity.connectTimeout = std::chrono::seconds(5);
+        limity.stallTimeout = std::chrono::seconds(10);
+        platform::CurlHttpClientFactory http(pumpa, limity);
+        Okna okna = vytvorOkna({seams, nastaveni, http});
+        THlavniForm& okno = *okna.HlavniForm;
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        okno.FormActivate();
+
+        // A handler waits for the data limit, as a click would start it.
+        TransferResult vysledek;
+        bool vratilSe = false;
+        QTimer::singleShot(0, &okno, [&] {
+            BusyFrame ramec(okno, pumpa);
+            vysledek =
+                transfer(*okno.Klienti.HTTPlimit, platform::HttpRequest::get("/x/export/limit.php"),
+                         service_requests::dataLimit(), scripted.messages);
+            vratilSe = true;
+        });
+        QElapsedTimer odKonce;
+        QTimer::singleShot(300, &okno, [&] {
+            odKonce.start();
+            if (zavritOkno)
+                okno.close();
+            else
+                program.requestQuit();
+        });
+
+        QApplication::exec();
+        const qint64 trvalo = odKonce.elapsed();
+
+        QVERIFY(odKonce.isValid());
+        QVERIFY(vratilSe);
+        QVERIFY(vysledek.aborted);
+        QCOMPARE(server.requestCount(), 1); // no second attempt
+        QVERIFY2(scripted.messages.shown.isEmpty(),
+                 qPrintable(scripted.messages.texts().join(QStringLiteral(" | "))));
+        // "At once": far below the 10 s the stall rule would take, with room
+        // for a loaded machine.
+        QVERIFY2(trvalo < 3000, qPrintable(QString::number(trvalo)));
+        qInfo("the program ended %lld ms after it was asked to", trvalo);
+    }
+};
+
+QTEST_MAIN(KonecProgramuTest)
+#include "tst_konec_programu.moc"
