@@ -70,7 +70,9 @@ void UploadRun::Dokoncit() {
     const photos::PhotoBatch davka;
     for (int i = 0; i < okno_.pocetFotek(); ++i) {
         fotkaPotvrzena_ = false;
-        if (stav_.DatovyLimitPreneseno < stav_.DatovyLimitCelkem) {
+        if (konciProgram()) {
+            stav_.UploadZrusen = true;
+        } else if (stav_.DatovyLimitPreneseno < stav_.DatovyLimitCelkem) {
             NahrajFotky(i);
         } else {
             // The figures changed while the run let events run: stop here
@@ -274,7 +276,15 @@ void UploadRun::Zrusit() {
 
 // --- Helpers ------------------------------------------------------------------------
 
+// The window has closed and the program is ending: the run stops after the
+// request under way (which the client breaks off) and shows nothing more.
+bool UploadRun::konciProgram() const {
+    return seams_.application.quitRequested();
+}
+
 void UploadRun::zeptejSeNaLimit() {
+    if (konciProgram())
+        return;
     const platform::Message otazka{upload_texts::kLimitPrekrocen, QStringLiteral("Upozornění"),
                                    platform::MessageIcon::Information,
                                    platform::MessageButtons::YesNo};
@@ -283,6 +293,8 @@ void UploadRun::zeptejSeNaLimit() {
 }
 
 void UploadRun::zobrazChybu(const QString& text) {
+    if (konciProgram())
+        return;
     seams_.messages.show(
         {text, kErrorCaption, platform::MessageIcon::None, platform::MessageButtons::Ok});
 }

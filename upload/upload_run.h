@@ -69,6 +69,7 @@ private:
                     QByteArray dataFotky, QString& chyba);
     TransferResult odesli(platform::HttpClient& klient, const platform::HttpRequest& pozadavek,
                           const TransferPolicy& pravidlo);
+    bool konciProgram() const;
     void zeptejSeNaLimit();
     void zobrazChybu(const QString& text);
     void ukazPrubeh();

@@ -107,6 +107,7 @@ private slots:
     void stopWhileAPhotoIsSentLetsTheRequestFinish_data();
     void stopWhileAPhotoIsSentLetsTheRequestFinish();
     void aPhotoThatCannotBeEncodedIsNotSent();
+    void theProgramEndingStopsTheRunSilently();
     void figuresThatChangeDuringTheRunStopIt();
     void aTurnAppliesToPreviewAndSentPhoto();
     void everyFormatTurnsEveryWay();
@@ -413,6 +414,23 @@ void UploadRunTest::aPhotoThatCannotBeEncodedIsNotSent() {
     QCOMPARE(f.chyby(), QStringList{kNeulozeno.arg(upload_texts::kFotkuNelzePrevest)});
     QCOMPARE(zbyle(f), QStringList{"p2.png"});
     QCOMPARE(f.okno.limitVolano, 1); // nothing more is asked for it
+}
+
+void UploadRunTest::theProgramEndingStopsTheRunSilently() {
+    UploadFixture f;
+    pridej(f, {"p1.png", "p2.png"});
+    f.odpovez({ScriptedExchange::reply(500).afterDelay(100), ScriptedExchange::reply(500)});
+    f.seams.pump.onCall = [&](int) {
+        if (f.server.requestCount() == 1)
+            f.seams.application.requestQuit(); // the window was closed
+    };
+
+    f.run.Dokoncit();
+
+    QVERIFY(f.server.requestCount() <= 2); // photo 2 is never sent
+    QVERIFY(f.chyby().isEmpty());
+    QVERIFY(f.stav.UploadZrusen);
+    QVERIFY(!f.okno.busy);
 }
 
 void UploadRunTest::figuresThatChangeDuringTheRunStopIt() {
