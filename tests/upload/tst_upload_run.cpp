@@ -317,6 +317,9 @@ void UploadRunTest::aFailedRequestStopsTheRun_data() {
         << Script{chyba500, chyba500} << 5 << nepodarilo(upload_texts::kServerOdmitlFotku) << 1;
     QTest::newRow("upload 302 at once")
         << Script{ScriptedExchange::redirect("/x"), id("7"), popsano()} << 6 << QString() << 2;
+    QTest::newRow("upload stalls twice")
+        << Script{ScriptedExchange::stall(), ScriptedExchange::stall()} << 5
+        << nepodarilo(upload_texts::kServerOdmitlFotku) << 1;
     QTest::newRow("upload-done 500 twice") << Script{prijato(), chyba500, chyba500} << 6
                                            << nepodarilo(upload_texts::kServerNezpracoval) << 1;
     QTest::newRow("upload-done 302 is no success")

@@ -58,6 +58,7 @@ platform::HttpLimits shortLimits() {
     platform::HttpLimits limits;
     limits.connectTimeout = std::chrono::seconds(5);
     limits.stallTimeout = std::chrono::seconds(1);
+    limits.requestTimeout = std::chrono::seconds(1);
     return limits;
 }
 
