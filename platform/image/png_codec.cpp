@@ -51,11 +51,12 @@ struct Header {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     int channels = 0; // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
-    int passes = 1;   // 7 when interlaced
+    bool interlaced = false;
     int orientation = 1;
 };
 
-// setjmp: no C++ objects with destructors below.
+// setjmp: no C++ objects with destructors below. Interlace handling is left
+// off: each pass comes as its own small rows, placed below one by one.
 bool readHeader(Reader* reader, MemoryReader* source, Header* header) {
     if (setjmp(png_jmpbuf(reader->png)))
         return false;
@@ -63,11 +64,11 @@ bool readHeader(Reader* reader, MemoryReader* source, Header* header) {
     png_read_info(reader->png, reader->info);
     png_set_strip_16(reader->png);
     png_set_expand(reader->png);
-    header->passes = png_set_interlace_handling(reader->png);
     png_read_update_info(reader->png, reader->info);
     header->width = png_get_image_width(reader->png, reader->info);
     header->height = png_get_image_height(reader->png, reader->info);
     header->channels = png_get_channels(reader->png, reader->info);
+    header->interlaced = png_get_interlace_type(reader->png, reader->info) != PNG_INTERLACE_NONE;
     png_uint_32 exifLength = 0;
     png_bytep exif = nullptr;
     if (png_get_eXIf_1(reader->png, reader->info, &exifLength, &exif) && exif)
@@ -76,53 +77,55 @@ bool readHeader(Reader* reader, MemoryReader* source, Header* header) {
            header->channels <= 4;
 }
 
-// Where the rows go: straight into the image when its layout is the file's
-// (grey, RGB), else into `scratch` first, `scratchRows` rows at a time.
-struct RowTarget {
-    Image* image;
-    png_bytep scratch;
-    int scratchRows; // the whole picture when interlaced, else one row
-    int channels;
-};
-
-void layOnWhite(const png_byte* from, std::uint8_t* out, int width, int channels) {
-    if (channels == 2) {
-        for (int x = 0; x < width; ++x, from += 2)
+// Puts `count` pixels of a file row at x = first, first + step, ... of an
+// image row: as they are for grey and RGB, laid on white with alpha.
+void placePixels(const png_byte* from, std::uint8_t* out, int first, int step, int count,
+                 int channels) {
+    for (int i = 0, x = first; i < count; ++i, x += step, from += channels) {
+        switch (channels) {
+        case 1:
+            out[x] = from[0];
+            break;
+        case 2:
             out[x] = onWhite(from[0], from[1]);
-        return;
-    }
-    for (int x = 0; x < width; ++x, from += 4, out += 3) {
-        out[0] = onWhite(from[0], from[3]);
-        out[1] = onWhite(from[1], from[3]);
-        out[2] = onWhite(from[2], from[3]);
-    }
-}
-
-png_bytep rowFor(const RowTarget* target, int y) {
-    if (!target->scratch)
-        return target->image->scanLine(y);
-    const std::size_t rowBytes = std::size_t(target->image->width()) * target->channels;
-    return target->scratch + (target->scratchRows == 1 ? 0 : std::size_t(y) * rowBytes);
-}
-
-// setjmp: no C++ objects with destructors below. Stops after the last row:
-// whatever follows the pixels (even a missing end chunk) cannot spoil them.
-bool readRows(Reader* reader, const RowTarget* target, int passes) {
-    if (setjmp(png_jmpbuf(reader->png)))
-        return false;
-    Image& image = *target->image;
-    const bool interlaced = passes > 1;
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < image.height(); ++y) {
-            png_bytep row = rowFor(target, y);
-            png_read_row(reader->png, row, nullptr);
-            if (target->scratch && !interlaced)
-                layOnWhite(row, image.scanLine(y), image.width(), target->channels);
+            break;
+        case 3:
+            std::memcpy(out + 3 * x, from, 3);
+            break;
+        default:
+            out[3 * x] = onWhite(from[0], from[3]);
+            out[3 * x + 1] = onWhite(from[1], from[3]);
+            out[3 * x + 2] = onWhite(from[2], from[3]);
         }
     }
-    if (target->scratch && interlaced) {
-        for (int y = 0; y < image.height(); ++y)
-            layOnWhite(rowFor(target, y), image.scanLine(y), image.width(), target->channels);
+}
+
+// setjmp: no C++ objects with destructors below. `row` holds one file row.
+// Each pixel arrives once, in whichever pass carries it, so it goes straight
+// to its place: no buffer for the whole picture. Reading stops after the last
+// row: whatever follows the pixels (even a missing end chunk) cannot spoil them.
+bool readRows(Reader* reader, Image* image, png_bytep row, int channels, bool interlaced) {
+    if (setjmp(png_jmpbuf(reader->png)))
+        return false;
+    const int width = image->width(), height = image->height();
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y) {
+            png_read_row(reader->png, row, nullptr);
+            placePixels(row, image->scanLine(y), 0, 1, width, channels);
+        }
+        return true;
+    }
+    for (int pass = 0; pass < 7; ++pass) {
+        const int columns = int(PNG_PASS_COLS(png_uint_32(width), pass));
+        const int rows = int(PNG_PASS_ROWS(png_uint_32(height), pass));
+        if (columns == 0 || rows == 0)
+            continue;
+        for (int r = 0; r < rows; ++r) {
+            png_read_row(reader->png, row, nullptr);
+            placePixels(row, image->scanLine(int(PNG_ROW_FROM_PASS_ROW(png_uint_32(r), pass))),
+                        int(PNG_PASS_START_COL(pass)), 1 << PNG_PASS_COL_SHIFT(pass), columns,
+                        channels);
+        }
     }
     return true;
 }
@@ -146,24 +149,15 @@ Image decodePng(QByteArrayView bytes) {
         return {};
 
     const bool grey = header.channels <= 2;
-    const bool alpha = header.channels == 2 || header.channels == 4;
-    const bool interlaced = header.passes > 1;
     const std::int64_t rowBytes = std::int64_t(header.width) * header.channels;
-    // With alpha the rows need their own buffer; interlaced, for the whole
-    // picture, since every pass fills in rows that are already there.
-    const std::int64_t scratchBytes = !alpha ? 0 : interlaced ? rowBytes * header.height : rowBytes;
-    if (!decodeFitsBudget(bytes.size(), rasterBytes(header.width, header.height, !grey),
-                          scratchBytes))
+    if (!decodeFitsBudget(bytes.size(), rasterBytes(header.width, header.height, !grey), rowBytes))
         return {};
     Image image = grey ? Image::blank(int(header.width), int(header.height), 8, greyPalette())
                        : Image::blank(int(header.width), int(header.height), 24);
-    std::vector<png_byte> scratch;
     if (!image.isValid())
         return {};
-    scratch.resize(std::size_t(scratchBytes));
-    const RowTarget target{&image, scratch.empty() ? nullptr : scratch.data(),
-                           interlaced ? int(header.height) : 1, header.channels};
-    if (!readRows(&reader, &target, header.passes))
+    std::vector<png_byte> row(static_cast<std::size_t>(rowBytes));
+    if (!readRows(&reader, &image, row.data(), header.channels, header.interlaced))
         return {};
 
     png_uint_32 dpmX = 0, dpmY = 0;

@@ -446,8 +446,7 @@ private slots:
 
     // 14142 x 14142 is inside the pixel limit, but these layouts need more than
     // a decode may hold: a progressive JPEG keeps every coefficient (as much
-    // again as the raster), an interlaced PNG with alpha a whole RGBA picture,
-    // Qt a 32-bit bitmap of a 24-bit BMP.
+    // again as the raster), Qt a 32-bit bitmap of a 24-bit BMP.
     void filesNeedingMoreThanTheBudgetAreRefusedBeforeAllocation_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("bytes");
@@ -456,9 +455,6 @@ private slots:
         qToBigEndian(std::uint16_t(14142), progressive.data() + frame + 5);
         qToBigEndian(std::uint16_t(14142), progressive.data() + frame + 7);
         QTest::newRow("progressive jpeg") << "jpeg" << progressive;
-        const QByteArray png =
-            fixtures::pngFile(pngSpec(8, 8, 6, 8, true, 0, {}, noiseSamples(8, 8, 4)));
-        QTest::newRow("interlaced RGBA png") << "png" << fixtures::withPngSize(png, 14142, 14142);
         const QByteArray bmp =
             fixtures::bmpFile({2, 2, 24, false, false, {}, noiseSamples(2, 2, 3)});
         QTest::newRow("24-bit bmp") << "bmp" << fixtures::withBmpSize(bmp, 14142, 14142);
