@@ -1,6 +1,10 @@
 // Writes small seed files for the photo loader fuzzer: one per format and
-// kind of pixels, each prefixed with the format byte the fuzzer reads first.
+// kind of pixels, and the layouts our encoders never write (progressive, CMYK
+// and EXIF JPEGs, 16-bit, interlaced and transparent PNGs, transparent
+// interlaced GIFs, oriented TIFFs with alpha), each prefixed with the format
+// byte the fuzzer reads first.
 #include "platform/image/image.h"
+#include "tests/image/codec_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +23,64 @@ platform::Image sample(int bits) {
         for (int x = 0; x < image.bytesPerLine(); ++x)
             image.scanLine(y)[x] = std::uint8_t(bits == 8 ? (x + y) % 3 : x * 13 + y * 7);
     return image;
+}
+
+QByteArray samples(int count) {
+    QByteArray bytes(count, Qt::Uninitialized);
+    for (int i = 0; i < count; ++i)
+        bytes[i] = char(i * 37 + i / 7);
+    return bytes;
+}
+
+// The layouts of the codec fixtures, tagged with their format byte.
+QList<std::pair<QString, QByteArray>> layoutSeeds() {
+    QList<std::pair<QString, QByteArray>> seeds;
+    fixtures::JpegSpec jpeg;
+    jpeg.width = 19;
+    jpeg.height = 13;
+    jpeg.samples = samples(19 * 13 * 3);
+    jpeg.progressive = true;
+    seeds.append({"jpeg-progressive", char(0) + fixtures::jpegFile(jpeg)});
+    jpeg.progressive = false;
+    jpeg.scanPerComponent = true;
+    jpeg.exif = fixtures::exifWithOrientation(6);
+    seeds.append({"jpeg-scans-exif", char(0) + fixtures::jpegFile(jpeg)});
+    jpeg.scanPerComponent = false;
+    jpeg.components = 4;
+    jpeg.samples = samples(19 * 13 * 4);
+    seeds.append({"jpeg-cmyk", char(0) + fixtures::jpegFile(jpeg)});
+
+    fixtures::PngSpec png;
+    png.width = 19;
+    png.height = 13;
+    png.colourType = 6;
+    png.bitDepth = 16;
+    png.interlaced = true;
+    png.gamma = 0.45455;
+    png.samples = samples(19 * 13 * 8);
+    png.exif = fixtures::exifWithOrientation(8);
+    seeds.append({"png-rgba16-interlaced", char(2) + fixtures::pngFile(png)});
+    png.colourType = 3;
+    png.bitDepth = 4;
+    png.interlaced = false;
+    png.palette = {qRgba(1, 2, 3, 0), qRgba(200, 100, 0, 128), qRgb(9, 9, 9)};
+    png.samples = QByteArray(10 * 13, char(0x12));
+    png.withoutEnd = true;
+    seeds.append({"png-palette-trns", char(2) + fixtures::pngFile(png)});
+
+    QByteArray indexes(19 * 13, 0);
+    for (int i = 0; i < indexes.size(); ++i)
+        indexes[i] = char(i % 3);
+    seeds.append(
+        {"gif-transparent-interlaced",
+         char(1) +
+             fixtures::gifFile(
+                 {19, 13, {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255)}, indexes, 2, true})});
+    seeds.append({"tiff-rgba-oriented",
+                  char(3) + fixtures::tiffFile({19, 13, 4, 2, 6, 4, samples(19 * 13 * 4)})});
+    seeds.append({"tiff-grey-alpha-oriented",
+                  char(3) + fixtures::tiffFile({19, 13, 2, 1, 3, 5, samples(19 * 13 * 2)})});
+    return seeds;
 }
 
 } // namespace
@@ -49,6 +111,11 @@ int main(int argc, char** argv) {
             if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
                 ++written;
         }
+    }
+    for (const auto& [name, bytes] : layoutSeeds()) {
+        QFile file(QDir(argv[1]).filePath(name));
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            ++written;
     }
     std::printf("%d seeds\n", written);
     return 0;

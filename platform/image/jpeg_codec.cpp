@@ -72,6 +72,7 @@ struct Decoder {
     ErrorHandler errors;
     jpeg_progress_mgr progress;
     bool created = false;
+    bool multiScan = false; // read whole into coefficient arrays before any row
 };
 
 // A file of several scans (progressive, or one scan per component) is read
@@ -79,8 +80,8 @@ struct Decoder {
 // When the file ended early, its pixels are whole only if every component
 // was scanned and, progressive, every coefficient refined to the last bit.
 bool multiScanInputWhole(const Decoder* decoder) {
-    jpeg_decompress_struct& info = const_cast<Decoder*>(decoder)->info;
-    if (!jpeg_has_multiple_scans(&info) || !decoder->errors.inputEnded)
+    const jpeg_decompress_struct& info = decoder->info;
+    if (!decoder->multiScan || !decoder->errors.inputEnded)
         return true;
     const std::uint32_t all = info.num_components >= 32 ? ~0u : (1u << info.num_components) - 1;
     if ((decoder->errors.scannedComponents & all) != all)
@@ -96,9 +97,10 @@ bool multiScanInputWhole(const Decoder* decoder) {
 
 // The memory libjpeg needs beyond its row buffers: a multi-scan file keeps
 // every DCT coefficient of the picture (2 bytes each, 64 per block).
-std::int64_t coefficientBytes(const jpeg_decompress_struct& info) {
-    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info)))
+std::int64_t coefficientBytes(const Decoder& decoder) {
+    if (!decoder.multiScan)
         return 0;
+    const jpeg_decompress_struct& info = decoder.info;
     std::int64_t total = 0;
     for (int c = 0; c < info.num_components; ++c) {
         const jpeg_component_info& component = info.comp_info[c];
@@ -138,6 +140,7 @@ bool readHeader(Decoder* decoder, const unsigned char* bytes, unsigned long size
         break;
     }
     jpeg_calc_output_dimensions(&decoder->info);
+    decoder->multiScan = jpeg_has_multiple_scans(&decoder->info);
     return true;
 }
 
@@ -213,7 +216,7 @@ Image decodeJpeg(QByteArrayView bytes) {
         // libjpeg takes no more than what the budget leaves: a coefficient
         // array beyond it fails instead of being allocated.
         decoder.info.mem->max_memory_to_use = long(decodeBudgetLeft(bytes.size(), raster));
-        if (decodeFitsBudget(bytes.size(), raster, coefficientBytes(decoder.info)))
+        if (decodeFitsBudget(bytes.size(), raster, coefficientBytes(decoder)))
             image = grey ? Image::blank(width, height, 8, greyPalette())
                          : Image::blank(width, height, 24);
     }

@@ -149,7 +149,10 @@ bool readPixels(TIFF* tiff, Image& image, const OrientedLayout& layout, int stor
     if (!TIFFRGBAImageOK(tiff, message))
         return false;
     RgbaReader reader;
-    if (!TIFFRGBAImageBegin(&reader.state, tiff, 0, message))
+    // Stop at the first strip or tile that cannot be read: going on would
+    // fill the rest with whatever the buffer held, band after band.
+    constexpr int kStopOnError = 1;
+    if (!TIFFRGBAImageBegin(&reader.state, tiff, kStopOnError, message))
         return false;
     reader.begun = true;
     reader.state.req_orientation = reader.state.orientation;
