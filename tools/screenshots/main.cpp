@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     SnimoraAplikace aplikace(argc, argv);
     nastavVzhled(aplikace);
     aplikace.setApplicationName(kNazevAplikace);
-    const QDir output(QString::fromLocal8Bit(argv[1]));
+    // Absolute: the tour changes the current folder for the file dialog.
+    const QDir output(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
 
     QTemporaryDir data;
     ServiceProcess service;

@@ -116,7 +116,12 @@ void Tour::choosePhotos() {
     QCoreApplication::sendEvent(&hlavni_, &enter);
     QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&hlavni_, &drop);
-    user_.waitFor([this] { return ready(); }, 30000);
+    // The window takes dropped files in from a queued call, after the drop.
+    const int expected = int(photos_.size());
+    if (!user_.waitFor(
+            [this, expected] { return hlavni_.VyberFotekSeznam->count() >= expected && ready(); },
+            30000))
+        say(QStringLiteral("Not every dropped photo reached the list."));
 
     if (hlavni_.VyberFotekSeznam->count() > 1) {
         hlavni_.VyberFotekSeznam->clearSelection();
