@@ -23,3 +23,15 @@ private:
     MainWindowEnvironment& window_;
     platform::EventPump& pump_;
 };
+
+// The hourglass cursor for as long as it lives.
+class Hourglass {
+public:
+    explicit Hourglass(platform::Cursor& cursor) : cursor_(cursor) { cursor_.setHourglass(true); }
+    ~Hourglass() { cursor_.setHourglass(false); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+
+private:
+    platform::Cursor& cursor_;
+};
