@@ -179,20 +179,11 @@ void THlavniForm::closeEvent(QCloseEvent* event) {
 void THlavniForm::FormDestroy() {
     while (pocetFotek() > 0)
         OdeberFotku(0);
-    PopsaniFotekAlbum->clear();
-    PopsaniFotekKategorie->clear();
-}
-
-// --- Handlers of the describe step ------------------------------------------
-
-void THlavniForm::PopsaniFotekTlacitkoBackClick() {
-    if (!jePripraven())
-        return;
-    ZobrazKrok(KrokVyberFotek);
+    VycistiAlba();
+    VycistiKategorie();
 }
 
 void THlavniForm::pripojUdalosti() {
     pripojUdalostiVyberu();
-    pripoj(PopsaniFotekTlacitkoBack, &QPushButton::clicked,
-           &THlavniForm::PopsaniFotekTlacitkoBackClick);
+    pripojUdalostiPopisu();
 }

@@ -13,6 +13,7 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <optional>
 
 class ClickLabel;
 class QComboBox;
@@ -101,6 +102,16 @@ public:
     int pocetFotek() const;
     FotkaZaznam zaznamFotky(int index) const;
 
+    // --- Albums and categories -------------------------------------------
+    void NactiAlba();
+    void NactiKategorie();
+    void VycistiAlba();
+    void VycistiKategorie();
+    // The selected album's IdAlba; nothing when no album is selected.
+    std::optional<qint32> vybraneIdAlba() const;
+    // The selected category's IdKategorie; 0 (no category) when none is selected.
+    qint32 vybraneIdKategorie() const;
+
     // --- User-action handlers -------------------------------------------
     void VyberFotekTlacitkoPridatClick();
     void PrijmiPretazeneSoubory(const QStringList& cesty);
@@ -111,6 +122,11 @@ public:
     void VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel);
     void VyberFotekTlacitkoNextClick();
     void PopsaniFotekTlacitkoBackClick();
+    void PopsaniFotekAlbumLinkClick();
+    void PopsaniFotekKategorieLinkClick();
+    void PopsaniFotekAlbumPridatClick();
+    // Redirect handler of HTTPnovealbum: notes the completion, follows nothing.
+    bool HTTPnovealbumRedirect(const QByteArray& adresa);
 
     // --- MainWindowEnvironment ------------------------------------------
     QString statusText() const override;
@@ -224,6 +240,7 @@ private:
     void vytvorKrokHotovo();
     void pripojUdalosti();
     void pripojUdalostiVyberu();
+    void pripojUdalostiPopisu();
     void zobrazChybu(const QString& text);
     QListWidgetItem* polozka(int index) const;
     QList<QListWidgetItem*> vybranePolozkyPodleIndexu() const;

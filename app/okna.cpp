@@ -12,7 +12,7 @@ Okna vytvorOkna(HlavniFormZavislosti zavislosti) {
     // go with it.
     THlavniForm* hlavni = okna.HlavniForm.get();
     okna.PrihlaseniForm = new TPrihlaseniForm(hlavni);
-    okna.NoveAlbumForm = new TNoveAlbumForm(hlavni);
+    okna.NoveAlbumForm = new TNoveAlbumForm(hlavni, zavislosti.seams.messages);
     okna.InstalaceForm = new TInstalaceForm(hlavni);
     okna.NastaveniForm = new TNastaveniForm(hlavni);
     hlavni->pripojDialogy(okna.PrihlaseniForm, okna.NoveAlbumForm, okna.InstalaceForm,

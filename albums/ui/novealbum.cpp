@@ -1,7 +1,193 @@
 #include "albums/ui/novealbum.h"
 
+#include "app/widgets/design.h"
 #include "app/widgets/dialog_frame.h"
 
-TNoveAlbumForm::TNoveAlbumForm(QWidget* parent) : QDialog(parent) {
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+
+namespace {
+
+constexpr int kSHeslem = 1; // the choice whose password edit sits beside it
+
+QLabel* popisek(QWidget* rodic, const char* jmeno, const QString& text, int x, int y) {
+    auto* label = new QLabel(text, rodic);
+    design::name(label, jmeno);
+    design::place(label, x, y);
+    return label;
+}
+
+} // namespace
+
+TNoveAlbumForm::TNoveAlbumForm(QWidget* parent, platform::MessageBoxes& zpravy)
+    : QDialog(parent), zpravy_(zpravy) {
     nastavDialog(this, "NoveAlbumForm", QStringLiteral("Vytvořit nové album ..."), QSize(394, 297));
+
+    NazevPopisek = popisek(this, "NazevPopisek", QStringLiteral("Název alba"), 8, 8);
+    Nazev = new QLineEdit(this);
+    design::name(Nazev, "Nazev");
+    design::place(Nazev, 8, 24, 377, 21);
+    Nazev->setMaxLength(kMaxAlbumNameLength);
+
+    PopisPopisek = popisek(this, "PopisPopisek", QStringLiteral("Popisek alba"), 8, 56);
+    Popis = new QPlainTextEdit(this);
+    design::name(Popis, "Popis");
+    design::place(Popis, 8, 72, 377, 65);
+    Popis->setTabChangesFocus(true);
+
+    Prava = new QGroupBox(QStringLiteral("Kdo může prohlížet toto album?"), this);
+    design::name(Prava, "Prava");
+    design::place(Prava, 8, 152, 377, 97);
+    pravaSkupina_ = new QButtonGroup(this);
+    const QString volby[] = {QStringLiteral("Všichni (album je veřejné)"),
+                             QStringLiteral("Pouze já nebo člověk s heslem"),
+                             QStringLiteral("Pouze já a nikdo jiný")};
+    for (int i = 0; i < 3; ++i) {
+        PravaVolby[i] = new QRadioButton(volby[i], Prava);
+        PravaVolby[i]->setObjectName(QStringLiteral("Prava%1").arg(i));
+        // The second choice leaves room for its password edit beside it.
+        design::place(PravaVolby[i], 8, 16 + 28 * i, i == kSHeslem ? 172 : 360, 21);
+        pravaSkupina_->addButton(PravaVolby[i], i);
+    }
+    PravaVolby[0]->setChecked(true);
+
+    // Inside the group's area beside the second choice (192,196 in the dialog).
+    Prava1Heslo = new QLineEdit(Prava);
+    design::name(Prava1Heslo, "Prava1Heslo");
+    design::place(Prava1Heslo, 192 - 8, 196 - 152, 177, 21);
+    Prava1Heslo->setEchoMode(QLineEdit::Password);
+    Prava1Heslo->setFocusPolicy(Qt::ClickFocus); // Tab passes it by
+    Prava1Heslo->installEventFilter(this);
+
+    TlacitkoOK = new QPushButton(QStringLiteral("Vytvořit"), this);
+    design::name(TlacitkoOK, "TlacitkoOK");
+    design::place(TlacitkoOK, 312, 264, 75, 25);
+    TlacitkoOK->setDefault(true);
+    TlacitkoCancel = new QPushButton(QStringLiteral("Zrušit"), this);
+    design::name(TlacitkoCancel, "TlacitkoCancel");
+    design::place(TlacitkoCancel, 224, 264, 75, 25);
+
+    setTabOrder(Nazev, Popis);
+    setTabOrder(Popis, PravaVolby[0]);
+    setTabOrder(PravaVolby[0], TlacitkoOK);
+    setTabOrder(TlacitkoOK, TlacitkoCancel);
+
+    connect(Nazev, &QLineEdit::textChanged, this, &TNoveAlbumForm::NazevChange);
+    connect(Popis, &QPlainTextEdit::textChanged, this, &TNoveAlbumForm::PopisChange);
+    connect(pravaSkupina_, &QButtonGroup::idToggled, this, [this](int, bool zapnuto) {
+        if (zapnuto)
+            PravaClick();
+    });
+    connect(TlacitkoOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(TlacitkoCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TNoveAlbumForm::PravaIndex() const {
+    return pravaSkupina_->checkedId();
+}
+
+void TNoveAlbumForm::nastavPravaIndex(int index) {
+    PravaVolby[index]->setChecked(true);
+}
+
+AlbumAccessChoice TNoveAlbumForm::vybranaPrava() const {
+    return static_cast<AlbumAccessChoice>(PravaIndex());
+}
+
+void TNoveAlbumForm::FormShow() {
+    Nazev->clear();
+    Popis->clear();
+    Prava1Heslo->clear();
+    nastavPravaIndex(0);
+    TlacitkoOK->setEnabled(false);
+    Nazev->setFocus();
+}
+
+void TNoveAlbumForm::NazevChange() {
+    TlacitkoOK->setEnabled(!Nazev->text().isEmpty());
+}
+
+void TNoveAlbumForm::PopisChange() {
+    if (omezujiPopis_)
+        return;
+    QTextCursor kurzor = Popis->textCursor();
+    const int pozice = kurzor.position();
+    const DescriptionCut cut = descriptionCut(Popis->toPlainText(), pozice);
+    if (cut == DescriptionCut{})
+        return;
+    omezujiPopis_ = true;
+    const int konecTextu = Popis->document()->characterCount() - 1;
+    // Joined with the typing or pasting that went too far: one undo takes both back.
+    kurzor.joinPreviousEditBlock();
+    if (cut.atEnd > 0) {
+        kurzor.setPosition(konecTextu - static_cast<int>(cut.atEnd));
+        kurzor.setPosition(konecTextu, QTextCursor::KeepAnchor);
+        kurzor.removeSelectedText();
+    }
+    if (cut.beforeCursor > 0) {
+        kurzor.setPosition(pozice - static_cast<int>(cut.beforeCursor));
+        kurzor.setPosition(pozice, QTextCursor::KeepAnchor);
+        kurzor.removeSelectedText();
+    }
+    kurzor.endEditBlock();
+    Popis->setTextCursor(kurzor);
+    omezujiPopis_ = false;
+}
+
+void TNoveAlbumForm::PravaClick() {
+    if (PravaIndex() == kSHeslem)
+        Prava1Heslo->setFocus();
+}
+
+void TNoveAlbumForm::Prava1HesloEnter() {
+    nastavPravaIndex(kSHeslem);
+}
+
+bool TNoveAlbumForm::FormCloseQuery() {
+    if (Nazev->text().isEmpty()) {
+        zobrazChybu(QStringLiteral("Musíte zadat název nově vytvářeného alba."));
+        Nazev->setFocus();
+        return false;
+    }
+    if (PravaIndex() == kSHeslem && Prava1Heslo->text().isEmpty()) {
+        zobrazChybu(QStringLiteral("Musíte zadat heslo pro přístup k albu."));
+        Prava1Heslo->setFocus();
+        return false;
+    }
+    PravaHodnota = accessValue(vybranaPrava(), Prava1Heslo->text());
+    return true;
+}
+
+void TNoveAlbumForm::done(int vysledek) {
+    if (vysledek == QDialog::Accepted && !FormCloseQuery())
+        return;
+    QDialog::done(vysledek);
+}
+
+void TNoveAlbumForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+bool TNoveAlbumForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Prava1Heslo && event->type() == QEvent::FocusIn) {
+        // Coming back to the dialog is no entering of the edit.
+        const Qt::FocusReason proc = static_cast<QFocusEvent*>(event)->reason();
+        if (proc != Qt::ActiveWindowFocusReason && proc != Qt::PopupFocusReason)
+            Prava1HesloEnter();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TNoveAlbumForm::zobrazChybu(const QString& text) {
+    zpravy_.show(
+        {text, QStringLiteral("Chyba"), platform::MessageIcon::None, platform::MessageButtons::Ok});
 }

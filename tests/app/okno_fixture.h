@@ -7,6 +7,13 @@
 
 #include <QListWidget>
 
+// The hosts come from the store in these tests, not from a developer's shell.
+inline void zapomenHostyZProstredi() {
+    for (const char* name : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST", "SNIMORA_UPLOAD_HOST",
+                             "SNIMORA_PUBLIC_HOST"})
+        qunsetenv(name);
+}
+
 // The program's five windows over scripted seams and an in-memory store.
 struct OknoFixture {
     testing_support::ScriptedSeams seams;

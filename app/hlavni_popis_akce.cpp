@@ -1,0 +1,115 @@
+// The describe step at work: the album and category lists, the new album and
+// the way back to the photos.
+#include "albums/list_loading.h"
+#include "albums/new_album.h"
+#include "albums/ui/novealbum.h"
+#include "app/hlavni.h"
+#include "app/widgets/choice_combo.h"
+#include "app/widgets/click_label.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+// --- The lists --------------------------------------------------------------------
+
+void THlavniForm::NactiAlba() {
+    ChoiceCombo box(*PopsaniFotekAlbum, *PopsaniFotekAlbumLink, [this] { VycistiAlba(); });
+    loadList(box, *Klienti.HTTPalba, albumListKind(Stav.Prezdivka),
+             {*this, seams_.pump, seams_.cursor, seams_.messages});
+}
+
+void THlavniForm::NactiKategorie() {
+    ChoiceCombo box(*PopsaniFotekKategorie, *PopsaniFotekKategorieLink,
+                    [this] { VycistiKategorie(); });
+    loadList(box, *Klienti.HTTPkategorie, categoryListKind(),
+             {*this, seams_.pump, seams_.cursor, seams_.messages});
+}
+
+// The items own their identifiers (item data): they go with them.
+void THlavniForm::VycistiAlba() {
+    PopsaniFotekAlbum->clear();
+}
+
+void THlavniForm::VycistiKategorie() {
+    PopsaniFotekKategorie->clear();
+}
+
+std::optional<qint32> THlavniForm::vybraneIdAlba() const {
+    return selectedIdentifier(*PopsaniFotekAlbum);
+}
+
+qint32 THlavniForm::vybraneIdKategorie() const {
+    return selectedIdentifier(*PopsaniFotekKategorie).value_or(kNoCategoryId);
+}
+
+// --- Handlers ------------------------------------------------------------------------
+
+void THlavniForm::PopsaniFotekAlbumLinkClick() {
+    if (!jePripraven())
+        return;
+    NactiAlba();
+}
+
+void THlavniForm::PopsaniFotekKategorieLinkClick() {
+    if (!jePripraven())
+        return;
+    NactiKategorie();
+}
+
+void THlavniForm::PopsaniFotekTlacitkoBackClick() {
+    if (!jePripraven())
+        return;
+    ZobrazKrok(KrokVyberFotek);
+}
+
+void THlavniForm::PopsaniFotekAlbumPridatClick() {
+    if (!jePripraven())
+        return;
+    if (NoveAlbumForm->exec() != QDialog::Accepted)
+        return;
+
+    const QString nazev = NoveAlbumForm->Nazev->text();
+    const QByteArray telo =
+        newAlbumBody(nazev, NoveAlbumForm->Popis->toPlainText(), NoveAlbumForm->PravaHodnota);
+    const NewAlbumOutcome vysledek =
+        sendNewAlbum(*Klienti.HTTPnovealbum, newAlbumRequest(Stav.Sessid, telo),
+                     {*this, seams_.pump, seams_.cursor, seams_.messages});
+    if (vysledek == NewAlbumOutcome::Aborted)
+        return;
+
+    NactiAlba();
+    int nove = -1;
+    for (int i = 0; i < PopsaniFotekAlbum->count() && nove < 0; ++i)
+        if (isSameName(PopsaniFotekAlbum->itemText(i), nazev))
+            nove = i;
+    PopsaniFotekAlbum->setCurrentIndex(nove);
+}
+
+bool THlavniForm::HTTPnovealbumRedirect(const QByteArray&) {
+    Klienti.HTTPnovealbum->Tag = 0;
+    return false;
+}
+
+// --- Wiring ------------------------------------------------------------------------
+
+void THlavniForm::pripojUdalostiPopisu() {
+    ChoiceCombo::prepare(*PopsaniFotekAlbum);
+    ChoiceCombo::prepare(*PopsaniFotekKategorie);
+    pripoj(PopsaniFotekTlacitkoBack, &QPushButton::clicked,
+           &THlavniForm::PopsaniFotekTlacitkoBackClick);
+    // "< Zpět" is the step's cancel button: Escape presses it.
+    auto* zpet = new QShortcut(QKeySequence(Qt::Key_Escape), KrokPopsaniFotek);
+    zpet->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(zpet, &QShortcut::activated, PopsaniFotekTlacitkoBack, &QPushButton::click);
+    pripoj(PopsaniFotekAlbumLink, &ClickLabel::clicked, &THlavniForm::PopsaniFotekAlbumLinkClick);
+    pripoj(PopsaniFotekKategorieLink, &ClickLabel::clicked,
+           &THlavniForm::PopsaniFotekKategorieLinkClick);
+    pripoj(PopsaniFotekAlbumPridat, &QPushButton::clicked,
+           &THlavniForm::PopsaniFotekAlbumPridatClick);
+    Klienti.HTTPnovealbum->onRedirect = [this](const QByteArray& adresa) {
+        return HTTPnovealbumRedirect(adresa);
+    };
+}

@@ -1,0 +1,162 @@
+#include "albums/ui/novealbum.h"
+#include "app/okna.h"
+#include "platform/http/curl_http_client.h"
+#include "platform/store/memory_settings_store.h"
+#include "tests/app/okno_fixture.h"
+#include "tests/support/scripted_seams.h"
+#include "tests/support/test_http_server.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using testing_support::ScriptedExchange;
+using testing_support::TestHttpServer;
+
+namespace {
+
+const QString kChybaNovehoAlba =
+    QStringLiteral("Nepodařilo se navázat spojení se serverem pro vytvoření nového alba.");
+
+// The real window with the real HTTP client, its service host on a scripted server.
+struct OknoPresHttp {
+    TestHttpServer server;
+    testing_support::ScriptedSeams seams;
+    platform::MemorySettingsStore nastaveni;
+    platform::CurlHttpClientFactory http{
+        seams.pump, platform::HttpLimits{std::chrono::seconds(5), std::chrono::seconds(5)}};
+    Okna okna;
+
+    OknoPresHttp() {
+        nastaveni.writeText("Servery", "sluzba", server.hostAndPort());
+        okna = vytvorOkna({seams.seams(), nastaveni, http});
+        okna.HlavniForm->show();
+        okna.HlavniForm->FormActivate();
+        okna.HlavniForm->Stav.Sessid = QStringLiteral("5f0e8c2a");
+        okna.HlavniForm->Stav.Prezdivka = QStringLiteral("jirka");
+        okna.HlavniForm->ZobrazKrok(okna.HlavniForm->KrokPopsaniFotek);
+    }
+    THlavniForm& okno() { return *okna.HlavniForm; }
+
+    // Fills the dialog once it shows and presses "Vytvořit".
+    void vyplnDialog(const QString& nazev, const QString& popis, int prava, const QString& heslo) {
+        TNoveAlbumForm* d = okna.NoveAlbumForm;
+        QTimer::singleShot(0, d, [=] {
+            d->Nazev->setText(nazev);
+            d->Popis->setPlainText(popis);
+            d->nastavPravaIndex(prava);
+            d->Prava1Heslo->setText(heslo);
+            QTest::mouseClick(d->TlacitkoOK, Qt::LeftButton);
+        });
+    }
+};
+
+QByteArray bodyOf(const QByteArray& request) {
+    return request.mid(request.indexOf("\r\n\r\n") + 4);
+}
+
+} // namespace
+
+class NoveAlbumPresHttpTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { zapomenHostyZProstredi(); }
+
+    void requestBytes_data() {
+        QTest::addColumn<QString>("nazev");
+        QTest::addColumn<QString>("popis");
+        QTest::addColumn<int>("prava");
+        QTest::addColumn<QString>("heslo");
+        QTest::addColumn<QByteArray>("telo");
+        QTest::newRow("Léto") << "Léto"
+                              << "" << 0 << ""
+                              << QByteArray("name=L%E9to&comment=&access_default=1"
+                                            "&_Button_Send=Odeslat\r\n");
+        QTest::newRow("two lines") << "Léto"
+                                   << "a\nb" << 0 << ""
+                                   << QByteArray("name=L%E9to&comment=a%0D%0Ab&access_default=1"
+                                                 "&_Button_Send=Odeslat\r\n");
+        QTest::newRow("password") << "Léto"
+                                  << "a" << 1 << "tajné heslo"
+                                  << QByteArray("name=L%E9to&comment=a&access_default=8"
+                                                "&pass=tajn%E9+heslo&_Button_Send=Odeslat\r\n");
+        QTest::newRow("private") << "Léto"
+                                 << "" << 2 << ""
+                                 << QByteArray("name=L%E9to&comment=&access_default=0"
+                                               "&_Button_Send=Odeslat\r\n");
+        QTest::newRow("Tom & Jerry") << "Tom & Jerry"
+                                     << "" << 0 << ""
+                                     << QByteArray("name=Tom+%26+Jerry&comment=&access_default=1"
+                                                   "&_Button_Send=Odeslat\r\n");
+    }
+    void requestBytes() {
+        QFETCH(QString, nazev);
+        QFETCH(QString, popis);
+        QFETCH(int, prava);
+        QFETCH(QString, heslo);
+        QFETCH(QByteArray, telo);
+        OknoPresHttp f;
+        f.server.enqueue(ScriptedExchange::redirect("http://www.snimora.cz/5f0e8c2a/photos.php"));
+        f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n"));
+        f.vyplnDialog(nazev, popis, prava, heslo);
+        QTest::mouseClick(f.okno().PopsaniFotekAlbumPridat, Qt::LeftButton);
+
+        QCOMPARE(f.server.requestCount(), 2);
+        const QByteArray pozadavek = f.server.requests().at(0);
+        const QByteArray ocekavanaHlavicka =
+            "POST /5f0e8c2a/ealbum.php HTTP/1.0\r\n"
+            "Host: " +
+            f.server.hostAndPort().toLatin1() +
+            "\r\n"
+            "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+            "Accept: text/html, */*\r\n"
+            "Accept-Charset: windows-1250\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\n"
+            "Content-Length: " +
+            QByteArray::number(telo.size()) + "\r\n\r\n";
+        QCOMPARE(pozadavek, ocekavanaHlavicka + telo);
+        QCOMPARE(bodyOf(pozadavek), telo);
+        QVERIFY(
+            f.server.requests().at(1).startsWith("GET /export/alba.php?nick=jirka HTTP/1.1\r\n"));
+    }
+
+    void foundSelectsTheNewAlbum() {
+        OknoPresHttp f;
+        f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n7\tRodina\n"));
+        f.okno().NactiAlba();
+        f.okno().PopsaniFotekAlbum->setCurrentIndex(1);
+        f.server.enqueue(ScriptedExchange::redirect("http://www.snimora.cz/5f0e8c2a/photos.php"));
+        f.server.enqueue(
+            ScriptedExchange::reply(200, "12\tDovolen\xE1\n7\tRodina\n31\tTom & Jerry\n"));
+        f.vyplnDialog(QStringLiteral("Tom & Jerry"), QString(), 0, QString());
+        QTest::mouseClick(f.okno().PopsaniFotekAlbumPridat, Qt::LeftButton);
+
+        QVERIFY(f.seams.messages.shown.isEmpty());
+        QCOMPARE(f.okno().vybraneIdAlba(), std::optional<qint32>(31));
+        QCOMPARE(f.okno().PopsaniFotekAlbum->currentText(), QStringLiteral("Tom & Jerry"));
+        QCOMPARE(f.okno().Tag, 2);
+    }
+
+    void serverErrorLeavesNoAlbumSelected() {
+        OknoPresHttp f;
+        f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n7\tRodina\n"));
+        f.okno().NactiAlba();
+        f.okno().PopsaniFotekAlbum->setCurrentIndex(1);
+        f.server.enqueue(ScriptedExchange::reply(500, "chyba"));
+        f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n7\tRodina\n"));
+        f.vyplnDialog(QStringLiteral("Hory"), QString(), 0, QString());
+        QTest::mouseClick(f.okno().PopsaniFotekAlbumPridat, Qt::LeftButton);
+
+        QCOMPARE(f.seams.messages.texts(), QStringList{kChybaNovehoAlba});
+        QCOMPARE(f.server.requestCount(), 3); // one attempt, then the list again
+        QCOMPARE(f.okno().PopsaniFotekAlbum->count(), 2);
+        QCOMPARE(f.okno().vybraneIdAlba(), std::nullopt);
+    }
+};
+
+QTEST_MAIN(NoveAlbumPresHttpTest)
+#include "tst_nove_album_http.moc"

@@ -1,0 +1,405 @@
+#include "tests/app/okno_fixture.h"
+
+#include "albums/ui/novealbum.h"
+#include "app/widgets/click_label.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using testing_support::FakeAnswer;
+using testing_support::FakeHttpClient;
+
+namespace {
+
+const QString kZadnaKategorie = QStringLiteral("-- žádná kategorie --");
+const QString kChybaAlb =
+    QStringLiteral("Nepodařilo se navázat spojení se serverem pro získání informace o albech.");
+const QString kChybaNovehoAlba =
+    QStringLiteral("Nepodařilo se navázat spojení se serverem pro vytvoření nového alba.");
+
+FakeHttpClient& klient(const std::unique_ptr<platform::HttpClient>& c) {
+    return static_cast<FakeHttpClient&>(*c);
+}
+
+QStringList polozky(const QComboBox* box) {
+    QStringList texty;
+    for (int i = 0; i < box->count(); ++i)
+        texty.append(box->itemText(i));
+    return texty;
+}
+
+// The main window, ready, logged in as jirka, on the describe step.
+struct Popis : OknoFixture {
+    Popis() {
+        okno.show();
+        okno.FormActivate();
+        okno.Stav.Sessid = QStringLiteral("0123abcd");
+        okno.Stav.Prezdivka = QStringLiteral("jirka");
+        okno.ZobrazKrok(okno.KrokPopsaniFotek);
+    }
+    FakeHttpClient& alba() { return klient(okno.Klienti.HTTPalba); }
+    FakeHttpClient& kategorie() { return klient(okno.Klienti.HTTPkategorie); }
+    FakeHttpClient& noveAlbum() { return klient(okno.Klienti.HTTPnovealbum); }
+    TNoveAlbumForm& dialog() { return *okno.NoveAlbumForm; }
+
+    // Runs `akce` on the dialog once it shows modally.
+    void vDialogu(std::function<void(TNoveAlbumForm&)> akce) {
+        QTimer::singleShot(0, &dialog(), [this, akce] {
+            QVERIFY(dialog().isVisible());
+            akce(dialog());
+        });
+    }
+};
+
+} // namespace
+
+class PopsaniFotekTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { zapomenHostyZProstredi(); }
+
+    // --- The lists ------------------------------------------------------------------
+
+    void listsFillTheBoxesWithTheirIdentifiers() {
+        Popis f;
+        f.alba().answerWith({FakeAnswer::ok("12\tDovolen\xE1\n7\tRodina\n")});
+        f.kategorie().answerWith({FakeAnswer::ok("1\tP\xF8\xEDroda\n2\tLid\xE9\n")});
+        f.okno.setStatusText(QStringLiteral("text předtím"));
+        f.okno.NactiAlba();
+        f.okno.NactiKategorie();
+
+        QCOMPARE(f.alba().log, QStringList({"close", "GET /export/alba.php?nick=jirka"}));
+        QCOMPARE(f.kategorie().log, QStringList({"close", "GET /export/kategorie.php"}));
+        QCOMPARE(polozky(f.okno.PopsaniFotekAlbum), QStringList({"Dovolená", "Rodina"}));
+        QCOMPARE(f.okno.PopsaniFotekAlbum->itemData(1, Qt::UserRole), QVariant(qint32(7)));
+        QCOMPARE(f.okno.vybraneIdAlba(), std::optional<qint32>(12));
+        QCOMPARE(polozky(f.okno.PopsaniFotekKategorie),
+                 QStringList({kZadnaKategorie, "Příroda", "Lidé"}));
+        QCOMPARE(f.okno.vybraneIdKategorie(), 0);
+        f.okno.PopsaniFotekKategorie->setCurrentIndex(2);
+        QCOMPARE(f.okno.vybraneIdKategorie(), 2);
+        QCOMPARE(f.okno.Info->text(), QStringLiteral("text předtím"));
+        QCOMPARE(f.okno.Tag, 2);
+        QVERIFY(f.seams.messages.shown.isEmpty());
+        QVERIFY(f.okno.PopsaniFotekAlbumLink->isHidden());
+    }
+
+    void failedListsShowTheirLabelsAndALinkClickReloads() {
+        Popis f;
+        f.alba().answerWith({FakeAnswer::withStatus(500), FakeAnswer::withStatus(500)});
+        f.kategorie().answerWith({FakeAnswer::reset(), FakeAnswer::noResponse()});
+        f.okno.NactiAlba();
+        f.okno.NactiKategorie();
+        QCOMPARE(f.seams.messages.shown.size(), 2);
+        QCOMPARE(f.seams.messages.shown[0].text, kChybaAlb);
+        QCOMPARE(f.seams.messages.shown[0].caption, QStringLiteral("Chyba"));
+        QCOMPARE(f.okno.PopsaniFotekAlbum->count(), 0);
+        QCOMPARE(f.okno.vybraneIdAlba(), std::nullopt);
+        QCOMPARE(polozky(f.okno.PopsaniFotekKategorie), QStringList{kZadnaKategorie});
+        QCOMPARE(f.okno.vybraneIdKategorie(), 0);
+        QVERIFY(f.okno.PopsaniFotekAlbumLink->isVisible());
+        QVERIFY(f.okno.PopsaniFotekKategorieLink->isVisible());
+
+        // Busy: the label does nothing.
+        f.okno.Tag = 1;
+        QTest::mouseClick(f.okno.PopsaniFotekAlbumLink, Qt::LeftButton);
+        QCOMPARE(f.alba().requests.size(), 2);
+
+        f.okno.Tag = 2;
+        f.alba().answerWith({FakeAnswer::ok("12\tDovolen\xE1\n")});
+        QTest::mouseClick(f.okno.PopsaniFotekAlbumLink, Qt::LeftButton);
+        QCOMPARE(polozky(f.okno.PopsaniFotekAlbum), QStringList{"Dovolená"});
+        QVERIFY(f.okno.PopsaniFotekAlbumLink->isHidden());
+
+        f.kategorie().answerWith({FakeAnswer::ok("2\tLid\xE9\n")});
+        QTest::mouseClick(f.okno.PopsaniFotekKategorieLink, Qt::LeftButton);
+        QCOMPARE(polozky(f.okno.PopsaniFotekKategorie), QStringList({kZadnaKategorie, "Lidé"}));
+        QVERIFY(f.okno.PopsaniFotekKategorieLink->isHidden());
+    }
+
+    void backKeepsAlbumCategoryAndKeywords() {
+        Popis f;
+        f.alba().answerWith({FakeAnswer::ok("12\tDovolen\xE1\n7\tRodina\n")});
+        f.okno.NactiAlba();
+        f.okno.PopsaniFotekAlbum->setCurrentIndex(1);
+        f.okno.PopsaniFotekTagy->setText(QStringLiteral("auto, krajina"));
+        QVERIFY(QTest::qWaitForWindowActive(&f.okno));
+        f.okno.PopsaniFotekTagy->setFocus();
+        QTest::keyClick(f.okno.PopsaniFotekTagy, Qt::Key_Escape); // the step's cancel button
+        QVERIFY(f.okno.KrokVyberFotek->isVisible());
+        QVERIFY(f.okno.KrokPopsaniFotek->isHidden());
+        QCOMPARE(f.okno.vybraneIdAlba(), std::optional<qint32>(7));
+        QCOMPARE(f.okno.PopsaniFotekTagy->text(), QStringLiteral("auto, krajina"));
+    }
+
+    void closingEmptiesBothBoxes() {
+        Popis f;
+        f.alba().answerWith({FakeAnswer::ok("12\tDovolen\xE1\n")});
+        f.kategorie().answerWith({FakeAnswer::ok("2\tLid\xE9\n")});
+        f.okno.NactiAlba();
+        f.okno.NactiKategorie();
+        f.okno.FormDestroy();
+        QCOMPARE(f.okno.PopsaniFotekAlbum->count(), 0);
+        QCOMPARE(f.okno.PopsaniFotekKategorie->count(), 0);
+        QCOMPARE(f.okno.vybraneIdKategorie(), 0);
+    }
+
+    // --- The dialog ---------------------------------------------------------------
+
+    void dialogDesign() {
+        Popis f;
+        TNoveAlbumForm& d = f.dialog();
+        QCOMPARE(d.size(), QSize(394, 297));
+        QCOMPARE(d.Nazev->geometry(), QRect(8, 24, 377, 21));
+        QCOMPARE(d.Popis->geometry(), QRect(8, 72, 377, 65));
+        QCOMPARE(d.Prava->geometry(), QRect(8, 152, 377, 97));
+        QCOMPARE(d.Prava->title(), QStringLiteral("Kdo může prohlížet toto album?"));
+        QCOMPARE(d.Prava1Heslo->mapTo(&d, QPoint(0, 0)), QPoint(192, 196));
+        QCOMPARE(d.Prava1Heslo->echoMode(), QLineEdit::Password);
+        QCOMPARE(d.PravaVolby[0]->text(), QStringLiteral("Všichni (album je veřejné)"));
+        QCOMPARE(d.PravaVolby[1]->text(), QStringLiteral("Pouze já nebo člověk s heslem"));
+        QCOMPARE(d.PravaVolby[2]->text(), QStringLiteral("Pouze já a nikdo jiný"));
+        QCOMPARE(d.TlacitkoOK->geometry(), QRect(312, 264, 75, 25));
+        QCOMPARE(d.TlacitkoOK->text(), QStringLiteral("Vytvořit"));
+        QVERIFY(d.TlacitkoOK->isDefault());
+        QCOMPARE(d.TlacitkoCancel->geometry(), QRect(224, 264, 75, 25));
+        QCOMPARE(d.TlacitkoCancel->text(), QStringLiteral("Zrušit"));
+        QVERIFY(d.PravaHodnota.isEmpty());
+        // The password edit sits inside the group and does not cover a choice.
+        for (QRadioButton* volba : d.PravaVolby)
+            QVERIFY(!volba->geometry().intersects(d.Prava1Heslo->geometry()));
+    }
+
+    void showingStartsEmptyAndTheNameEnablesCreating() {
+        Popis f;
+        TNoveAlbumForm& d = f.dialog();
+        d.show();
+        d.Nazev->setText(QStringLiteral("staré"));
+        d.Popis->setPlainText(QStringLiteral("starý popis"));
+        d.Prava1Heslo->setText(QStringLiteral("x"));
+        d.nastavPravaIndex(2);
+        d.hide();
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(d.Nazev->text().isEmpty());
+        QVERIFY(d.Popis->toPlainText().isEmpty());
+        QVERIFY(d.Prava1Heslo->text().isEmpty());
+        QCOMPARE(d.PravaIndex(), 0);
+        QVERIFY(!d.TlacitkoOK->isEnabled());
+        QVERIFY(d.Nazev->hasFocus());
+
+        QTest::keyClicks(d.Nazev, QStringLiteral("L"));
+        QVERIFY(d.TlacitkoOK->isEnabled());
+        QTest::keyClick(d.Nazev, Qt::Key_Backspace);
+        QVERIFY(!d.TlacitkoOK->isEnabled());
+        QTest::keyClicks(d.Nazev, QString(45, QLatin1Char('n')));
+        QCOMPARE(d.Nazev->text().size(), 40);
+        d.reject();
+    }
+
+    void thePasswordEditAndTheSecondChoiceGoTogether() {
+        Popis f;
+        TNoveAlbumForm& d = f.dialog();
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+
+        // Tab passes the password edit by.
+        QList<QWidget*> poradi;
+        for (int i = 0; i < 6; ++i) {
+            poradi.append(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(!poradi.contains(d.Prava1Heslo));
+        QVERIFY(poradi.contains(d.PravaVolby[0]));
+
+        // Clicking into it selects the second choice.
+        QTest::mouseClick(d.Prava1Heslo, Qt::LeftButton);
+        QCOMPARE(d.PravaIndex(), 1);
+        QVERIFY(d.Prava1Heslo->hasFocus());
+
+        // Choosing the second choice puts the focus into it.
+        const QPoint naKrouzku(8, 10);
+        QTest::mouseClick(d.PravaVolby[2], Qt::LeftButton, {}, naKrouzku);
+        QCOMPARE(d.PravaIndex(), 2);
+        QVERIFY(!d.Prava1Heslo->hasFocus());
+        QTest::mouseClick(d.PravaVolby[1], Qt::LeftButton, {}, naKrouzku);
+        QCOMPARE(d.PravaIndex(), 1);
+        QVERIFY(d.Prava1Heslo->hasFocus());
+        d.reject();
+    }
+
+    void closeChecks_data() {
+        QTest::addColumn<QString>("nazev");
+        QTest::addColumn<int>("volba");
+        QTest::addColumn<QString>("heslo");
+        QTest::addColumn<QString>("zprava");
+        QTest::addColumn<QString>("hodnota");
+        QTest::newRow("public") << "Léto" << 0 << "x"
+                                << ""
+                                << "1";
+        QTest::newRow("password") << "Léto" << 1 << "tajné & co"
+                                  << ""
+                                  << "8&pass=tajn%E9+%26+co";
+        QTest::newRow("only me") << "Léto" << 2 << ""
+                                 << ""
+                                 << "0";
+        QTest::newRow("no name") << "" << 0 << ""
+                                 << "Musíte zadat název nově vytvářeného alba."
+                                 << "";
+        QTest::newRow("no password") << "Léto" << 1 << ""
+                                     << "Musíte zadat heslo pro přístup k albu."
+                                     << "";
+    }
+    void closeChecks() {
+        QFETCH(QString, nazev);
+        QFETCH(int, volba);
+        QFETCH(QString, heslo);
+        QFETCH(QString, zprava);
+        QFETCH(QString, hodnota);
+        Popis f;
+        TNoveAlbumForm& d = f.dialog();
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.Nazev->setText(nazev);
+        d.nastavPravaIndex(volba);
+        d.Prava1Heslo->setText(heslo);
+        d.accept(); // "Vytvořit", also when the button would be disabled
+
+        QCOMPARE(f.seams.messages.texts(), zprava.isEmpty() ? QStringList{} : QStringList{zprava});
+        QCOMPARE(d.isVisible(), !zprava.isEmpty());
+        QCOMPARE(d.PravaHodnota, hodnota);
+        if (!zprava.isEmpty()) {
+            QCOMPARE(f.seams.messages.shown[0].caption, QStringLiteral("Chyba"));
+            QVERIFY((volba == 1 ? static_cast<QWidget*>(d.Prava1Heslo) : d.Nazev)->hasFocus());
+            // Escape is never held up.
+            QTest::keyClick(&d, Qt::Key_Escape);
+            QVERIFY(!d.isVisible());
+            QCOMPARE(d.result(), int(QDialog::Rejected));
+        }
+    }
+
+    void theDescriptionKeepsToItsLimit() {
+        Popis f;
+        TNoveAlbumForm& d = f.dialog();
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.Popis->setFocus();
+        QTest::keyClicks(d.Popis, QString(248, QLatin1Char('a')));
+        QTest::keyClick(d.Popis, Qt::Key_Return); // a line break counts two
+        QCOMPARE(d.Popis->toPlainText(), QString(248, QLatin1Char('a')) + "\n");
+        QTest::keyClicks(d.Popis, QStringLiteral("b"));
+        QCOMPARE(d.Popis->toPlainText(), QString(248, QLatin1Char('a')) + "\n");
+
+        // A paste in the middle keeps what fits of it, the rest stays as it was.
+        d.Popis->setPlainText(QString(240, QLatin1Char('a')));
+        QTextCursor kurzor = d.Popis->textCursor();
+        kurzor.setPosition(100);
+        d.Popis->setTextCursor(kurzor);
+        d.Popis->insertPlainText(QStringLiteral("0123456789ABCDEF"));
+        QCOMPARE(d.Popis->toPlainText(),
+                 QString(100, QLatin1Char('a')) + "0123456789" + QString(140, QLatin1Char('a')));
+        QCOMPARE(d.Popis->textCursor().position(), 110);
+
+        // Text set from the outside gets its end cut.
+        d.Popis->setPlainText(QString(300, QLatin1Char('z')));
+        QCOMPARE(d.Popis->toPlainText(), QString(250, QLatin1Char('z')));
+        d.reject();
+    }
+
+    // --- Creating an album ----------------------------------------------------------
+
+    void cancelSendsNothingAndKeepsTheSelection() {
+        Popis f;
+        f.alba().answerWith({FakeAnswer::ok("12\tDovolen\xE1\n7\tRodina\n")});
+        f.okno.NactiAlba();
+        f.okno.PopsaniFotekAlbum->setCurrentIndex(1);
+        f.vDialogu([](TNoveAlbumForm& d) {
+            QTest::keyClicks(d.Nazev, QStringLiteral("Hory"));
+            QTest::mouseClick(d.TlacitkoCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QVERIFY(!f.dialog().isVisible());
+        QVERIFY(f.noveAlbum().log.isEmpty());
+        QCOMPARE(f.alba().requests.size(), 1);
+        QCOMPARE(f.okno.vybraneIdAlba(), std::optional<qint32>(7));
+    }
+
+    void endingTheProgramDuringTheRequestStartsNothingMore() {
+        Popis f;
+        f.noveAlbum().answerWith({FakeAnswer::withStatus(500)});
+        f.noveAlbum().onSend = [&f](const platform::HttpRequest&) {
+            f.seams.application.requestQuit();
+        };
+        f.vDialogu([](TNoveAlbumForm& d) {
+            QTest::keyClicks(d.Nazev, QStringLiteral("Hory"));
+            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QCOMPARE(f.noveAlbum().requests.size(), 1);
+        QVERIFY(f.seams.messages.shown.isEmpty());
+        QVERIFY(f.alba().requests.isEmpty());
+    }
+
+    void busyWindowOpensNoDialog() {
+        Popis f;
+        f.okno.Tag = 1;
+        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QVERIFY(!f.dialog().isVisible());
+        QVERIFY(f.noveAlbum().log.isEmpty());
+    }
+
+    void createdAlbumIsSelectedByItsName_data() {
+        QTest::addColumn<FakeAnswer>("odpoved");
+        QTest::addColumn<QByteArray>("seznam");
+        QTest::addColumn<QStringList>("zpravy");
+        QTest::addColumn<int>("vybrane");
+        const QByteArray s = "12\tDovolen\xE1\n7\tRodina\n";
+        QTest::newRow("302") << FakeAnswer::redirect("http://x/0123abcd/photos.php?aid=30")
+                             << s + "30\tTOM & JERRY\n"
+                             << QStringList{} << 30;
+        QTest::newRow("200, empty") << FakeAnswer::ok() << s + "30\tTom & Jerry\n"
+                                    << QStringList{} << 30;
+        QTest::newRow("name changed by the service")
+            << FakeAnswer::redirect("http://x/") << s + "30\tTom a Jerry\n"
+            << QStringList{} << -1;
+        QTest::newRow("500") << FakeAnswer::withStatus(500) << s << QStringList{kChybaNovehoAlba}
+                             << -1;
+    }
+    void createdAlbumIsSelectedByItsName() {
+        QFETCH(FakeAnswer, odpoved);
+        QFETCH(QByteArray, seznam);
+        QFETCH(QStringList, zpravy);
+        QFETCH(int, vybrane);
+        Popis f;
+        f.alba().answerWith(
+            {FakeAnswer::ok("12\tDovolen\xE1\n7\tRodina\n"), FakeAnswer::ok(seznam)});
+        f.okno.NactiAlba();
+        f.okno.PopsaniFotekAlbum->setCurrentIndex(1);
+        f.noveAlbum().answerWith({odpoved});
+        f.vDialogu([](TNoveAlbumForm& d) {
+            QTest::keyClicks(d.Nazev, QStringLiteral("Tom & Jerry"));
+            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+
+        QCOMPARE(f.noveAlbum().log, QStringList({"close", "POST /0123abcd/ealbum.php"}));
+        QCOMPARE(f.noveAlbum().requests[0].body,
+                 QByteArray("name=Tom+%26+Jerry&comment=&access_default=1"
+                            "&_Button_Send=Odeslat\r\n"));
+        QCOMPARE(f.seams.messages.texts(), zpravy);
+        QCOMPARE(f.alba().requests.size(), 2);
+        QCOMPARE(f.okno.vybraneIdAlba(),
+                 vybrane < 0 ? std::nullopt : std::optional<qint32>(vybrane));
+        QCOMPARE(f.okno.Tag, 2);
+    }
+};
+
+QTEST_MAIN(PopsaniFotekTest)
+#include "tst_popsani_fotek.moc"
