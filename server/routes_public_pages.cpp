@@ -1,4 +1,6 @@
 #include "server/accounts.h"
+#include "server/album_access.h"
+#include "server/credentials.h"
 #include "server/form_fields.h"
 #include "server/html.h"
 #include "server/photo_serving.h"
@@ -11,6 +13,24 @@ namespace {
 
 constexpr int frontPagePhotoCount = 20;
 constexpr int publicPagePhotoCount = 50;
+
+// "/nick?aid=N", the page of one album for visitors, with the nick's bytes beyond plain
+// letters and digits percent-escaped (it also goes into a Location header).
+std::string albumPagePath(const std::string& nick, std::int64_t albumId) {
+    static const char hexDigits[] = "0123456789ABCDEF";
+    std::string path = "/";
+    for (const unsigned char c : nick) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '_' || c == '.' || c == '~') {
+            path += static_cast<char>(c);
+        } else {
+            path += '%';
+            path += hexDigits[c >> 4];
+            path += hexDigits[c & 0x0F];
+        }
+    }
+    return path + "?aid=" + std::to_string(albumId);
+}
 
 void frontPage(ServiceContext& context, Response& response) {
     const std::string body =
@@ -69,16 +89,46 @@ std::string publicAlbumListHtml(const std::vector<Album>& albums, const std::str
             continue;
         }
         any = true;
-        if (album.access == AlbumAccess::Public) {
-            html += "<li><a href=\"/" + escapeHtml(nick) + "?aid=" + std::to_string(album.id) +
-                    "\">" + escapeHtml(album.name) + "</a></li>\n";
-        } else {
-            html += "<li>" + escapeHtml(album.name) +
-                    " <span class=\"meta\">(chráněno "
-                    "heslem)</span></li>\n";
+        html += "<li><a href=\"" + escapeHtml(albumPagePath(nick, album.id)) + "\">" +
+                escapeHtml(album.name) + "</a>";
+        if (album.access == AlbumAccess::Password) {
+            html += " <span class=\"meta\">(chráněno heslem)</span>";
         }
+        html += "</li>\n";
     }
     return any ? html + "</ul>" : "<p>Žádná veřejná alba.</p>";
+}
+
+void albumNotFound(Response& response) {
+    replyHtml(response, 404,
+              htmlPage("Album nenalezeno", "<p>Toto album není veřejné nebo neexistuje.</p>"));
+}
+
+void passwordForm(Response& response, int status, const Album& album, const std::string& problem) {
+    std::string body =
+        "<p>Album je chráněno heslem. Zadejte heslo, které vám dal jeho autor.</p>\n";
+    if (!problem.empty()) {
+        body += "<p class=\"error\"><strong>" + escapeHtml(problem) + "</strong></p>\n";
+    }
+    body += "<form method=\"post\" action=\"" +
+            escapeHtml(albumPagePath(album.ownerNick, album.id)) +
+            "\" accept-charset=\"utf-8\">\n<label>Heslo <input name=\"heslo\" type=\"password\" "
+            "required autofocus></label>\n<p><button type=\"submit\">Otevřít album</button></p>\n"
+            "</form>";
+    replyHtml(response, status, htmlPage(album.name, body));
+}
+
+// The album of the query's "aid" when it belongs to the page's nick and visitors may ask
+// for it at all (not a private one).
+std::optional<Album> visitorAlbum(ServiceContext& context, const Request& request,
+                                  const Account& account) {
+    const auto query = FormFields::parseQueryOf(request.target);
+    const auto albumId = query ? query->number("aid") : std::nullopt;
+    auto album = albumId ? context.storage.album(*albumId) : std::nullopt;
+    if (!album || album->accountId != account.id || album->access == AlbumAccess::Private) {
+        return std::nullopt;
+    }
+    return album;
 }
 
 void publicPage(ServiceContext& context, const Request& request, Response& response) {
@@ -89,18 +139,17 @@ void publicPage(ServiceContext& context, const Request& request, Response& respo
         return;
     }
     const auto query = FormFields::parseQueryOf(request.target);
-    const auto albumId = query ? query->number("aid") : std::nullopt;
-    if (albumId) {
-        const auto album = context.storage.album(*albumId);
-        if (!album || album->accountId != account->id || album->access != AlbumAccess::Public) {
-            replyHtml(response, 404,
-                      htmlPage("Album nenalezeno", "<p>Toto album není veřejné nebo "
-                                                   "neexistuje.</p>"));
-            return;
+    if (query && query->has("aid")) {
+        const auto album = visitorAlbum(context, request, *account);
+        if (!album) {
+            albumNotFound(response);
+        } else if (!visitorMaySee(context.storage, request, album->id, album->access)) {
+            passwordForm(response, 200, *album, "");
+        } else {
+            replyHtml(response, 200,
+                      htmlPage(album->name,
+                               photoGridHtml(context.storage.photosInAlbum(album->id), "/photo/")));
         }
-        replyHtml(response, 200,
-                  htmlPage(album->name,
-                           photoGridHtml(context.storage.photosInAlbum(album->id), "/photo/")));
         return;
     }
     const std::string body =
@@ -110,6 +159,39 @@ void publicPage(ServiceContext& context, const Request& request, Response& respo
         photoGridHtml(context.storage.newestPhotosOf(account->id, true, publicPagePhotoCount),
                       "/photo/");
     replyHtml(response, 200, htmlPage("Fotky uživatele " + account->nick, body));
+}
+
+// The password-protected album that a password is posted for, from the page's nick and
+// the query's "aid".
+std::optional<Album> passwordAlbum(ServiceContext& context, const Request& request) {
+    const auto account =
+        context.storage.accountByNick(utf8FromPathSegment(request.matches[1].str()));
+    const auto album = account ? visitorAlbum(context, request, *account) : std::nullopt;
+    if (!album || album->access != AlbumAccess::Password) {
+        return std::nullopt;
+    }
+    return album;
+}
+
+// A visitor's password for a password-protected album: the right one grants the album to
+// the browser and leads back to the album's page.
+void albumPassword(ServiceContext& context, const Request& request, Response& response) {
+    const auto album = passwordAlbum(context, request);
+    if (!album) {
+        albumNotFound(response);
+        return;
+    }
+    const auto form = FormFields::parse(request.body);
+    const auto password = form ? form->bytes("heslo") : std::nullopt;
+    const std::string hash = context.storage.albumPasswordHash(album->id);
+    if (!password || hash.empty() || !verifyPassword(hash, utf8FromPathSegment(*password))) {
+        passwordForm(response, 403, *album, "Nesprávné heslo.");
+        return;
+    }
+    response.status = 303;
+    response.setHeader("Set-Cookie",
+                       albumGrantCookie(album->id, hash) + "; Path=/; HttpOnly; SameSite=Lax");
+    response.setHeader("Location", albumPagePath(album->ownerNick, album->id));
 }
 
 } // namespace
@@ -126,11 +208,25 @@ void addPublicPageRoutes(Router& router, ServiceContext& context) {
     router.get(R"(/photo/([^/]+))", [&context](const Request& request, Response& response) {
         servePhotoFile(
             context, request.matches[1],
-            [](const Photo& photo) { return photo.albumAccess == AlbumAccess::Public; }, response);
+            [&context, &request](const Photo& photo) {
+                return visitorMaySee(context.storage, request, photo.albumId, photo.albumAccess);
+            },
+            response);
     });
     router.get(R"(/([^/]+))", [&context](const Request& request, Response& response) {
         publicPage(context, request, response);
     });
+    router.post(R"(/([^/]+))",
+                [&context](const Request& request, Response& response) {
+                    albumPassword(context, request, response);
+                },
+                // Nothing to read a body for unless the address names a password-protected album.
+                [&context](const Request& request, Response& response) {
+                    if (passwordAlbum(context, request))
+                        return true;
+                    albumNotFound(response);
+                    return false;
+                });
 }
 
 } // namespace service

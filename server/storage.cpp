@@ -190,6 +190,12 @@ std::optional<Album> Storage::album(std::int64_t albumId) {
     return albumFrom(row);
 }
 
+std::string Storage::albumPasswordHash(std::int64_t albumId) {
+    std::lock_guard lock(mutex_);
+    auto row = db_.prepare("SELECT password_hash FROM albums WHERE id = ?1");
+    return row.bind(1, albumId).step() ? row.text(0) : std::string();
+}
+
 std::vector<Album> Storage::albumsOf(std::int64_t accountId) {
     std::lock_guard lock(mutex_);
     auto rows = db_.prepare(std::string(albumColumns) + "WHERE al.account_id = ?1 ORDER BY al.id");

@@ -96,6 +96,9 @@ public:
                           const std::string& comment, AlbumAccess access,
                           const std::string& passwordHash);
     std::optional<Album> album(std::int64_t albumId);
+    // The hash of the password that opens a password-protected album to visitors; empty for
+    // other albums.
+    std::string albumPasswordHash(std::int64_t albumId);
     std::vector<Album> albumsOf(std::int64_t accountId);
     std::int64_t addCategory(const std::string& name);
     std::vector<Category> categories();

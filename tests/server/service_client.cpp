@@ -20,6 +20,8 @@ size_t collectHeader(char* data, size_t size, size_t count, void* target) {
             reply->location = value;
         } else if (name == "content-type") {
             reply->contentType = value;
+        } else if (name == "set-cookie") {
+            reply->setCookie = value.left(value.indexOf(';')).trimmed();
         }
     }
     return size * count;

@@ -9,6 +9,7 @@ struct ServiceReply {
     bool transferred = false; // false: no HTTP answer at all
     long status = 0;
     QByteArray location;
+    QByteArray setCookie; // the name=value part of the last Set-Cookie
     QByteArray contentType;
     QByteArray body;
 };
