@@ -124,6 +124,27 @@ private slots:
             f.server.requests().at(1).startsWith("GET /export/alba.php?nick=jirka HTTP/1.1\r\n"));
     }
 
+    void listRequestsCarryTheirHeaders() {
+        OknoPresHttp f;
+        f.okno().Stav.Prezdivka = QStringLiteral("Jiří");
+        f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n"));
+        f.server.enqueue(ScriptedExchange::reply(200, "1\tP\xF8\xEDroda\n"));
+        f.okno().NactiAlba();
+        f.okno().NactiKategorie();
+
+        const QByteArray spolecne = "Host: " + f.server.hostAndPort().toLatin1() +
+                                    "\r\n"
+                                    "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                                    "Accept: text/html, */*\r\n"
+                                    "Accept-Charset: windows-1250\r\n"
+                                    "Accept-Encoding: s\r\n\r\n";
+        QCOMPARE(f.server.requests(),
+                 QByteArrayList({"GET /export/alba.php?nick=Ji%F8%ED HTTP/1.1\r\n" + spolecne,
+                                 "GET /export/kategorie.php HTTP/1.1\r\n" + spolecne}));
+        QCOMPARE(f.okno().PopsaniFotekAlbum->currentText(), QStringLiteral("Dovolená"));
+        QCOMPARE(f.okno().PopsaniFotekKategorie->itemText(1), QStringLiteral("Příroda"));
+    }
+
     void foundSelectsTheNewAlbum() {
         OknoPresHttp f;
         f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n7\tRodina\n"));
