@@ -1,6 +1,11 @@
 #include "app/hlavni.h"
 
+#include "accounts/ui/nastaveni.h"
 #include "app/texty.h"
+#include "app/widgets/click_label.h"
+#include "platform/secrets/user_sealer.h"
+#include "service/session.h"
+#include "service/ui/prihlaseni.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,12 +24,18 @@ QString textVerze(const platform::FileVersion& v) {
 } // namespace
 
 THlavniForm::THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent)
-    : QWidget(parent), seams_(zavislosti.seams), nastaveni_(zavislosti.nastaveni) {
+    : QWidget(parent),
+      tajemstviBehu_(zavislosti.tajemstvi ? nullptr : platform::makeRunOnlySealer()),
+      Ucty(zavislosti.nastaveni, zavislosti.tajemstvi ? *zavislosti.tajemstvi : *tajemstviBehu_),
+      seams_(zavislosti.seams), nastaveni_(zavislosti.nastaveni) {
     setObjectName(QStringLiteral("HlavniForm"));
     Servery = loadServiceHosts(nastaveni_);
     // A request under way when the program is asked to end stops at once.
     Klienti = createServiceClients(zavislosti.http, Servery,
                                    [this] { return seams_.application.quitRequested(); });
+    relace_ =
+        std::make_unique<Session>(Session::Parts{Stav, *this, *this, seams_, *Klienti.HTTPlogin,
+                                                 *Klienti.HTTPtest, *Klienti.HTTPlimit, Ucty});
 
     vytvorHlavicku();
     vytvorPaticku();
@@ -61,6 +72,7 @@ void THlavniForm::pripojDialogy(TPrihlaseniForm* prihlaseni, TNoveAlbumForm* nov
     NoveAlbumForm = noveAlbum;
     InstalaceForm = instalace;
     NastaveniForm = nastaveni;
+    pripoj(PrihlaseniForm->InfoLink, &ClickLabel::clicked, [this] { OtevriOdkaz(6); });
 }
 
 // --- Busy state and steps -------------------------------------------------
@@ -128,13 +140,37 @@ void THlavniForm::FormActivate() {
     if (Tag != 0)
         return;
     UzamkniOvladani();
-    pridejFotky(seams_.application.arguments());
+    // A program that is to end (the version check may ask for it) logs in
+    // nobody and loads no photos.
+    if (!seams_.application.quitRequested())
+        spustUcetPriStartu();
+    // The login's requests leave the window ready; the photos of the command
+    // line are added busy, as every batch of photos is.
+    UzamkniOvladani();
+    if (!seams_.application.quitRequested())
+        pridejFotky(seams_.application.arguments());
     // The window takes the input focus; a control that start-up focused
     // ("Pokračovat >" once photos were added) keeps it.
     activateWindow();
     if (!focusWidget())
         setFocus();
     OdemkniOvladani();
+}
+
+// With no account stored the user adds one (the login dialog for a new nick)
+// or chooses to quit; otherwise the chosen account logs in.
+void THlavniForm::spustUcetPriStartu() {
+    if (!NastaveniForm)
+        return;
+    if (NastaveniForm->vybranyUcet() >= 0) {
+        PrihlasUzivatele(-1);
+        return;
+    }
+    bool mozneZavrit = false;
+    while (!mozneZavrit && !seams_.application.quitRequested()) {
+        NastaveniForm->FormActivate();
+        mozneZavrit = NastaveniForm->FormCloseQuery();
+    }
 }
 
 bool THlavniForm::FormCloseQuery() {
@@ -186,4 +222,5 @@ void THlavniForm::FormDestroy() {
 void THlavniForm::pripojUdalosti() {
     pripojUdalostiVyberu();
     pripojUdalostiPopisu();
+    pripojUdalostiRelace();
 }

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "accounts/account_store.h"
 #include "app/widgets/obsluha.h"
 #include "core/application_title.h"
 #include "core/main_window_environment.h"
 #include "core/run_state.h"
 #include "photos/fotka_zaznam.h"
 #include "platform/http/http_client.h"
+#include "platform/secrets/secret_sealer.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/seams.h"
 #include "service/service_clients.h"
 #include "service/service_hosts.h"
+#include "service/session_window.h"
 
 #include <QPixmap>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class ClickLabel;
@@ -24,6 +28,7 @@ class QListWidget;
 class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
+class Session;
 class TInstalaceForm;
 class TNastaveniForm;
 class TNoveAlbumForm;
@@ -31,12 +36,14 @@ class TPrihlaseniForm;
 
 inline const QString& kNazevAplikace = kApplicationTitle;
 
-// What the main window is built with: the platform seams, the settings store
-// and the maker of its HTTP clients.
+// What the main window is built with: the platform seams, the settings store,
+// the maker of its HTTP clients and what seals remembered passwords (without
+// one, a key that lives only for the run: for tools and tests that do not care).
 struct HlavniFormZavislosti {
     platform::Seams seams;
     platform::SettingsStore& nastaveni;
     platform::HttpClientFactory& http;
+    platform::SecretSealer* tajemstvi = nullptr;
 };
 
 // The main window: a frame (header, footer with the status line) around four
@@ -47,7 +54,7 @@ struct HlavniFormZavislosti {
 // steps, start-up, closing), hlavni_ramec.cpp (header and footer),
 // hlavni_rozlozeni.cpp (layout and minimum size), and one file per step
 // (hlavni_vyber.cpp, hlavni_popis.cpp, hlavni_upload.cpp, hlavni_hotovo.cpp).
-class THlavniForm : public QWidget, public MainWindowEnvironment {
+class THlavniForm : public QWidget, public MainWindowEnvironment, public SessionWindow {
     Q_OBJECT
 public:
     explicit THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent = nullptr);
@@ -63,6 +70,13 @@ public:
     QString VerzeProgramu;
     ServiceHosts Servery;   // the service's hosts for this run
     ServiceClients Klienti; // HTTPlogin ... HTTPuploadpopis, one per kind of request
+
+private:
+    std::unique_ptr<platform::SecretSealer> tajemstviBehu_; // when none was given
+public:
+    AccountStore Ucty; // the accounts in the settings store
+
+    const platform::Seams& seams() const { return seams_; }
 
     // --- Operations ------------------------------------------------------
     void ZobrazKrok(QWidget* krok);
@@ -94,6 +108,12 @@ public:
     QSize minimalniVnejsiVelikost() const;
     bool FormCloseQuery();
     void FormDestroy();
+
+    // --- Session, data limit, service pages --------------------------------
+    bool PrihlasUzivatele(int index);
+    bool NactiDatovyLimit();
+    QString OdkazSluzby(int druh, bool bezObnovy);
+    void OtevriOdkaz(int druh);
 
     // --- Photo list ------------------------------------------------------
     void PridejFotku(const QString& cesta);
@@ -127,6 +147,10 @@ public:
     void PopsaniFotekAlbumPridatClick();
     // Redirect handler of HTTPnovealbum: notes the completion, follows nothing.
     bool HTTPnovealbumRedirect(const QByteArray& adresa);
+    void Hlavicka1Click();
+    void LinkDatovyLimitClick();
+    void InfoDatovyLimitClick();
+    void VyberFotekTlacitkoNastaveniClick();
 
     // --- MainWindowEnvironment ------------------------------------------
     QString statusText() const override;
@@ -136,6 +160,15 @@ public:
     void lockControls() override { UzamkniOvladani(); }
     void unlockControls() override { OdemkniOvladani(); }
     bool isReady() const override { return jePripraven(); }
+
+    // --- SessionWindow ---------------------------------------------------
+    int chosenAccount() const override;
+    std::optional<LoginAnswer> askForLogin(const QString& nick, bool nickFixed) override;
+    void showLoggedOut() override;
+    void showLoggedIn(const QString& nick) override;
+    void showDataLimitFigures(const QString& caption, bool limitReached) override;
+    void showDataLimitReloadLink(const QString& text) override;
+    void hideDataLimit() override;
 
     // --- Header ----------------------------------------------------------
     QWidget* Hlavicka = nullptr;
@@ -241,6 +274,9 @@ private:
     void pripojUdalosti();
     void pripojUdalostiVyberu();
     void pripojUdalostiPopisu();
+    void pripojUdalostiRelace();
+    void spustUcetPriStartu();
+    void umistiOdkazLimitu();
     void zobrazChybu(const QString& text);
     QListWidgetItem* polozka(int index) const;
     QList<QListWidgetItem*> vybranePolozkyPodleIndexu() const;
@@ -250,6 +286,7 @@ private:
     void rozmistiRamec(); // header, footer and the step panels fill the window
     void uplatniMinimalniVelikost();
 
+    std::unique_ptr<Session> relace_;
     QString ulozenyText_;
     bool oknoMaOteviraciVelikost_ = false;
 };

@@ -1,5 +1,5 @@
 // The choose-photos step at work: adding, removing and turning photos, and
-// the first checks of "Pokračovat >".
+// the checks of "Pokračovat >".
 #include "app/hlavni.h"
 #include "app/texty.h"
 #include "photos/photo_batch.h"
@@ -214,6 +214,25 @@ void THlavniForm::VyberFotekTlacitkoNextClick() {
     if (pocetFotek() == 0) {
         zobrazChybu(QStringLiteral("Nejprve musí být vybrány fotky,\n"
                                    "které se budou odesílat na server."));
+        return;
+    }
+    if (Stav.Sessid.isEmpty()) {
+        zobrazChybu(QStringLiteral("Pro odesílání fotek na server\nse musíte nejprve přihlásit."));
+        if (!PrihlasUzivatele(-1))
+            return;
+    }
+    NactiDatovyLimit();
+    if (Stav.DatovyLimitCelkem == -1)
+        return;
+    if (Stav.DatovyLimitPreneseno >= Stav.DatovyLimitCelkem) {
+        const platform::Message otazka{
+            QStringLiteral("Bylo nahráno velké množství fotek a\n"
+                           "datový limit pro toto období již byl překročen.\n"
+                           "Chcete získat více informací?"),
+            QStringLiteral("Upozornění"), platform::MessageIcon::Information,
+            platform::MessageButtons::YesNo};
+        if (seams_.messages.show(otazka) == platform::MessageAnswer::Yes)
+            OtevriOdkaz(5);
         return;
     }
 }

@@ -2,6 +2,7 @@
 #include "app/okna.h"
 #include "app/spusteni.h"
 #include "platform/http/curl_http_client.h"
+#include "platform/secrets/user_sealer.h"
 #include "platform/store/qsettings_store.h"
 #include "platform/ui/qt/qt_seams.h"
 
@@ -22,9 +23,12 @@ int main(int argc, char** argv) {
     platform::SystemClock hodiny;
     platform::DesktopBrowser prohlizec;
     platform::QtApplication program;
+    platform::QtDialogs dialogy;
     platform::QSettingsStore nastaveni;
     platform::CurlHttpClientFactory http(pumpa);
-    const platform::Seams seams{zpravy, souborovyDialog, pumpa, kurzor, hodiny, prohlizec, program};
+    const std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeUserSealer();
+    const platform::Seams seams{zpravy, souborovyDialog, pumpa,   kurzor,
+                                hodiny, prohlizec,       program, dialogy};
 
     aplikace.ukazChybu = [&zpravy](const QString& chyba) {
         zpravy.show(
@@ -35,12 +39,15 @@ int main(int argc, char** argv) {
         return 1;
 
     try {
-        Okna okna = vytvorOkna({seams, nastaveni, http});
+        Okna okna = vytvorOkna({seams, nastaveni, http, tajemstvi.get()});
         vlastnik = okna.HlavniForm.get();
         THlavniForm& hlavni = *okna.HlavniForm;
         const QRect plocha = hlavni.screen()->availableGeometry();
         hlavni.move(plocha.center() - QPoint(hlavni.width() / 2, hlavni.height() / 2));
         hlavni.show();
+        // The first activation runs the start-up; ask for it even where no
+        // window manager hands it out.
+        hlavni.activateWindow();
         return aplikace.exec();
     } catch (const std::exception& e) {
         aplikace.ukazChybu(QString::fromLocal8Bit(e.what()));

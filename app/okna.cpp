@@ -11,10 +11,10 @@ Okna vytvorOkna(HlavniFormZavislosti zavislosti) {
     // The dialogs belong to the main window, so they open centred on it and
     // go with it.
     THlavniForm* hlavni = okna.HlavniForm.get();
-    okna.PrihlaseniForm = new TPrihlaseniForm(hlavni);
+    okna.PrihlaseniForm = new TPrihlaseniForm(hlavni, hlavni->seams().messages);
     okna.NoveAlbumForm = new TNoveAlbumForm(hlavni, zavislosti.seams.messages);
     okna.InstalaceForm = new TInstalaceForm(hlavni);
-    okna.NastaveniForm = new TNastaveniForm(hlavni);
+    okna.NastaveniForm = new TNastaveniForm(*hlavni, hlavni->Ucty);
     hlavni->pripojDialogy(okna.PrihlaseniForm, okna.NoveAlbumForm, okna.InstalaceForm,
                           okna.NastaveniForm);
     return okna;

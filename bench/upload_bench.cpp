@@ -119,7 +119,8 @@ class NoDesktop final : public platform::MessageBoxes,
                         public platform::FileDialogs,
                         public platform::Cursor,
                         public platform::Browser,
-                        public platform::Application {
+                        public platform::Application,
+                        public platform::Dialogs {
 public:
     platform::MessageAnswer show(const platform::Message& message) override {
         std::fprintf(stderr, "message: %s\n", qPrintable(message.text));
@@ -134,6 +135,7 @@ public:
     platform::FileVersion fileVersion() const override { return {}; }
     void requestQuit() override {}
     bool quitRequested() const override { return false; }
+    int exec(QDialog&) override { return 0; } // a dialog nobody answers is cancelled
     int messages = 0;
 };
 
@@ -236,7 +238,7 @@ int runChild(const QString& host, const QString& sid, qint32 album, const QStrin
     Pump pump;
     TimedClock clock;
     NoDesktop desktop;
-    platform::Seams seams{desktop, desktop, pump, desktop, clock, desktop, desktop};
+    platform::Seams seams{desktop, desktop, pump, desktop, clock, desktop, desktop, desktop};
     platform::CurlHttpClientFactory factory(pump);
     ServiceClients klienti = createServiceClients(factory, {host, host, host, host});
     RunState stav;

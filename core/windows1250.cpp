@@ -30,3 +30,7 @@ QString fromWindows1250(const QByteArray& bytes) {
 bool isWindows1250Available() {
     return QStringEncoder("windows-1250").isValid() && QStringDecoder("windows-1250").isValid();
 }
+
+bool fitsWindows1250(const QString& text) {
+    return fromWindows1250(toWindows1250(text)) == text;
+}

@@ -1,11 +1,51 @@
 #pragma once
 
+#include "accounts/account_choice.h"
+
 #include <QDialog>
 
-// The account dialog: lists the stored accounts, adds and removes them, and
-// chooses the one the photos go to.
+class QComboBox;
+class QLabel;
+class QPushButton;
+class THlavniForm;
+
+// The account dialog: lists the stored accounts, adds one by logging in
+// under a new nick, removes one, and chooses the one the photos go to.
+// Whenever it closes, the main window logs in with the chosen account.
 class TNastaveniForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TNastaveniForm(QWidget* parent);
+    // Loads the stored accounts and chooses the default one.
+    TNastaveniForm(THlavniForm& hlavni, AccountStore& ucty);
+
+    QLabel* NastaveniUzivateleVybranyPopisek = nullptr;
+    QComboBox* NastaveniUzivateleVybrany = nullptr;
+    QPushButton* NastaveniUzivatelePridat = nullptr;
+    QPushButton* NastaveniUzivateleUbrat = nullptr;
+    QPushButton* NastaveniNext = nullptr;
+
+    // The chosen entry of the list (= slot of the store); -1 when none is.
+    int vybranyUcet() const { return seznam_.chosen(); }
+
+    void NastaveniUzivateleVybranySelect(int index);
+    void NastaveniUzivatelePridatClick();
+    void NastaveniUzivateleUbratClick();
+    void FormActivate();
+    // May the dialog close? With no account only if the user chooses to quit.
+    bool FormCloseQuery();
+    void FormClose();
+
+    // Every way of closing (the button, Esc, the title bar) asks FormCloseQuery.
+    void done(int vysledek) override;
+
+protected:
+    bool event(QEvent* udalost) override;
+    void showEvent(QShowEvent* udalost) override;
+
+private:
+    void ukazSeznam(); // the list and the buttons as the choice now stands
+
+    THlavniForm& hlavni_;
+    AccountChoice seznam_;
+    bool cekaNaAktivaci_ = false; // the first activation of a showing is still to come
 };

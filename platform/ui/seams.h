@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+class QDialog;
+
 // Every place where the program waits for a person or touches the desktop goes
 // through one of these small interfaces. The program gets Qt implementations
 // (platform/ui/qt); tests get scripted ones (tests/support) that record what
@@ -83,6 +85,15 @@ public:
     virtual void open(const QString& address) = 0;
 };
 
+// Shows one of the program's own dialogs (login, accounts, new album)
+// modally and returns its result, QDialog::Accepted or QDialog::Rejected.
+// Tests fill in the dialog here instead of a person.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual int exec(QDialog& dialog) = 0;
+};
+
 struct FileVersion {
     quint16 major = 0;
     quint16 minor = 0;
@@ -111,6 +122,7 @@ struct Seams {
     Clock& clock;
     Browser& browser;
     Application& application;
+    Dialogs& dialogs;
 };
 
 } // namespace platform

@@ -1,11 +1,17 @@
 #pragma once
 
 #include "app/okna.h"
+#include "platform/secrets/user_sealer.h"
 #include "platform/store/memory_settings_store.h"
+#include "service/ui/prihlaseni.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/scripted_seams.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <functional>
 
 // The hosts come from the store in these tests, not from a developer's shell.
 inline void zapomenHostyZProstredi() {
@@ -14,14 +20,62 @@ inline void zapomenHostyZProstredi() {
         qunsetenv(name);
 }
 
-// The program's five windows over scripted seams and an in-memory store.
+// The program's five windows over scripted seams, an in-memory store and a
+// sealing key that lives for the test.
 struct OknoFixture {
+    using Priprava = std::function<void(platform::MemorySettingsStore&)>;
+
+    // One stored account, "jirka", without a remembered password: the
+    // start-up logs in with it, and with no answer scripted for the login
+    // dialog the user cancels.
+    static void jedenUcet(platform::MemorySettingsStore& store) {
+        store.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
+        store.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"), QStringLiteral("jirka"));
+    }
+
+    // The store as the test needs it before the windows are made.
+    explicit OknoFixture(const Priprava& priprava = jedenUcet)
+        : nastaveni(pripravenyStore(priprava)) {}
+
     testing_support::ScriptedSeams seams;
+    std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeRunOnlySealer();
     platform::MemorySettingsStore nastaveni;
     testing_support::FakeHttpClientFactory http;
-    Okna okna = vytvorOkna({seams.seams(), nastaveni, http});
+    Okna okna = vytvorOkna({seams.seams(), nastaveni, http, tajemstvi.get()});
     THlavniForm& okno = *okna.HlavniForm;
 
     // An item on the photo list, as if a photo had been added.
     void pridejPolozku() { okno.VyberFotekSeznam->addItem(new QListWidgetItem(QString())); }
+
+    testing_support::FakeHttpClient&
+    klient(std::unique_ptr<platform::HttpClient> ServiceClients::*k) {
+        return static_cast<testing_support::FakeHttpClient&>(*(okno.Klienti.*k));
+    }
+
+    // An answer for the login dialog: shown as a person sees it (so its
+    // FormShow runs), filled in and confirmed with OK. The nick is typed only
+    // where the field takes it.
+    static std::function<int(QDialog&)> prihlaseni(const QString& jmeno, const QString& heslo,
+                                                   bool zapamatovat = false) {
+        return [=](QDialog& dialog) {
+            auto& p = static_cast<TPrihlaseniForm&>(dialog);
+            p.show();
+            if (!p.Jmeno->isReadOnly())
+                p.Jmeno->setText(jmeno);
+            p.Heslo->setText(heslo);
+            p.ZapamatovatHeslo->setChecked(zapamatovat);
+            p.TlacitkoOK->click();
+            if (p.isVisible()) // OK refused what was typed: the user gives up
+                p.reject();
+            return p.result();
+        };
+    }
+
+private:
+    static platform::MemorySettingsStore pripravenyStore(const Priprava& priprava) {
+        platform::MemorySettingsStore store;
+        if (priprava)
+            priprava(store);
+        return store;
+    }
 };

@@ -38,13 +38,17 @@ private slots:
         server.setFallback(ScriptedExchange::stall()); // reads the request, never answers
         platform::MemorySettingsStore nastaveni;
         nastaveni.writeText("Servery", "sluzba", server.hostAndPort());
+        // One stored account: the start-up logs in with it (the user cancels
+        // the dialog) instead of asking for an account.
+        nastaveni.writeText("Uzivatele", "", "1");
+        nastaveni.writeText("Uzivatele", "u0", "jirka");
 
         testing_support::ScriptedSeams scripted; // records the boxes the program shows
         platform::QtEventPump pumpa;
         platform::QtApplication program;
-        const platform::Seams seams{
-            scripted.messages, scripted.fileDialogs, pumpa,  scripted.cursor,
-            scripted.clock,    scripted.browser,     program};
+        const platform::Seams seams{scripted.messages, scripted.fileDialogs, pumpa,
+                                    scripted.cursor,   scripted.clock,       scripted.browser,
+                                    program,           scripted.dialogs};
         platform::HttpLimits limity;
         limity.connectTimeout = std::chrono::seconds(5);
         limity.stallTimeout = std::chrono::seconds(10);

@@ -32,6 +32,7 @@ struct OknoPresHttp {
 
     OknoPresHttp() {
         nastaveni.writeText("Servery", "sluzba", server.hostAndPort());
+        OknoFixture::jedenUcet(nastaveni); // the start-up's login is cancelled
         okna = vytvorOkna({seams.seams(), nastaveni, http});
         okna.HlavniForm->show();
         okna.HlavniForm->FormActivate();

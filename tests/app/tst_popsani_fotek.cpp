@@ -43,9 +43,9 @@ struct Popis : OknoFixture {
         okno.Stav.Prezdivka = QStringLiteral("jirka");
         okno.ZobrazKrok(okno.KrokPopsaniFotek);
     }
-    FakeHttpClient& alba() { return klient(okno.Klienti.HTTPalba); }
-    FakeHttpClient& kategorie() { return klient(okno.Klienti.HTTPkategorie); }
-    FakeHttpClient& noveAlbum() { return klient(okno.Klienti.HTTPnovealbum); }
+    FakeHttpClient& alba() { return klient(&ServiceClients::HTTPalba); }
+    FakeHttpClient& kategorie() { return klient(&ServiceClients::HTTPkategorie); }
+    FakeHttpClient& noveAlbum() { return klient(&ServiceClients::HTTPnovealbum); }
     TNoveAlbumForm& dialog() { return *okno.NoveAlbumForm; }
 
     // Runs `akce` on the dialog once it shows modally.

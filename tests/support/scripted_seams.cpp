@@ -56,4 +56,9 @@ void FakeClock::wait(int milliseconds) {
     current = current.addMSecs(milliseconds);
 }
 
+int ScriptedDialogs::exec(QDialog& dialog) {
+    ++calls;
+    return answers.isEmpty() ? 0 : answers.dequeue()(dialog);
+}
+
 } // namespace testing_support

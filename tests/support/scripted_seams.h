@@ -81,6 +81,17 @@ public:
     int quitRequests = 0;
 };
 
+// The program's own dialogs. Each showing takes the next scripted answer,
+// which may fill in the dialog and press its buttons, and returns the result;
+// with none left the dialog is closed without confirming (Rejected, 0).
+class ScriptedDialogs final : public platform::Dialogs {
+public:
+    int exec(QDialog& dialog) override;
+
+    QQueue<std::function<int(QDialog&)>> answers;
+    int calls = 0;
+};
+
 // All of the above, ready to hand to the program as one seam.
 class ScriptedSeams {
 public:
@@ -91,9 +102,10 @@ public:
     FakeClock clock;
     RecordingBrowser browser;
     FakeApplication application;
+    ScriptedDialogs dialogs;
 
     platform::Seams seams() {
-        return {messages, fileDialogs, pump, cursor, clock, browser, application};
+        return {messages, fileDialogs, pump, cursor, clock, browser, application, dialogs};
     }
 };
 

@@ -88,6 +88,9 @@ int main(int argc, char** argv) {
     testing_support::ScriptedSeams seams;
     seams.pump.alsoRunQtEvents = true;
     platform::MemorySettingsStore settings;
+    // One stored account, so that the start-up logs in instead of asking for one.
+    settings.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
+    settings.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"), QStringLiteral("jirka"));
     testing_support::FakeHttpClientFactory http;
     Okna windows = vytvorOkna({seams.seams(), settings, http});
     THlavniForm& window = *windows.HlavniForm;

@@ -122,8 +122,10 @@ int main(int argc, char** argv) {
     ReportingBrowser prohlizec;
     TourApplication program;
     platform::QSettingsStore nastaveni;
+    platform::QtDialogs dialogy;
     platform::CurlHttpClientFactory http(pumpa);
-    const platform::Seams seams{zpravy, souborovyDialog, pumpa, kurzor, hodiny, prohlizec, program};
+    const platform::Seams seams{zpravy, souborovyDialog, pumpa,   kurzor,
+                                hodiny, prohlizec,       program, dialogy};
     aplikace.ukazChybu = [&zpravy](const QString& chyba) {
         zpravy.show(
             {chyba, kNazevAplikace, platform::MessageIcon::None, platform::MessageButtons::Ok});

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -116,6 +117,10 @@ void SystemClock::wait(int milliseconds) {
 
 void DesktopBrowser::open(const QString& address) {
     QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+}
+
+int QtDialogs::exec(QDialog& dialog) {
+    return dialog.exec();
 }
 
 QStringList QtApplication::arguments() const {

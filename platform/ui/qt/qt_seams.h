@@ -60,6 +60,11 @@ public:
     void open(const QString& address) override;
 };
 
+class QtDialogs final : public Dialogs {
+public:
+    int exec(QDialog& dialog) override;
+};
+
 class QtApplication final : public Application {
 public:
     QStringList arguments() const override;

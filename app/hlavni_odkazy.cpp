@@ -1,0 +1,32 @@
+// The service's web pages, opened in the user's browser.
+#include "app/hlavni.h"
+#include "service/service_pages.h"
+#include "service/service_texts.h"
+
+QString THlavniForm::OdkazSluzby(int druh, bool bezObnovy) {
+    // A page that acts for the user needs a session that still works.
+    if (!Stav.Sessid.isEmpty() && !bezObnovy)
+        PrihlasUzivatele(-1);
+    return serviceAddress(druh, {Servery, Stav.Sessid, Stav.Prezdivka, vybraneIdAlba()});
+}
+
+void THlavniForm::OtevriOdkaz(int druh) {
+    const QString adresa = OdkazSluzby(druh, false);
+    if (adresa.isEmpty()) {
+        zobrazChybu(QStringLiteral("Tento odkaz není definován."));
+        return;
+    }
+    seams_.browser.open(adresa);
+}
+
+void THlavniForm::Hlavicka1Click() {
+    if (!jePripraven())
+        return;
+    OtevriOdkaz(0);
+}
+
+void THlavniForm::LinkDatovyLimitClick() {
+    if (!jePripraven())
+        return;
+    OtevriOdkaz(1);
+}

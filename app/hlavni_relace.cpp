@@ -1,0 +1,128 @@
+// The session as the main window shows it: the login and the data limit run
+// in Session (service/); here are the dialog they ask and the header and
+// footer labels they change, and the handlers that start them.
+#include "accounts/ui/nastaveni.h"
+#include "app/hlavni.h"
+#include "app/widgets/click_label.h"
+#include "app/widgets/design.h"
+#include "service/session.h"
+#include "service/ui/prihlaseni.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kMezeraZaLimitem = 8; // "Zvýšit limit?" stands this far after the figures
+
+void nastavVzhledLimitu(ClickLabel* label, const QColor& barva, bool odkaz) {
+    design::setTextColour(label, barva);
+    QFont pismo = label->font();
+    pismo.setBold(odkaz);
+    pismo.setUnderline(odkaz);
+    pismo.setItalic(false);
+    label->setFont(pismo);
+    if (odkaz) {
+        label->setCursor(Qt::PointingHandCursor);
+        label->setToolTip(QStringLiteral("Znovunačíst informace o datovém limitu."));
+    } else {
+        label->unsetCursor();
+        label->setToolTip(QString());
+    }
+}
+
+} // namespace
+
+bool THlavniForm::PrihlasUzivatele(int index) {
+    return relace_->PrihlasUzivatele(index);
+}
+
+bool THlavniForm::NactiDatovyLimit() {
+    return relace_->NactiDatovyLimit();
+}
+
+// --- What the session asks of the windows ------------------------------------
+
+int THlavniForm::chosenAccount() const {
+    return NastaveniForm ? NastaveniForm->vybranyUcet() : -1;
+}
+
+std::optional<SessionWindow::LoginAnswer> THlavniForm::askForLogin(const QString& nick,
+                                                                   bool nickFixed) {
+    if (!PrihlaseniForm)
+        return std::nullopt;
+    PrihlaseniForm->Jmeno->setReadOnly(nickFixed);
+    PrihlaseniForm->Jmeno->setText(nick);
+    if (seams_.dialogs.exec(*PrihlaseniForm) != QDialog::Accepted)
+        return std::nullopt;
+    return LoginAnswer{PrihlaseniForm->Jmeno->text(), PrihlaseniForm->Heslo->text(),
+                       PrihlaseniForm->ZapamatovatHeslo->isChecked()};
+}
+
+void THlavniForm::showLoggedOut() {
+    InfoPrihlaseniNe->show();
+    InfoPrihlaseniAnoTitulek->hide();
+    InfoPrihlaseniAnoHodnota->hide();
+    LinkDatovyLimit->hide();
+}
+
+void THlavniForm::showLoggedIn(const QString& nick) {
+    design::setAutoSizedText(HotovoTextyLink1, OdkazSluzby(4, true));
+    FormResize();
+    InfoPrihlaseniAnoHodnota->setText(nick);
+    InfoPrihlaseniAnoTitulek->show();
+    InfoPrihlaseniAnoHodnota->show();
+    InfoPrihlaseniNe->hide();
+}
+
+void THlavniForm::umistiOdkazLimitu() {
+    LinkDatovyLimit->move(InfoDatovyLimit->x() + InfoDatovyLimit->width() + kMezeraZaLimitem,
+                          LinkDatovyLimit->y());
+}
+
+void THlavniForm::showDataLimitFigures(const QString& caption, bool limitReached) {
+    nastavVzhledLimitu(InfoDatovyLimit, design::grey(), false);
+    design::setAutoSizedText(InfoDatovyLimit, caption);
+    design::setTextColour(LinkDatovyLimit, limitReached ? design::errorRed() : design::linkBlue());
+    umistiOdkazLimitu();
+    LinkDatovyLimit->show();
+    InfoDatovyLimit->show();
+}
+
+void THlavniForm::showDataLimitReloadLink(const QString& text) {
+    nastavVzhledLimitu(InfoDatovyLimit, design::errorRed(), true);
+    design::setAutoSizedText(InfoDatovyLimit, text);
+    // "Zvýšit limit?" keeps its look but moves after the longer text.
+    umistiOdkazLimitu();
+    InfoDatovyLimit->show();
+}
+
+void THlavniForm::hideDataLimit() {
+    InfoDatovyLimit->hide();
+}
+
+// --- Handlers ------------------------------------------------------------------
+
+void THlavniForm::InfoDatovyLimitClick() {
+    if (!jePripraven())
+        return;
+    NactiDatovyLimit();
+}
+
+void THlavniForm::VyberFotekTlacitkoNastaveniClick() {
+    if (!jePripraven() || !NastaveniForm)
+        return;
+    // Closing the dialog logs in with the account then chosen.
+    seams_.dialogs.exec(*NastaveniForm);
+    VyberFotekSeznam->setFocus();
+}
+
+void THlavniForm::pripojUdalostiRelace() {
+    pripoj(Hlavicka1, &ClickLabel::clicked, &THlavniForm::Hlavicka1Click);
+    pripoj(LinkDatovyLimit, &ClickLabel::clicked, &THlavniForm::LinkDatovyLimitClick);
+    pripoj(InfoDatovyLimit, &ClickLabel::clicked, &THlavniForm::InfoDatovyLimitClick);
+    pripoj(VyberFotekTlacitkoNastaveni, &QPushButton::clicked,
+           &THlavniForm::VyberFotekTlacitkoNastaveniClick);
+}

@@ -1,0 +1,166 @@
+#include "service/session.h"
+
+#include "core/windows1250.h"
+#include "service/busy_frame.h"
+#include "service/data_limit.h"
+#include "service/form_encoding.h"
+#include "service/login_redirect.h"
+#include "service/service_requests.h"
+#include "service/service_texts.h"
+#include "service/transfer_rule.h"
+
+namespace {
+
+constexpr int kCompleted = 0;
+constexpr int kFailed = -1;
+constexpr int kOk = 200;
+
+QString cannotSend(const QString& nick) {
+    return QStringLiteral("Přezdívka „%1“ nebo heslo obsahuje znaky, které nelze službě Snimora "
+                          "poslat. Přidejte účet znovu a zadejte je bez nich.")
+        .arg(nick);
+}
+
+} // namespace
+
+Session::Session(Parts parts) : p_(parts) {
+    p_.login.onRedirect = [this](const QByteArray& location) {
+        return HTTPloginRedirect(location);
+    };
+}
+
+void Session::showError(const QString& text) {
+    p_.seams.messages.show(
+        {text, kErrorCaption, platform::MessageIcon::None, platform::MessageButtons::Ok});
+}
+
+bool Session::PrihlasUzivatele(int index) {
+    RunState& s = p_.state;
+    const bool chosenAccount = index < 0;
+    int slot = index;
+    QString nick;
+    QString password;
+    if (chosenAccount) {
+        slot = p_.windows.chosenAccount();
+        if (slot < 0)
+            return false;
+        nick = p_.accounts.nick(slot);
+        password = p_.accounts.password(slot);
+    }
+
+    if (s.Prezdivka != nick)
+        s.Sessid.clear(); // the session of another account
+    s.Prezdivka = nick;
+    if (!s.Sessid.isEmpty()) {
+        checkSession();
+        if (!s.Sessid.isEmpty())
+            return true;
+    }
+
+    p_.seams.cursor.setHourglass(true);
+    p_.seams.pump.processPendingEvents();
+    s.Sessid.clear();
+    s.DatovyLimitCelkem = -1;
+    s.DatovyLimitPreneseno = -1;
+    p_.windows.showLoggedOut();
+
+    for (;;) {
+        if (password.isEmpty()) {
+            const std::optional<SessionWindow::LoginAnswer> answer =
+                p_.windows.askForLogin(nick, chosenAccount);
+            if (!answer)
+                break;
+            password = answer->password;
+            nick = answer->nick;
+            s.Prezdivka = nick;
+            if (answer->remember)
+                remember(slot, password);
+        }
+        // A nick the code page cannot carry would reach the service changed.
+        if (!fitsWindows1250(nick) || !fitsWindows1250(password)) {
+            showError(cannotSend(nick));
+            break;
+        }
+        sendLogin(nick, password);
+        if (p_.login.Tag == kFailed)
+            break;
+        if (!s.Sessid.isEmpty()) {
+            p_.windows.showLoggedIn(nick);
+            break;
+        }
+        showError(kLoginRefused);
+        password.clear();
+    }
+
+    if (!chosenAccount && !s.Sessid.isEmpty())
+        checkSession();
+    if (!s.Sessid.isEmpty())
+        NactiDatovyLimit();
+    p_.seams.cursor.setHourglass(false);
+    return !s.Sessid.isEmpty();
+}
+
+void Session::remember(int slot, const QString& password) {
+    const QString error = p_.accounts.rememberPassword(slot, password);
+    if (!error.isEmpty())
+        showError(QStringLiteral("Heslo se nepodařilo bezpečně uložit, zapamatováno nebude.\n") +
+                  error);
+}
+
+void Session::sendLogin(const QString& nick, const QString& password) {
+    const QByteArray body = "js=0&name=" + KodujHodnotu(nick).toLatin1() +
+                            "&pass=" + KodujHodnotu(password).toLatin1() + "&x=1&y=1";
+    BusyFrame frame(p_.window, p_.seams.pump);
+    transfer(p_.login, platform::HttpRequest::postLines(service_requests::kLoginPath, {body}),
+             service_requests::login(), p_.seams.messages);
+    waitForCompletion(p_.login);
+}
+
+bool Session::HTTPloginRedirect(const QByteArray& location) {
+    const LoginRedirect redirect = readLoginRedirect(location);
+    if (redirect.kind == LoginRedirect::Kind::Unreadable)
+        return false;
+    if (redirect.kind == LoginRedirect::Kind::Session)
+        p_.state.Sessid = redirect.sessid;
+    p_.login.Tag = kCompleted;
+    return true;
+}
+
+void Session::checkSession() {
+    const TransferResult result = transfer(p_.test,
+                                           platform::HttpRequest::get(service_requests::sessionPath(
+                                               p_.state.Sessid, "/export/init.php")),
+                                           service_requests::sessionCheck(), p_.seams.messages);
+    // A failure without any answer leaves the status of the previous one.
+    if (!result.succeeded && p_.test.lastStatus() != kOk)
+        p_.state.Sessid.clear();
+}
+
+bool Session::NactiDatovyLimit() {
+    RunState& s = p_.state;
+    if (s.Sessid.isEmpty())
+        return PrihlasUzivatele(-1);
+
+    const TransferPolicy policy = service_requests::dataLimit();
+    TransferResult result;
+    {
+        BusyFrame frame(p_.window, p_.seams.pump);
+        result = transfer(p_.limit,
+                          platform::HttpRequest::get(
+                              service_requests::sessionPath(s.Sessid, "/export/limit.php")),
+                          policy, p_.seams.messages);
+        if (!result.succeeded && !result.aborted) // aborted: the program is ending
+            p_.windows.showDataLimitReloadLink(policy.failureMessage);
+    }
+
+    const std::optional<DataLimitFigures> figures = parseDataLimit(result.body);
+    if (!figures) {
+        if (result.succeeded)
+            p_.windows.hideDataLimit();
+        return false;
+    }
+    s.DatovyLimitCelkem = figures->limit;
+    s.DatovyLimitPreneseno = figures->transferred;
+    p_.windows.showDataLimitFigures(dataLimitCaption(*figures), figures->reached());
+    return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "accounts/account_store.h"
+#include "core/main_window_environment.h"
+#include "core/run_state.h"
+#include "platform/http/http_client.h"
+#include "platform/ui/seams.h"
+#include "service/session_window.h"
+
+// The session with the service: keeps one that still works for the chosen
+// account, or logs in anew (the dialog as often as the service refuses), and
+// fetches the account's data-limit figures. Its state is the main window's
+// RunState; the windows are reached through SessionWindow only.
+class Session {
+public:
+    struct Parts {
+        RunState& state;
+        MainWindowEnvironment& window;
+        SessionWindow& windows;
+        platform::Seams seams;
+        platform::HttpClient& login; // HTTPlogin
+        platform::HttpClient& test;  // HTTPtest
+        platform::HttpClient& limit; // HTTPlimit
+        AccountStore& accounts;
+    };
+
+    explicit Session(Parts parts);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // index -1: the account chosen in the account dialog; 0 or more: a new
+    // account being added in that slot, whose nick the user types. True when
+    // a session exists afterwards.
+    bool PrihlasUzivatele(int index);
+
+    // Fetches and shows the figures; without a session it logs in instead
+    // (which fetches them itself) and returns the login's result.
+    bool NactiDatovyLimit();
+
+    // The redirect of HTTPlogin: takes the session identifier from the
+    // location. An unreadable location is not accepted, so the request fails
+    // as a broken answer does.
+    bool HTTPloginRedirect(const QByteArray& location);
+
+    static inline const QString kLoginRefused = QStringLiteral("Přihlášení se nezdařilo.");
+
+private:
+    void checkSession();
+    void sendLogin(const QString& nick, const QString& password);
+    void remember(int slot, const QString& password);
+    void showError(const QString& text);
+
+    Parts p_;
+};

@@ -1,0 +1,421 @@
+#include "tests/app/okno_fixture.h"
+
+#include "accounts/ui/nastaveni.h"
+#include "app/widgets/click_label.h"
+
+#include <QComboBox>
+#include <QTest>
+
+using platform::MessageAnswer;
+using testing_support::FakeAnswer;
+using testing_support::FakeHttpClient;
+
+namespace {
+
+const QString kPrihlasteSe =
+    QStringLiteral("Pro odesílání fotek na server\nse musíte nejprve přihlásit.");
+const QString kNeniDefinovan = QStringLiteral("Tento odkaz není definován.");
+const QString kLimitNedostupny = QStringLiteral(
+    "Nepodařilo se navázat spojení se serverem pro získání informace o datovém limitu.");
+
+FakeAnswer relace(const QByteArray& sessid) {
+    return FakeAnswer::redirect("http://login.snimora.cz/" + sessid + "/unewest.php");
+}
+
+// "ok:BODY" answers 200 with the body, "500" fails with that status.
+QList<FakeAnswer> odpovedi(const QStringList& skript) {
+    QList<FakeAnswer> result;
+    for (const QString& s : skript)
+        result.append(s.startsWith(u"ok:") ? FakeAnswer::ok(s.mid(3).toLatin1())
+                                           : FakeAnswer::withStatus(s.toInt()));
+    return result;
+}
+
+void bezUctu(platform::MemorySettingsStore&) {}
+
+// The controls that Tab visits, from the first one on.
+QList<QWidget*> poradiTabulatoru(QWidget* prvni, int kolik) {
+    QList<QWidget*> poradi{prvni};
+    for (QWidget* w = prvni->nextInFocusChain(); poradi.size() < kolik && w != prvni;
+         w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            poradi.append(w);
+    }
+    return poradi;
+}
+
+} // namespace
+
+class RelaceOknoTest : public QObject {
+    Q_OBJECT
+
+    static FakeHttpClient& login(OknoFixture& f) { return f.klient(&ServiceClients::HTTPlogin); }
+    static FakeHttpClient& test(OknoFixture& f) { return f.klient(&ServiceClients::HTTPtest); }
+    static FakeHttpClient& limit(OknoFixture& f) { return f.klient(&ServiceClients::HTTPlimit); }
+
+    static void prihlasen(OknoFixture& f, const QString& sessid = QStringLiteral("abc")) {
+        f.okno.Stav.Sessid = sessid;
+        f.okno.Stav.Prezdivka = QStringLiteral("jirka");
+    }
+    static void pripraveno(OknoFixture& f) {
+        f.okno.show();
+        f.okno.OdemkniOvladani();
+    }
+
+private slots:
+    void initTestCase() {
+        for (const char* name : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST",
+                                 "SNIMORA_UPLOAD_HOST", "SNIMORA_PUBLIC_HOST"})
+            qunsetenv(name);
+    }
+
+    // --- Start-up -------------------------------------------------------------------
+
+    void startUpWithARememberedPasswordLogsInWithoutADialog() {
+        OknoFixture f;
+        QVERIFY(f.okno.Ucty.rememberPassword(0, QStringLiteral("tajne")).isEmpty());
+        login(f).answerWith({relace("s1")});
+        limit(f).answerWith({FakeAnswer::ok("1048576 2097152")});
+        f.okno.show();
+
+        f.okno.FormActivate();
+
+        QCOMPARE(f.seams.dialogs.calls, 0);
+        QCOMPARE(f.seams.messages.texts(), QStringList());
+        QCOMPARE(f.okno.Stav.Sessid, QStringLiteral("s1"));
+        QCOMPARE(f.okno.Tag, 2);
+        QVERIFY(f.okno.InfoPrihlaseniNe->isHidden());
+        QVERIFY(!f.okno.InfoPrihlaseniAnoTitulek->isHidden());
+        QVERIFY(!f.okno.InfoPrihlaseniAnoHodnota->isHidden());
+        QCOMPARE(f.okno.InfoPrihlaseniAnoHodnota->text(), QStringLiteral("jirka"));
+        QCOMPARE(f.okno.HotovoTextyLink1->text(), QStringLiteral("http://snimora.cz/jirka"));
+        QCOMPARE(f.okno.InfoDatovyLimit->text(),
+                 QStringLiteral("V těchto 15 dnech bylo přeneseno 1.00 MB z datového limitu, "
+                                "který je 2.00 MB."));
+        QVERIFY(!f.okno.InfoDatovyLimit->isHidden());
+        QVERIFY(!f.okno.LinkDatovyLimit->isHidden());
+        QCOMPARE(f.okno.LinkDatovyLimit->x(),
+                 f.okno.InfoDatovyLimit->x() + f.okno.InfoDatovyLimit->width() + 8);
+        QCOMPARE(f.okno.LinkDatovyLimit->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QVERIFY(!f.seams.cursor.hourglass);
+    }
+
+    void startUpWithoutAnAccountAddsOneThroughTheLoginDialog() {
+        OknoFixture f(bezUctu);
+        f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("nova", "heslo", true));
+        login(f).answerWith({relace("s2")});
+        test(f).answerWith({FakeAnswer::ok()});
+        limit(f).answerWith({FakeAnswer::ok("0 100")});
+        f.okno.show();
+
+        f.okno.FormActivate();
+
+        // Only the login dialog came up, not the account dialog.
+        QCOMPARE(f.seams.dialogs.calls, 1);
+        QVERIFY(f.okno.NastaveniForm->isHidden());
+        QCOMPARE(f.seams.messages.texts(), QStringList());
+        QCOMPARE(f.nastaveni.readText("Uzivatele", ""), QStringLiteral("1"));
+        QCOMPARE(f.nastaveni.readText("Uzivatele", "u0"), QStringLiteral("nova"));
+        QCOMPARE(f.nastaveni.readText("Uzivatele", "vychozi"), QStringLiteral("0"));
+        QCOMPARE(f.okno.Ucty.password(0), QStringLiteral("heslo"));
+        QCOMPARE(f.okno.NastaveniForm->NastaveniUzivateleVybrany->currentText(),
+                 QStringLiteral("nova"));
+        QCOMPARE(test(f).log, (QStringList{"close", "GET /s2/export/init.php"}));
+        QCOMPARE(f.okno.Stav.DatovyLimitCelkem, 100);
+    }
+
+    void startUpWithoutAnAccountOffersToQuit() {
+        OknoFixture f(bezUctu);
+        f.seams.application.args = {QStringLiteral("/nikde/fotka.jpg")};
+        f.seams.messages.answers.enqueue(MessageAnswer::Yes);
+        f.okno.show();
+
+        f.okno.FormActivate();
+
+        QCOMPARE(f.seams.dialogs.calls, 1); // the login dialog, cancelled
+        QCOMPARE(f.seams.messages.shown.size(), 1);
+        const platform::Message& otazka = f.seams.messages.shown.first();
+        QCOMPARE(otazka.text,
+                 QStringLiteral("Musíte definovat alespoň jeden účet nebo musíte aplikaci "
+                                "ukončit.\nPřejete si aplikaci ukončit?"));
+        QCOMPARE(otazka.caption, QStringLiteral("Není vybrán účet"));
+        QCOMPARE(otazka.icon, platform::MessageIcon::Warning);
+        QCOMPARE(otazka.buttons, platform::MessageButtons::YesNo);
+        QCOMPARE(f.seams.application.quitRequests, 1);
+        // The program is ending: the photos of the command line are not loaded.
+        QCOMPARE(f.okno.pocetFotek(), 0);
+        QCOMPARE(f.nastaveni.readText("Uzivatele", ""), QString());
+    }
+
+    void refusingToQuitStartsAddingAgain() {
+        OknoFixture f(bezUctu);
+        f.seams.dialogs.answers.enqueue([](QDialog&) { return 0; });
+        f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("nova", "heslo"));
+        f.seams.messages.answers.enqueue(MessageAnswer::No);
+        login(f).answerWith({relace("s3")});
+        test(f).answerWith({FakeAnswer::ok()});
+        limit(f).answerWith({FakeAnswer::ok("0 100")});
+
+        f.okno.FormActivate();
+
+        QCOMPARE(f.seams.dialogs.calls, 2);
+        QCOMPARE(f.seams.messages.shown.size(), 1);
+        QCOMPARE(f.seams.application.quitRequests, 0);
+        QCOMPARE(f.nastaveni.readText("Uzivatele", "u0"), QStringLiteral("nova"));
+        QVERIFY(f.okno.Ucty.password(0).isEmpty()); // not ticked
+        QCOMPARE(f.okno.Tag, 2);
+    }
+
+    // --- "Pokračovat >" -------------------------------------------------------------
+
+    void theLoginAndLimitChecksOfContinue_data() {
+        QTest::addColumn<bool>("logged");
+        QTest::addColumn<bool>("dialogConfirms");
+        QTest::addColumn<QStringList>("limitAnswers");
+        QTest::addColumn<MessageAnswer>("questionAnswer");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("opened");
+        const QString otazka = QStringLiteral("Bylo nahráno velké množství fotek a\ndatový limit "
+                                              "pro toto období již byl překročen.\nChcete získat "
+                                              "více informací?");
+        QTest::newRow("not logged in, login cancelled")
+            << false << false << QStringList() << MessageAnswer::No << QStringList{kPrihlasteSe}
+            << QStringList();
+        QTest::newRow("not logged in, logs in, below the limit")
+            << false << true << QStringList{"ok:1 10", "ok:1 10"} << MessageAnswer::No
+            << QStringList{kPrihlasteSe} << QStringList();
+        QTest::newRow("no figures")
+            << true << false << QStringList{"500", "500"} << MessageAnswer::No
+            << QStringList{kLimitNedostupny} << QStringList();
+        QTest::newRow("an answer without figures")
+            << true << false << QStringList{"ok:chyba"} << MessageAnswer::No << QStringList()
+            << QStringList();
+        QTest::newRow("limit reached, no more information")
+            << true << false << QStringList{"ok:10 10"} << MessageAnswer::No << QStringList{otazka}
+            << QStringList();
+        QTest::newRow("limit exceeded, more information")
+            << true << false << QStringList{"ok:11 10"} << MessageAnswer::Yes << QStringList{otazka}
+            << QStringList{"http://www.snimora.cz/abc/uploadfs.php"};
+        QTest::newRow("below the limit") << true << false << QStringList{"ok:9 10"}
+                                         << MessageAnswer::No << QStringList() << QStringList();
+    }
+    void theLoginAndLimitChecksOfContinue() {
+        QFETCH(bool, logged);
+        QFETCH(bool, dialogConfirms);
+        QFETCH(QStringList, limitAnswers);
+        QFETCH(MessageAnswer, questionAnswer);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, opened);
+        OknoFixture f;
+        f.pridejPolozku();
+        pripraveno(f);
+        if (logged)
+            prihlasen(f);
+        if (dialogConfirms) {
+            f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("jirka", "heslo"));
+            login(f).answerWith({relace("abc")});
+        }
+        for (const FakeAnswer& a : odpovedi(limitAnswers))
+            limit(f).answers.enqueue(a);
+        test(f).answerWith({FakeAnswer::ok()}); // the refresh before a page opens
+        const bool otazka = !messages.isEmpty() && messages.last().startsWith(u"Bylo");
+        if (otazka)
+            f.seams.messages.answers.enqueue(questionAnswer); // the only box of such a row
+
+        QTest::mouseClick(f.okno.VyberFotekTlacitkoNext, Qt::LeftButton);
+
+        QCOMPARE(f.seams.messages.texts(), messages);
+        QCOMPARE(f.seams.browser.opened, opened);
+        if (otazka) {
+            const platform::Message& m = f.seams.messages.shown.last();
+            QCOMPARE(m.caption, QStringLiteral("Upozornění"));
+            QCOMPARE(m.icon, platform::MessageIcon::Information);
+            QCOMPARE(m.buttons, platform::MessageButtons::YesNo);
+        }
+        QVERIFY(!f.okno.KrokVyberFotek->isHidden()); // the step stays as it was
+        QCOMPARE(limit(f).answers.size(), 0);
+    }
+
+    // --- Page links -----------------------------------------------------------------
+
+    void pageLinksOfTheWindow_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("logged");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("logo, no session") << "Hlavicka1" << false << "http://www.snimora.cz/";
+        QTest::newRow("logo, session")
+            << "Hlavicka1" << true << "http://www.snimora.cz/abc/unewest.php";
+        QTest::newRow("raise the limit, no session") << "LinkDatovyLimit" << false << "";
+        QTest::newRow("raise the limit")
+            << "LinkDatovyLimit" << true << "http://www.snimora.cz/abc/order.php";
+    }
+    void pageLinksOfTheWindow() {
+        QFETCH(QString, control);
+        QFETCH(bool, logged);
+        QFETCH(QString, opened);
+        OknoFixture f;
+        pripraveno(f);
+        if (logged)
+            prihlasen(f);
+        test(f).answerWith({FakeAnswer::ok()});
+        auto* odkaz = f.okno.findChild<ClickLabel*>(control);
+        QVERIFY(odkaz);
+        odkaz->show();
+
+        QTest::mouseClick(odkaz, Qt::LeftButton);
+
+        if (opened.isEmpty()) {
+            QCOMPARE(f.seams.browser.opened, QStringList());
+            QCOMPARE(f.seams.messages.texts(), QStringList{kNeniDefinovan});
+            QCOMPARE(f.seams.messages.shown.first().caption, QStringLiteral("Chyba"));
+            QCOMPARE(f.seams.messages.shown.first().icon, platform::MessageIcon::None);
+        } else {
+            QCOMPARE(f.seams.browser.opened, QStringList{opened});
+        }
+        // Opening a page while a session exists checks it first.
+        QCOMPARE(test(f).log.size(), logged ? 2 : 0);
+    }
+
+    void aLinkWhoseSessionEndedIsNotDefined() {
+        OknoFixture f;
+        pripraveno(f);
+        prihlasen(f);
+        test(f).answerWith({FakeAnswer::withStatus(403)}); // the session is over
+        // ... and the new login is cancelled.
+        f.okno.OtevriOdkaz(1);
+        QCOMPARE(f.seams.browser.opened, QStringList());
+        QCOMPARE(f.seams.messages.texts(), QStringList{kNeniDefinovan});
+        QCOMPARE(f.seams.dialogs.calls, 1);
+    }
+
+    void linksAndTheLimitWaitForTheReadyState() {
+        OknoFixture f;
+        f.okno.show();
+        prihlasen(f);
+        f.okno.UzamkniOvladani();
+        f.okno.InfoDatovyLimit->show();
+        f.okno.LinkDatovyLimit->show();
+        for (ClickLabel* odkaz : {f.okno.Hlavicka1, f.okno.LinkDatovyLimit, f.okno.InfoDatovyLimit})
+            QTest::mouseClick(odkaz, Qt::LeftButton);
+        f.okno.VyberFotekTlacitkoNastaveniClick();
+        QCOMPARE(f.seams.browser.opened, QStringList());
+        QCOMPARE(f.seams.messages.texts(), QStringList());
+        QVERIFY(limit(f).log.isEmpty() && test(f).log.isEmpty());
+        QCOMPARE(f.seams.dialogs.calls, 0);
+    }
+
+    // --- The footer -----------------------------------------------------------------
+
+    void theReloadLinkFetchesTheFiguresAgain() {
+        OknoFixture f;
+        pripraveno(f);
+        prihlasen(f);
+        limit(f).answerWith({FakeAnswer::ok("1048576 2097152"), FakeAnswer::withStatus(500),
+                             FakeAnswer::withStatus(500), FakeAnswer::ok("2097152 2097152")});
+        ClickLabel* info = f.okno.InfoDatovyLimit;
+
+        QVERIFY(f.okno.NactiDatovyLimit());
+        const int sirkaCisel = info->width();
+        QVERIFY(!f.okno.NactiDatovyLimit());
+
+        QCOMPARE(f.seams.messages.texts(), QStringList{kLimitNedostupny});
+        QCOMPARE(info->text(), kLimitNedostupny);
+        QVERIFY(!info->isHidden());
+        QCOMPARE(info->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(info->font().bold() && info->font().underline());
+        QCOMPARE(info->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(info->toolTip(), QStringLiteral("Znovunačíst informace o datovém limitu."));
+        QVERIFY(info->width() > sirkaCisel);
+        // "Zvýšit limit?" keeps its colour and moves after the longer text.
+        QCOMPARE(f.okno.LinkDatovyLimit->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(f.okno.LinkDatovyLimit->x(), info->x() + info->width() + 8);
+        QCOMPARE(f.okno.Stav.DatovyLimitCelkem, 2097152);
+
+        QTest::mouseClick(info, Qt::LeftButton);
+
+        QCOMPARE(info->text(), QStringLiteral("V těchto 15 dnech bylo přeneseno 2.00 MB z "
+                                              "datového limitu, který je 2.00 MB."));
+        QCOMPARE(info->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+        QVERIFY(!info->font().bold() && !info->font().underline());
+        QCOMPARE(info->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(info->toolTip().isEmpty());
+        QCOMPARE(f.okno.LinkDatovyLimit->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(f.okno.LinkDatovyLimit->x(), info->x() + info->width() + 8);
+    }
+
+    void aLimitAnswerWithoutFiguresHidesTheLabel() {
+        OknoFixture f;
+        pripraveno(f);
+        prihlasen(f);
+        limit(f).answerWith({FakeAnswer::ok("1 2"), FakeAnswer::ok("1 2 3")});
+        QVERIFY(f.okno.NactiDatovyLimit());
+        QVERIFY(!f.okno.NactiDatovyLimit());
+        QVERIFY(f.okno.InfoDatovyLimit->isHidden());
+        QVERIFY(!f.okno.LinkDatovyLimit->isHidden()); // left as it was
+        QCOMPARE(f.okno.Stav.DatovyLimitCelkem, 2);
+    }
+
+    // --- The login dialog -----------------------------------------------------------
+
+    void theLoginDialogStartsEmptyWithTheFocusWhereTyping() {
+        OknoFixture f;
+        TPrihlaseniForm& d = *f.okno.PrihlaseniForm;
+        QCOMPARE(d.size(), QSize(249, 195));
+        QCOMPARE(poradiTabulatoru(d.Jmeno, 5),
+                 (QList<QWidget*>{d.Jmeno, d.Heslo, d.ZapamatovatHeslo, d.TlacitkoOK,
+                                  d.TlacitkoCancel}));
+        QVERIFY(d.TlacitkoOK->isDefault());
+        QCOMPARE(d.Heslo->echoMode(), QLineEdit::Password);
+
+        for (const bool pevne : {true, false}) {
+            d.Jmeno->setReadOnly(pevne);
+            d.Heslo->setText(QStringLiteral("stare"));
+            d.ZapamatovatHeslo->setChecked(true);
+            d.show();
+            QVERIFY(d.Heslo->text().isEmpty());
+            QVERIFY(!d.ZapamatovatHeslo->isChecked());
+            QCOMPARE(d.focusWidget(), pevne ? d.Heslo : d.Jmeno);
+            d.hide();
+        }
+    }
+
+    void theLoginDialogRefusesCharactersTheServiceCannotTake_data() {
+        QTest::addColumn<QString>("jmeno");
+        QTest::addColumn<QString>("heslo");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Czech letters")
+            << QStringLiteral("Jiří Čech") << QStringLiteral("žluť€") << true;
+        QTest::newRow("a nick with a smiley") << QStringLiteral("jirka\u263A") << "x" << false;
+        QTest::newRow("a Cyrillic password") << "jirka" << QStringLiteral("пароль") << false;
+        QTest::newRow("a password with an emoji")
+            << "jirka" << QStringLiteral("a\U0001F600") << false;
+    }
+    void theLoginDialogRefusesCharactersTheServiceCannotTake() {
+        QFETCH(QString, jmeno);
+        QFETCH(QString, heslo);
+        QFETCH(bool, accepted);
+        OknoFixture f;
+        TPrihlaseniForm& d = *f.okno.PrihlaseniForm;
+        d.Jmeno->setReadOnly(false);
+        d.show();
+        d.Jmeno->setText(jmeno);
+        d.Heslo->setText(heslo);
+        QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+        QCOMPARE(d.isVisible(), !accepted);
+        QCOMPARE(f.seams.messages.shown.size(), accepted ? 0 : 1);
+        if (!accepted)
+            QCOMPARE(f.seams.messages.shown.first().caption, QStringLiteral("Chyba"));
+    }
+
+    void theRegistrationLinkOpensItsPageWithoutASession() {
+        OknoFixture f;
+        TPrihlaseniForm& d = *f.okno.PrihlaseniForm;
+        d.show();
+        QTest::mouseClick(d.InfoLink, Qt::LeftButton);
+        QCOMPARE(f.seams.browser.opened, QStringList{"http://www.snimora.cz/registr.php"});
+        QVERIFY(d.isVisible());
+    }
+};
+
+QTEST_MAIN(RelaceOknoTest)
+#include "tst_relace_okno.moc"

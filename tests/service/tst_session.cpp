@@ -1,0 +1,423 @@
+#include "platform/secrets/user_sealer.h"
+#include "platform/store/memory_settings_store.h"
+#include "service/session.h"
+#include "tests/service/recording_window.h"
+#include "tests/support/fake_http_client.h"
+#include "tests/support/scripted_seams.h"
+
+#include <QQueue>
+#include <QTest>
+
+using testing_support::FakeAnswer;
+using testing_support::FakeHttpClient;
+using Answer = SessionWindow::LoginAnswer;
+
+Q_DECLARE_METATYPE(FakeAnswer)
+
+namespace {
+
+const QString kRefused = QStringLiteral("Přihlášení se nezdařilo.");
+const QString kNoConnection =
+    QStringLiteral("Nepodařilo se navázat spojení se serverem pro přihlášení.");
+const QString kNoLimit = QStringLiteral(
+    "Nepodařilo se navázat spojení se serverem pro získání informace o datovém limitu.");
+
+// The windows as the session sees them: the chosen account, the login dialog
+// answering from a queue (empty = Zrušit), and what the labels were told.
+class ScriptedWindows final : public SessionWindow {
+public:
+    int chosenAccount() const override { return chosen; }
+    std::optional<Answer> askForLogin(const QString& nick, bool nickFixed) override {
+        asked.append(nick + (nickFixed ? QStringLiteral(" (fixed)") : QString()));
+        if (onAsk)
+            onAsk();
+        return answers.isEmpty() ? std::nullopt : answers.dequeue();
+    }
+    void showLoggedOut() override { events.append(QStringLiteral("logged out")); }
+    void showLoggedIn(const QString& nick) override {
+        events.append(QStringLiteral("logged in ") + nick);
+    }
+    void showDataLimitFigures(const QString& caption, bool reached) override {
+        events.append(caption + (reached ? QStringLiteral(" [red]") : QStringLiteral(" [blue]")));
+    }
+    void showDataLimitReloadLink(const QString& text) override {
+        events.append(QStringLiteral("reload link: ") + text);
+    }
+    void hideDataLimit() override { events.append(QStringLiteral("hidden")); }
+
+    int chosen = 0;
+    QQueue<std::optional<Answer>> answers;
+    std::function<void()> onAsk;
+    QStringList asked;
+    QStringList events;
+};
+
+struct Fixture {
+    RunState state;
+    RecordingWindow window;
+    ScriptedWindows windows;
+    testing_support::ScriptedSeams seams;
+    FakeHttpClient login, test, limit;
+    platform::MemorySettingsStore store;
+    std::unique_ptr<platform::SecretSealer> sealer = platform::makeRunOnlySealer();
+    AccountStore accounts{store, *sealer};
+    Session session{{state, window, windows, seams.seams(), login, test, limit, accounts}};
+
+    // Accounts "jirka" (slot 0) and "eva" (slot 1); jirka is chosen.
+    Fixture() {
+        accounts.appendAccount(0, QStringLiteral("jirka"));
+        accounts.appendAccount(1, QStringLiteral("eva"));
+    }
+
+    void loggedInAs(const QString& nick, const QString& sessid) {
+        state.Prezdivka = nick;
+        state.Sessid = sessid;
+    }
+    QStringList messages() const { return seams.messages.texts(); }
+    static QByteArray loginBody(const QByteArray& name, const QByteArray& pass) {
+        return "js=0&name=" + name + "&pass=" + pass + "&x=1&y=1\r\n";
+    }
+};
+
+FakeAnswer session(const QByteArray& sessid) {
+    return FakeAnswer::redirect("http://login.snimora.cz/" + sessid + "/unewest.php");
+}
+FakeAnswer refusal() {
+    return FakeAnswer::redirect("http://login.snimora.cz/~guest~/login/index.php?chyba=1");
+}
+
+} // namespace
+
+class SessionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // --- Keeping a session ----------------------------------------------------
+
+    void theSessionCheckDecidesWhetherASessionStays_data() {
+        QTest::addColumn<int>("earlierStatus");
+        QTest::addColumn<FakeAnswer>("answer");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("200 keeps it") << 0 << FakeAnswer::ok("ok") << true;
+        QTest::newRow("an empty 200 keeps it") << 0 << FakeAnswer::ok() << true;
+        QTest::newRow("a redirect drops it") << 200 << FakeAnswer::redirect("/login") << false;
+        QTest::newRow("403 drops it") << 200 << FakeAnswer::withStatus(403) << false;
+        QTest::newRow("no answer after an earlier 200 keeps it")
+            << 200 << FakeAnswer::noResponse() << true;
+        QTest::newRow("a reset after an earlier 200 keeps it")
+            << 200 << FakeAnswer::reset() << true;
+        QTest::newRow("no answer, never a response drops it")
+            << 0 << FakeAnswer::noResponse() << false;
+        QTest::newRow("no answer after an earlier 302 drops it")
+            << 302 << FakeAnswer::noResponse() << false;
+    }
+    void theSessionCheckDecidesWhetherASessionStays() {
+        QFETCH(int, earlierStatus);
+        QFETCH(FakeAnswer, answer);
+        QFETCH(bool, kept);
+        Fixture f;
+        f.loggedInAs("jirka", "abc123");
+        f.test.setLastStatus(earlierStatus);
+        f.test.answerWith({answer});
+
+        QCOMPARE(f.session.PrihlasUzivatele(-1), kept);
+
+        QCOMPARE(f.test.log, (QStringList{"close", "GET /abc123/export/init.php"}));
+        QCOMPARE(f.messages(), QStringList()); // the check shows nothing
+        QCOMPARE(f.state.Sessid, kept ? QStringLiteral("abc123") : QString());
+        if (kept) {
+            // Nothing else happens: no dialog, no labels, no data limit.
+            QCOMPARE(f.windows.events, QStringList());
+            QVERIFY(f.limit.log.isEmpty());
+            QVERIFY(f.seams.cursor.history.isEmpty());
+        } else {
+            // A new login follows at once; here the user cancels it.
+            QCOMPARE(f.windows.asked, QStringList{"jirka (fixed)"});
+            QCOMPARE(f.windows.events, QStringList{"logged out"});
+        }
+    }
+
+    void anotherChosenAccountDropsTheSessionWithoutARequest() {
+        Fixture f;
+        f.loggedInAs("eva", "evina-relace");
+        f.state.DatovyLimitCelkem = 100;
+        f.windows.answers.enqueue(Answer{"jirka", "heslo", false});
+        f.login.answerWith({session("nova")});
+        f.limit.answerWith({FakeAnswer::ok("1 2")});
+
+        QVERIFY(f.session.PrihlasUzivatele(-1));
+        QVERIFY(f.test.log.isEmpty());
+        QCOMPARE(f.state.Sessid, QStringLiteral("nova"));
+        QCOMPARE(f.state.Prezdivka, QStringLiteral("jirka"));
+    }
+
+    void withoutAChosenAccountNothingHappens() {
+        Fixture f;
+        f.loggedInAs("jirka", "abc");
+        f.windows.chosen = -1;
+        QVERIFY(!f.session.PrihlasUzivatele(-1));
+        QCOMPARE(f.state.Sessid, QStringLiteral("abc"));
+        QVERIFY(f.test.log.isEmpty() && f.login.log.isEmpty());
+        QVERIFY(f.windows.events.isEmpty() && f.seams.cursor.history.isEmpty());
+    }
+
+    // --- Logging in -----------------------------------------------------------------
+
+    void aRememberedPasswordLogsInWithoutTheDialog() {
+        Fixture f;
+        QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("tajné & 1+1")).isEmpty());
+        f.state.DatovyLimitCelkem = 5;
+        f.state.DatovyLimitPreneseno = 4;
+        f.login.answerWith({session("s3ss10n")});
+        f.limit.answerWith({FakeAnswer::ok("1048576 2097152")});
+        int limitDuringLogin = 0;
+        f.login.onSend = [&](const platform::HttpRequest&) {
+            limitDuringLogin = f.state.DatovyLimitCelkem;
+        };
+
+        QVERIFY(f.session.PrihlasUzivatele(-1));
+
+        QCOMPARE(f.windows.asked, QStringList());
+        QCOMPARE(f.login.log, (QStringList{"close", "POST /~guest~/login/index.php"}));
+        QCOMPARE(f.login.requests.first().body, Fixture::loginBody("jirka", "tajn%E9+%26+1%2B1"));
+        QCOMPARE(limitDuringLogin, -1); // a new login starts without figures
+        QCOMPARE(f.state.Sessid, QStringLiteral("s3ss10n"));
+        QCOMPARE(f.login.Tag, 0);
+        QCOMPARE(f.limit.log, (QStringList{"close", "GET /s3ss10n/export/limit.php"}));
+        QCOMPARE(f.windows.events,
+                 (QStringList{"logged out", "logged in jirka",
+                              "V těchto 15 dnech bylo přeneseno 1.00 MB z datového limitu, který "
+                              "je 2.00 MB. [blue]"}));
+        QCOMPARE(f.state.DatovyLimitPreneseno, 1048576);
+        QCOMPARE(f.state.DatovyLimitCelkem, 2097152);
+        QCOMPARE(f.seams.cursor.history, (QList<bool>{true, false}));
+        QCOMPARE(f.messages(), QStringList());
+        // The login and the limit each ran in the busy frame.
+        QCOMPARE(f.window.events.count("lock"), 2);
+        QCOMPARE(f.window.status, QString());
+        QVERIFY(!f.window.busy);
+    }
+
+    void aRefusedRememberedPasswordBringsTheDialogWithTheNickFixed() {
+        Fixture f;
+        QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("stare")).isEmpty());
+        f.login.answerWith({refusal(), session("ok1")});
+        f.windows.answers.enqueue(Answer{"jirka", "nove", false});
+        f.limit.answerWith({FakeAnswer::ok("1 2")});
+
+        QVERIFY(f.session.PrihlasUzivatele(-1));
+
+        QCOMPARE(f.messages(), QStringList{kRefused});
+        QCOMPARE(f.windows.asked, QStringList{"jirka (fixed)"});
+        QCOMPARE(f.login.requests.at(0).body, Fixture::loginBody("jirka", "stare"));
+        QCOMPARE(f.login.requests.at(1).body, Fixture::loginBody("jirka", "nove"));
+        // Not ticked: the stored password stays as it was.
+        QCOMPARE(f.accounts.password(0), QStringLiteral("stare"));
+    }
+
+    void aTickedPasswordIsStoredBeforeTheRequestEvenWhenRefused() {
+        Fixture f;
+        f.windows.chosen = 1; // eva
+        f.windows.answers.enqueue(Answer{"eva", "nove heslo", true});
+        f.login.answerWith({refusal()});
+        QString storedAtRequest;
+        f.login.onSend = [&](const platform::HttpRequest&) {
+            storedAtRequest = f.accounts.password(1);
+        };
+
+        QVERIFY(!f.session.PrihlasUzivatele(-1));
+
+        QCOMPARE(storedAtRequest, QStringLiteral("nove heslo"));
+        QCOMPARE(f.accounts.password(1), QStringLiteral("nove heslo"));
+        QVERIFY(f.accounts.password(0).isEmpty());
+        // Refused, then the dialog again, cancelled: logged out, no figures.
+        QCOMPARE(f.messages(), QStringList{kRefused});
+        QCOMPARE(f.windows.asked, (QStringList{"eva (fixed)", "eva (fixed)"}));
+        QCOMPARE(f.windows.events, QStringList{"logged out"});
+        QVERIFY(f.limit.log.isEmpty());
+        QVERIFY(f.state.Sessid.isEmpty());
+    }
+
+    void aLoginThatCannotReachTheServerEndsWithOneMessage_data() {
+        QTest::addColumn<FakeAnswer>("first");
+        QTest::addColumn<FakeAnswer>("second");
+        QTest::addColumn<QStringList>("log");
+        const QStringList twice{"close", "POST /~guest~/login/index.php",
+                                "POST /~guest~/login/index.php"};
+        QTest::newRow("no answer twice")
+            << FakeAnswer::noResponse() << FakeAnswer::noResponse() << twice;
+        QTest::newRow("500 twice")
+            << FakeAnswer::withStatus(500) << FakeAnswer::withStatus(500) << twice;
+        QTest::newRow("reset twice") << FakeAnswer::reset() << FakeAnswer::reset()
+                                     << QStringList{"close", "POST /~guest~/login/index.php",
+                                                    "close", "POST /~guest~/login/index.php"};
+        QTest::newRow("a location without a segment, twice")
+            << FakeAnswer::redirect("http://login.snimora.cz") << FakeAnswer::redirect("/")
+            << twice;
+        QTest::newRow("a segment that could forge a request, twice")
+            << FakeAnswer::redirect("http://h/a%0D%0AX:1/") << FakeAnswer::redirect("http://h/../")
+            << twice;
+    }
+    void aLoginThatCannotReachTheServerEndsWithOneMessage() {
+        QFETCH(FakeAnswer, first);
+        QFETCH(FakeAnswer, second);
+        QFETCH(QStringList, log);
+        Fixture f;
+        QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
+        f.login.answerWith({first, second});
+
+        QVERIFY(!f.session.PrihlasUzivatele(-1));
+
+        QCOMPARE(f.messages(), QStringList{kNoConnection});
+        QCOMPARE(f.login.log, log);
+        QCOMPARE(f.login.Tag, -1);
+        QCOMPARE(f.windows.asked, QStringList()); // no dialog after a failed transfer
+        QVERIFY(f.state.Sessid.isEmpty());
+        QVERIFY(f.limit.log.isEmpty());
+        QCOMPARE(f.seams.cursor.history, (QList<bool>{true, false}));
+    }
+
+    void anEmptyAnswerWithoutRedirectCountsAsRefused() {
+        Fixture f;
+        QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
+        f.login.answerWith({FakeAnswer::ok()});
+        QVERIFY(!f.session.PrihlasUzivatele(-1));
+        QCOMPARE(f.messages(), QStringList{kRefused});
+        QCOMPARE(f.windows.asked, QStringList{"jirka (fixed)"});
+    }
+
+    void addingAnAccountChecksTheNewSessionBeforeTheFigures_data() {
+        QTest::addColumn<FakeAnswer>("check");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("the check answers 200") << FakeAnswer::ok("ok") << true;
+        QTest::newRow("the check is redirected") << FakeAnswer::redirect("/~guest~/") << false;
+    }
+    void addingAnAccountChecksTheNewSessionBeforeTheFigures() {
+        QFETCH(FakeAnswer, check);
+        QFETCH(bool, result);
+        Fixture f;
+        f.loggedInAs("jirka", "stara");
+        f.windows.answers.enqueue(Answer{QStringLiteral("Jiří a"), "pw", true});
+        f.login.answerWith({session("nova")});
+        f.test.answerWith({check});
+        f.limit.answerWith({FakeAnswer::ok("1 2")});
+
+        QCOMPARE(f.session.PrihlasUzivatele(2), result);
+
+        QCOMPARE(f.windows.asked, QStringList{""}); // an empty nick to type
+        QCOMPARE(f.login.requests.first().body, Fixture::loginBody("Ji%F8%ED+a", "pw"));
+        QCOMPARE(f.accounts.password(2), QStringLiteral("pw"));
+        QCOMPARE(f.state.Prezdivka, QStringLiteral("Jiří a"));
+        QCOMPARE(f.test.log, (QStringList{"close", "GET /nova/export/init.php"}));
+        QCOMPARE(f.limit.log.isEmpty(), !result);
+    }
+
+    void cancellingWhileAddingLeavesTheLastTypedNickAndNoSession() {
+        Fixture f;
+        f.loggedInAs("jirka", "stara");
+        f.windows.answers.enqueue(Answer{"novy", "spatne", false});
+        f.login.answerWith({refusal()});
+        QVERIFY(!f.session.PrihlasUzivatele(2));
+        QCOMPARE(f.windows.asked, (QStringList{"", "novy"}));
+        QCOMPARE(f.state.Prezdivka, QStringLiteral("novy"));
+        QVERIFY(f.state.Sessid.isEmpty());
+    }
+
+    void aStoredNickTheServiceCannotReceiveIsNotSentChanged() {
+        Fixture f;
+        f.accounts.setNick(0, QStringLiteral("jirka\u263A"));
+        QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
+        QVERIFY(!f.session.PrihlasUzivatele(-1));
+        QVERIFY(f.login.log.isEmpty());
+        QCOMPARE(f.messages().size(), 1);
+        QVERIFY(f.messages().first().contains(QStringLiteral("jirka\u263A")));
+    }
+
+    // --- The data limit -------------------------------------------------------------
+
+    void theLimitAnswerAndTheFooter_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("transferred");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("footer");
+        const QString caption = QStringLiteral(
+            "V těchto 15 dnech bylo přeneseno %1 MB z datového limitu, který je %2 MB. [%3]");
+        QTest::newRow("below the limit") << QByteArray("1048576 2097152") << true << 1048576
+                                         << 2097152 << caption.arg("1.00", "2.00", "blue");
+        QTest::newRow("at the limit") << QByteArray("2097152 2097152") << true << 2097152 << 2097152
+                                      << caption.arg("2.00", "2.00", "red");
+        QTest::newRow("two zeros")
+            << QByteArray("0 0") << true << 0 << 0 << caption.arg("0.00", "0.00", "red");
+        QTest::newRow("line break after") << QByteArray("123 456\r\n") << true << 123 << 456
+                                          << caption.arg("0.00", "0.00", "blue");
+        QTest::newRow("runs of blanks and tabs")
+            << QByteArray("\t 1536000 \n\n 1048576000 ") << true << 1536000 << 1048576000
+            << caption.arg("1.46", "1000.00", "blue");
+        QTest::newRow("not a number") << QByteArray("abc 1048576") << true << 0 << 1048576
+                                      << caption.arg("0.00", "1.00", "blue");
+        QTest::newRow("beyond 32 bits")
+            << QByteArray("4294967296 5") << true << 0 << 5 << caption.arg("0.00", "0.00", "blue");
+        QTest::newRow("negative") << QByteArray("-1048576 10") << true << -1048576 << 10
+                                  << caption.arg("-1.00", "0.00", "blue");
+        QTest::newRow("one token") << QByteArray("123") << false << -1 << -1 << "hidden";
+        QTest::newRow("three tokens") << QByteArray("1 2 3") << false << -1 << -1 << "hidden";
+        QTest::newRow("an error page") << QByteArray("<html><body>Chyba serveru 500</body></html>")
+                                       << false << -1 << -1 << "hidden";
+        QTest::newRow("empty") << QByteArray() << false << -1 << -1 << "hidden";
+        QTest::newRow("a zero byte is no separator")
+            << QByteArray("1\0 2", 4) << true << 0 << 2 << caption.arg("0.00", "0.00", "blue");
+    }
+    void theLimitAnswerAndTheFooter() {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, result);
+        QFETCH(int, transferred);
+        QFETCH(int, limit);
+        QFETCH(QString, footer);
+        Fixture f;
+        f.loggedInAs("jirka", "abc");
+        f.limit.answerWith({FakeAnswer::ok(answer)});
+
+        QCOMPARE(f.session.NactiDatovyLimit(), result);
+        QCOMPARE(f.state.DatovyLimitPreneseno, transferred);
+        QCOMPARE(f.state.DatovyLimitCelkem, limit);
+        QCOMPARE(f.windows.events, QStringList{footer});
+        QCOMPARE(f.messages(), QStringList());
+        QCOMPARE(f.window.events.first(), QStringLiteral("save"));
+        QCOMPARE(f.window.events.last(), QStringLiteral("unlock"));
+    }
+
+    void aLimitThatCannotBeFetchedBecomesTheReloadLink() {
+        Fixture f;
+        f.loggedInAs("jirka", "abc");
+        f.state.DatovyLimitPreneseno = 10;
+        f.state.DatovyLimitCelkem = 20;
+        f.limit.answerWith({FakeAnswer::withStatus(500), FakeAnswer::withStatus(500)});
+
+        QVERIFY(!f.session.NactiDatovyLimit());
+
+        QCOMPARE(f.messages(), QStringList{kNoLimit});
+        QCOMPARE(f.windows.events, QStringList{"reload link: " + kNoLimit});
+        QCOMPARE(f.state.DatovyLimitPreneseno, 10); // the figures stay
+        QCOMPARE(f.state.DatovyLimitCelkem, 20);
+        // The link turned up while the window was still busy.
+        QVERIFY(!f.window.busy);
+    }
+
+    void theLimitWithoutASessionLogsInInstead() {
+        Fixture f;
+        QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
+        f.login.answerWith({session("s1")});
+        f.limit.answerWith({FakeAnswer::ok("5 10")});
+        QVERIFY(f.session.NactiDatovyLimit());
+        QCOMPARE(f.limit.log, (QStringList{"close", "GET /s1/export/limit.php"}));
+        QCOMPARE(f.state.DatovyLimitCelkem, 10);
+
+        Fixture cancelled;
+        QVERIFY(!cancelled.session.NactiDatovyLimit());
+        QVERIFY(cancelled.limit.log.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(SessionTest)
+#include "tst_session.moc"
