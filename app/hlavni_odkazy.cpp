@@ -12,6 +12,9 @@ QString THlavniForm::OdkazSluzby(int druh, bool bezObnovy) {
 
 void THlavniForm::OtevriOdkaz(int druh) {
     const QString adresa = OdkazSluzby(druh, false);
+    // The session check was cut short because the program is ending.
+    if (seams_.application.quitRequested())
+        return;
     if (adresa.isEmpty()) {
         zobrazChybu(QStringLiteral("Tento odkaz není definován."));
         return;

@@ -52,7 +52,8 @@ bool Session::PrihlasUzivatele(int index) {
         s.Sessid.clear(); // the session of another account
     s.Prezdivka = nick;
     if (!s.Sessid.isEmpty()) {
-        checkSession();
+        if (checkSession() == Check::Aborted)
+            return false;
         if (!s.Sessid.isEmpty())
             return true;
     }
@@ -65,6 +66,9 @@ bool Session::PrihlasUzivatele(int index) {
     p_.windows.showLoggedOut();
 
     for (;;) {
+        // A program that is ending asks nobody for a password any more.
+        if (ending())
+            break;
         if (password.isEmpty()) {
             const std::optional<SessionWindow::LoginAnswer> answer =
                 p_.windows.askForLogin(nick, chosenAccount);
@@ -92,9 +96,9 @@ bool Session::PrihlasUzivatele(int index) {
         password.clear();
     }
 
-    if (!chosenAccount && !s.Sessid.isEmpty())
-        checkSession();
-    if (!s.Sessid.isEmpty())
+    if (!chosenAccount && !s.Sessid.isEmpty() && checkSession() == Check::Aborted)
+        s.Sessid.clear();
+    if (!s.Sessid.isEmpty() && !ending())
         NactiDatovyLimit();
     p_.seams.cursor.setHourglass(false);
     return !s.Sessid.isEmpty();
@@ -126,14 +130,25 @@ bool Session::HTTPloginRedirect(const QByteArray& location) {
     return true;
 }
 
-void Session::checkSession() {
+bool Session::ending() const {
+    return p_.seams.application.quitRequested();
+}
+
+Session::Check Session::checkSession() {
     const TransferResult result = transfer(p_.test,
                                            platform::HttpRequest::get(service_requests::sessionPath(
                                                p_.state.Sessid, "/export/init.php")),
                                            service_requests::sessionCheck(), p_.seams.messages);
+    // The program is ending: nothing vouches for the session any more, and
+    // no new one is made.
+    if (result.aborted) {
+        p_.state.Sessid.clear();
+        return Check::Aborted;
+    }
     // A failure without any answer leaves the status of the previous one.
     if (!result.succeeded && p_.test.lastStatus() != kOk)
         p_.state.Sessid.clear();
+    return Check::Done;
 }
 
 bool Session::NactiDatovyLimit() {

@@ -45,7 +45,11 @@ public:
     static inline const QString kLoginRefused = QStringLiteral("Přihlášení se nezdařilo.");
 
 private:
-    void checkSession();
+    enum class Check { Done, Aborted };
+    // Empties Sessid when the service no longer knows it. Aborted: the
+    // program is ending, and the caller stops without another word.
+    Check checkSession();
+    bool ending() const;
     void sendLogin(const QString& nick, const QString& password);
     void remember(int slot, const QString& password);
     void showError(const QString& text);

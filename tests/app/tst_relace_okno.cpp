@@ -288,6 +288,20 @@ private slots:
         QCOMPARE(f.seams.dialogs.calls, 1);
     }
 
+    void aLinkOpensNothingOnceTheProgramIsEnding() {
+        OknoFixture f;
+        pripraveno(f);
+        prihlasen(f);
+        // The session check is cut short: the program was asked to end.
+        test(f).onSend = [&](const platform::HttpRequest&) { f.seams.application.requestQuit(); };
+        test(f).answerWith({FakeAnswer::ok()});
+        f.okno.OtevriOdkaz(1);
+        QCOMPARE(f.seams.browser.opened, QStringList());
+        QCOMPARE(f.seams.messages.texts(), QStringList());
+        QCOMPARE(f.seams.dialogs.calls, 0);
+        QVERIFY(login(f).log.isEmpty());
+    }
+
     void linksAndTheLimitWaitForTheReadyState() {
         OknoFixture f;
         f.okno.show();

@@ -69,6 +69,12 @@ struct Fixture {
         accounts.appendAccount(1, QStringLiteral("eva"));
     }
 
+    // The clients stop as the real ones do once the program is asked to end.
+    void endsWhenAsked() {
+        for (FakeHttpClient* client : {&login, &test, &limit})
+            client->abortWhen = [this] { return seams.application.quitRequested(); };
+    }
+
     void loggedInAs(const QString& nick, const QString& sessid) {
         state.Prezdivka = nick;
         state.Sessid = sessid;
@@ -331,6 +337,91 @@ private slots:
         QVERIFY(f.login.log.isEmpty());
         QCOMPARE(f.messages().size(), 1);
         QVERIFY(f.messages().first().contains(QStringLiteral("jirka\u263A")));
+    }
+
+    // --- The program ends while the session is at work -------------------------
+
+    void anEndingProgramStopsTheLoginQuietly_data() {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("during the session check") << "check" << -1 << false;
+        QTest::newRow("during the login with the remembered password") << "login" << -1 << false;
+        QTest::newRow("while the login dialog is up") << "dialog" << -1 << false;
+        QTest::newRow("while the refusal is shown") << "refusal" << -1 << false;
+        QTest::newRow("during a new account's second check") << "check" << 2 << false;
+        // The login itself went through; only the figures are missing.
+        QTest::newRow("during the figures after the login") << "limit" << -1 << true;
+    }
+    void anEndingProgramStopsTheLoginQuietly() {
+        QFETCH(QString, when);
+        QFETCH(int, index);
+        QFETCH(bool, loggedIn);
+        Fixture f;
+        f.endsWhenAsked();
+        const auto end = [&](const platform::HttpRequest&) { f.seams.application.requestQuit(); };
+        if (index < 0 && when != u"check")
+            QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
+        if (when == u"check" && index < 0) {
+            f.loggedInAs("jirka", "abc");
+            f.test.setLastStatus(200);
+            f.test.onSend = end;
+        } else if (when == u"check") {
+            f.windows.answers.enqueue(Answer{"novy", "pw", false});
+            f.login.answerWith({session("nova")});
+            f.test.setLastStatus(200); // an earlier check answered 200
+            f.test.onSend = end;
+        } else if (when == u"login") {
+            f.login.onSend = end;
+            f.login.answerWith({session("s1")});
+        } else if (when == u"dialog") {
+            f.login.answerWith({refusal(), session("s1")});
+            f.windows.onAsk = [&] { f.seams.application.requestQuit(); };
+            f.windows.answers.enqueue(Answer{"jirka", "nove", false});
+        } else if (when == u"refusal") {
+            f.login.answerWith({refusal()});
+            f.seams.messages.onShow = [&](const platform::Message&) {
+                f.seams.application.requestQuit();
+            };
+        } else if (when == u"limit") {
+            f.login.answerWith({session("s1")});
+            f.limit.onSend = end;
+            f.limit.answerWith({FakeAnswer::ok("1 2")});
+        }
+
+        QCOMPARE(f.session.PrihlasUzivatele(index), loggedIn);
+        QCOMPARE(f.state.Sessid.isEmpty(), !loggedIn);
+
+        // No message beyond what the service really answered, no new dialog,
+        // no second attempt, no figures.
+        const QStringList expected =
+            when == u"refusal" || when == u"dialog" ? QStringList{kRefused} : QStringList();
+        QCOMPARE(f.messages(), expected);
+        QCOMPARE(f.windows.asked.size(), when == u"dialog" || index >= 0 ? 1 : 0);
+        QVERIFY(f.login.requests.size() <= 1);
+        QVERIFY(f.test.requests.size() <= 1);
+        QVERIFY(f.limit.requests.size() <= 1);
+        QVERIFY(!f.windows.events.join(' ').contains(QStringLiteral("reload link")));
+        QVERIFY(!f.windows.events.contains(QStringLiteral("hidden")));
+        QCOMPARE(f.state.DatovyLimitCelkem, -1);
+        QVERIFY(!f.seams.cursor.hourglass);
+    }
+
+    void anEndingProgramFetchesNoFiguresAndShowsNoReloadLink() {
+        Fixture f;
+        f.endsWhenAsked();
+        f.loggedInAs("jirka", "abc");
+        f.state.DatovyLimitCelkem = 20;
+        f.limit.onSend = [&](const platform::HttpRequest&) { f.seams.application.requestQuit(); };
+        f.limit.answerWith({FakeAnswer::ok("1 2")});
+
+        QVERIFY(!f.session.NactiDatovyLimit());
+
+        QCOMPARE(f.messages(), QStringList());
+        QCOMPARE(f.windows.events, QStringList()); // the footer stays as it was
+        QCOMPARE(f.limit.requests.size(), 1);
+        QCOMPARE(f.state.DatovyLimitCelkem, 20);
+        QVERIFY(!f.window.busy);
     }
 
     // --- The data limit -------------------------------------------------------------
