@@ -33,6 +33,9 @@ class TInstalaceForm;
 class TNastaveniForm;
 class TNoveAlbumForm;
 class TPrihlaseniForm;
+namespace photos {
+class PripravaSeznamu;
+}
 
 inline const QString& kNazevAplikace = kApplicationTitle;
 
@@ -281,6 +284,7 @@ private:
     QListWidgetItem* polozka(int index) const;
     QList<QListWidgetItem*> vybranePolozkyPodleIndexu() const;
     void pridejFotky(const QStringList& cesty);
+    void pridejPripravenou(const QString& cesta, photos::PripravaSeznamu& priprava);
     void posunSeznamNaNovyRadek();
 
     void rozmistiRamec(); // header, footer and the step panels fill the window

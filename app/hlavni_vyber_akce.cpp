@@ -2,8 +2,8 @@
 // the checks of "Pokračovat >".
 #include "app/hlavni.h"
 #include "app/texty.h"
+#include "photos/list_preparation.h"
 #include "photos/photo_batch.h"
-#include "photos/photo_loader.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -48,25 +48,31 @@ QList<QListWidgetItem*> THlavniForm::vybranePolozkyPodleIndexu() const {
 }
 
 void THlavniForm::PridejFotku(const QString& cesta) {
+    photos::PripravaSeznamu priprava(QStringList{cesta});
+    pridejPripravenou(cesta, priprava);
+}
+
+// The photo is read by `priprava`, possibly while earlier photos were being
+// added; the window lets its events run while it waits.
+void THlavniForm::pridejPripravenou(const QString& cesta, photos::PripravaSeznamu& priprava) {
     seams_.cursor.setHourglass(true);
     setStatusText(QStringLiteral("Načítám fotku : ") + cesta);
     seams_.pump.processPendingEvents();
 
-    platform::Image fotka = photos::NactiFotku(cesta);
-    if (!fotka.isValid()) {
+    const photos::FotkaNaSeznamu fotka =
+        priprava.dalsi([this] { seams_.pump.processPendingEvents(); });
+    if (!fotka.nactena) {
         zobrazChybu(kNepodporovanyFormat);
         setStatusText(QString());
         seams_.cursor.setHourglass(false);
         return;
     }
-    FotkaZaznam zaznam{photos::textRozmeru(fotka.width(), fotka.height(), 0), cesta, 0};
+    FotkaZaznam zaznam{photos::textRozmeru(fotka.sirka, fotka.vyska, 0), cesta, 0};
 
     setStatusText(QStringLiteral("Vytvářím náhled : ") + cesta);
     seams_.pump.processPendingEvents();
 
-    // The decoded photo is needed only for its size, which the record now
-    // holds, so the thumbnail is made from it directly instead of a copy.
-    VyberFotekNahledy.append(QPixmap::fromImage(photos::nahledNaSeznam(std::move(fotka), 0)));
+    VyberFotekNahledy.append(QPixmap::fromImage(fotka.nahled));
 
     auto* nova = new QListWidgetItem(QIcon(VyberFotekNahledy.last()), QString());
     nova->setData(kRoleZaznam, QVariant::fromValue(zaznam));
@@ -81,11 +87,16 @@ void THlavniForm::PridejFotku(const QString& cesta) {
     seams_.cursor.setHourglass(false);
 }
 
-// Adds the photos in order; together they are one batch of photo work.
+// Adds the photos in order; together they are one batch of photo work, read
+// ahead of the list. Once the program is ending, the rest is left unread.
 void THlavniForm::pridejFotky(const QStringList& cesty) {
     const photos::PhotoBatch davka;
-    for (const QString& cesta : cesty)
-        PridejFotku(cesta);
+    photos::PripravaSeznamu priprava(cesty);
+    for (const QString& cesta : cesty) {
+        if (seams_.application.quitRequested())
+            break;
+        pridejPripravenou(cesta, priprava);
+    }
 }
 
 // Scrolls down by one icon row for every full row of photos, so the row of
@@ -118,19 +129,19 @@ void THlavniForm::OtocFotku(int index, int smer) {
     if (!p || (smer != 1 && smer != -1))
         return;
     FotkaZaznam zaznam = p->data(kRoleZaznam).value<FotkaZaznam>();
+    const int otoceni = photos::pootoc(zaznam.Otoceni, smer);
 
-    // Every turn decodes the photo afresh: the file may have changed or gone.
-    platform::Image fotka = photos::NactiFotku(zaznam.Soubor);
-    if (!fotka.isValid()) {
+    // Every turn reads the photo afresh: the file may have changed or gone.
+    const photos::FotkaNaSeznamu fotka = photos::nactiNaSeznam(zaznam.Soubor, otoceni);
+    if (!fotka.nactena) {
         zobrazChybu(kFotkaNenalezena);
         OdeberFotku(index);
         return;
     }
-    zaznam.Rozmery = photos::textRozmeru(fotka.width(), fotka.height(), zaznam.Otoceni + smer);
-    zaznam.Otoceni = photos::pootoc(zaznam.Otoceni, smer);
+    zaznam.Rozmery = photos::textRozmeru(fotka.sirka, fotka.vyska, otoceni);
+    zaznam.Otoceni = otoceni;
 
-    VyberFotekNahledy.append(
-        QPixmap::fromImage(photos::nahledNaSeznam(std::move(fotka), zaznam.Otoceni)));
+    VyberFotekNahledy.append(QPixmap::fromImage(fotka.nahled));
     p->setData(kRoleZaznam, QVariant::fromValue(zaznam));
     p->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(index));
     p->setIcon(QIcon(VyberFotekNahledy.last()));

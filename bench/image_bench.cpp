@@ -11,6 +11,7 @@
 // runs measure the neighbours.
 #include "bench/bench_photos.h"
 #include "photos/fit.h"
+#include "photos/list_photo.h"
 #include "photos/photo_batch.h"
 #include "photos/photo_encoder.h"
 #include "photos/photo_loader.h"
@@ -49,6 +50,13 @@ using Clock = std::chrono::steady_clock;
 void oursThumbnail(const QString& path, Image&) {
     Image image = photos::NactiFotku(path);
     photos::VytvorNahled(image, photos::kThumbnailBackground);
+}
+
+// The photo list's thumbnail: the size from the file, the pixels from a
+// reduced decode.
+void oursListThumbnail(const QString& path, Image&) {
+    if (!photos::nactiNaSeznam(path, 0).nactena)
+        std::fprintf(stderr, "reading failed\n");
 }
 
 void oursUpload(const QString& path, Image&) {
@@ -141,10 +149,11 @@ template <typename Measure> Figures fastestOf(Measure measure) {
 
 // The batch is what the program opens around a run of photos.
 int runWorker(const QString& work, const QStringList& files) {
-    void (*step)(const QString&, Image&) = work == "ours-thumbnail"    ? oursThumbnail
-                                           : work == "ours-upload"     ? oursUpload
-                                           : work == "floor-thumbnail" ? floorThumbnail
-                                                                       : floorUpload;
+    void (*step)(const QString&, Image&) = work == "ours-thumbnail"        ? oursThumbnail
+                                           : work == "ours-list-thumbnail" ? oursListThumbnail
+                                           : work == "ours-upload"         ? oursUpload
+                                           : work == "floor-thumbnail"     ? floorThumbnail
+                                                                           : floorUpload;
     const photos::PhotoBatch batch;
     Image scratch;
     for (const QString& file : files)
@@ -249,6 +258,7 @@ int main(int argc, char** argv) {
 
         const Figures floorA = worker("floor-thumbnail");
         const Figures oursA = worker("ours-thumbnail");
+        const Figures listA = worker("ours-list-thumbnail");
         const Figures vipsA = peer([&](const std::string& f) {
             return std::vector<std::string>{"vipsthumbnail", f,    "-s",
                                             "100x100",       "-o", out.toStdString() + "[Q=90]"};
@@ -260,7 +270,8 @@ int main(int argc, char** argv) {
         });
         std::printf(" (a) load + thumbnail 100 x 100\n");
         printRow("floor", floorA, floorA);
-        printRow("snimora", oursA, floorA);
+        printRow("snimora, whole photo", oursA, floorA);
+        printRow("snimora, list (reduced)", listA, floorA);
         printRow("vipsthumbnail", vipsA, floorA);
         printRow("convert", convertA, floorA);
 

@@ -1,7 +1,6 @@
 #include "photos/fotka_zaznam.h"
 
-#include "photos/rotation.h"
-#include "photos/thumbnail.h"
+#include <utility>
 
 namespace photos {
 
@@ -14,12 +13,6 @@ QString textRozmeru(int sirka, int vyska, int otoceni) {
 int pootoc(int otoceni, int smer) {
     const int nove = otoceni + smer;
     return (nove == 4 || nove == -4) ? 0 : nove;
-}
-
-QImage nahledNaSeznam(platform::Image fotka, int otoceni) {
-    VytvorNahled(fotka, kThumbnailBackground);
-    applyRotation(fotka, otoceni);
-    return fotka.toQImage();
 }
 
 } // namespace photos

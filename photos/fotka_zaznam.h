@@ -1,14 +1,12 @@
 #pragma once
 
-#include "platform/image/image.h"
-
 #include <QImage>
 #include <QMetaType>
 #include <QString>
 
 // The record of one photo on the list; its list item owns it.
 struct FotkaZaznam {
-    QString Rozmery; // "1600x1200": the decoded size, as the photo's turns show it
+    QString Rozmery; // "1600x1200": the size upright, as the file stands it and the turns show it
     QString Soubor;  // the path exactly as it was given (dialog, drop, command line)
     int Otoceni = 0; // quarter turns, clockwise positive, always -3 ... 3
 };
@@ -21,9 +19,5 @@ QString textRozmeru(int sirka, int vyska, int otoceni);
 
 // Adds one quarter turn (+1 right, -1 left) and wraps a full turn to 0.
 int pootoc(int otoceni, int smer);
-
-// The list's 100 x 100 picture of a decoded photo: the thumbnail on white,
-// turned by the photo's rotation. Consumes the photo.
-QImage nahledNaSeznam(platform::Image fotka, int otoceni);
 
 } // namespace photos

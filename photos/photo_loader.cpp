@@ -2,22 +2,55 @@
 
 #include "photos/photo_extension.h"
 
-namespace photos {
+#include <optional>
 
-platform::Image NactiFotku(const QString& path) {
-    using Format = platform::Image::Format;
+namespace photos {
+namespace {
+
+using Format = platform::Image::Format;
+
+enum class Reader { Bmp, ImageLayer };
+
+struct Decoder {
+    Reader reader;
+    Format format = Format::Jpeg;
+};
+
+std::optional<Decoder> decoderFor(const QString& path) {
     const QString extension = photoExtension(path).toLower();
     if (extension == u".bmp")
-        return platform::Image::loadBmp(path);
+        return Decoder{Reader::Bmp};
     if (extension == u".jpg" || extension == u".jpeg")
-        return platform::Image::load(path, Format::Jpeg);
+        return Decoder{Reader::ImageLayer, Format::Jpeg};
     if (extension == u".gif")
-        return platform::Image::load(path, Format::Gif);
+        return Decoder{Reader::ImageLayer, Format::Gif};
     if (extension == u".tif")
-        return platform::Image::load(path, Format::Tiff);
+        return Decoder{Reader::ImageLayer, Format::Tiff};
     if (extension == u".png")
-        return platform::Image::load(path, Format::Png);
-    return {};
+        return Decoder{Reader::ImageLayer, Format::Png};
+    return std::nullopt;
+}
+
+} // namespace
+
+platform::Image NactiFotku(const QString& path) {
+    const std::optional<Decoder> decoder = decoderFor(path);
+    if (!decoder)
+        return {};
+    if (decoder->reader == Reader::Bmp)
+        return platform::Image::loadBmp(path);
+    return platform::Image::load(path, decoder->format);
+}
+
+platform::Image::Reduced NactiFotkuZmensenou(const QString& path, int longerSide) {
+    const std::optional<Decoder> decoder = decoderFor(path);
+    if (!decoder)
+        return {};
+    if (decoder->reader == Reader::ImageLayer)
+        return platform::Image::loadReduced(path, decoder->format, longerSide);
+    platform::Image bitmap = platform::Image::loadBmp(path);
+    const int width = bitmap.width(), height = bitmap.height();
+    return {std::move(bitmap), width, height};
 }
 
 } // namespace photos

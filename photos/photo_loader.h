@@ -11,6 +11,14 @@ namespace photos {
 // layer, which falls back to the other formats when the file is misnamed.
 // Any other extension, or a file that cannot be read or decoded, gives an
 // empty image; nothing is reported here, the caller words the failure.
+// The pixels are as the file stores them; orientationTag() tells how to
+// stand them upright, which the thumbnail, the preview and the upload's
+// shrink do (thumbnail.h, upload_photo.h).
 platform::Image NactiFotku(const QString& path);
+
+// The same file decoded for a thumbnail: a JPEG at a reduced scale whose
+// longer side is still at least `longerSide` pixels, the other formats at full
+// size (Image::loadReduced); the photo's size in its file comes with it.
+platform::Image::Reduced NactiFotkuZmensenou(const QString& path, int longerSide);
 
 } // namespace photos

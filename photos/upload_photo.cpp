@@ -2,36 +2,50 @@
 
 #include "photos/fit.h"
 #include "photos/thumbnail.h"
+#include "platform/image/orientation.h"
 
 #include <algorithm>
 
 namespace photos {
+namespace {
+
+// The upright size `fitted` as the stored pixels lie.
+std::pair<int, int> storedSize(const platform::Image& fotka, const FittedSize& fitted) {
+    if (platform::OrientedLayout(fotka.orientationTag(), 0, 0).swapsSides())
+        return {fitted.height, fitted.width};
+    return {fitted.width, fitted.height};
+}
+
+} // namespace
 
 platform::Image nahledFotky(const platform::Image& fotka, std::uint32_t colour) {
     const FittedSize fitted =
-        PrizpusobRozmery(fotka.width(), fotka.height(), kThumbnailBox, kThumbnailBox);
+        PrizpusobRozmery(fotka.uprightWidth(), fotka.uprightHeight(), kThumbnailBox, kThumbnailBox);
     // Resampling the photo to the fitted size first is what VytvorNahled's own
     // resample does (into 24 bits for a palette photo); it then finds the size
-    // already right and only adds margins.
-    platform::Image nahled = !fitted.changed ? platform::Image()
-                             : fotka.bitsPerPixel() == 24
-                                 ? fotka.resampled(fitted.width, fitted.height)
-                                 : fotka.resampledRgb(fitted.width, fitted.height);
+    // already right and only stands it upright and adds margins.
+    const auto [width, height] = storedSize(fotka, fitted);
+    platform::Image nahled = !fitted.changed              ? platform::Image()
+                             : fotka.bitsPerPixel() == 24 ? fotka.resampled(width, height)
+                                                          : fotka.resampledRgb(width, height);
     if (!nahled.isValid())
         nahled = fotka.copy();
     VytvorNahled(nahled, colour);
     return nahled;
 }
 
+// The fit is the upright photo's, so what is sent has the size the list
+// showed; the pixels are stood upright once they are small.
 bool zmensiProUpload(platform::Image& fotka, const platform::Image::Progress& progress) {
     const FittedSize fitted =
-        PrizpusobRozmery(fotka.width(), fotka.height(), kUploadBox, kUploadBox);
-    if (!fitted.changed)
-        return false;
-    constexpr float kProgressStepPercent = 1.0f;
-    fotka.resample(std::max(fitted.width, 1), std::max(fitted.height, 1), progress,
-                   kProgressStepPercent);
-    return true;
+        PrizpusobRozmery(fotka.uprightWidth(), fotka.uprightHeight(), kUploadBox, kUploadBox);
+    if (fitted.changed) {
+        const auto [width, height] = storedSize(fotka, fitted);
+        constexpr float kProgressStepPercent = 1.0f;
+        fotka.resample(std::max(width, 1), std::max(height, 1), progress, kProgressStepPercent);
+    }
+    fotka.applyOrientation();
+    return fitted.changed;
 }
 
 } // namespace photos

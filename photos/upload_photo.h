@@ -12,15 +12,17 @@ namespace photos {
 // Photos are sent shrunk to fit this box, never enlarged.
 inline constexpr int kUploadBox = 800;
 
-// The preview of the photo being sent: its thumbnail on `colour`, the same
-// pixels that VytvorNahled makes of a copy, but made from a reduced copy so
-// that the photo is neither changed nor duplicated at full size.
+// The preview of the photo being sent: its thumbnail on `colour`, upright,
+// the same pixels that VytvorNahled makes of a copy, but made from a reduced
+// copy so that the photo is neither changed nor duplicated at full size.
 platform::Image nahledFotky(const platform::Image& fotka, std::uint32_t colour);
 
-// Shrinks the photo to fit kUploadBox x kUploadBox with one bicubic resample
-// that calls `progress` each time another 1 % of the output pixels is done.
-// Returns false, changing nothing, when the photo already fits. A photo so
-// long and thin that a fitted side would be 0 keeps a side of 1 pixel.
+// Shrinks the photo, as it stands upright, to fit kUploadBox x kUploadBox with
+// one bicubic resample that calls `progress` each time another 1 % of the
+// output pixels is done, and stands the result upright (orientation tag 1).
+// Returns false when the photo already fits: then it is only stood upright.
+// A photo so long and thin that a fitted side would be 0 keeps a side of 1
+// pixel.
 bool zmensiProUpload(platform::Image& fotka, const platform::Image::Progress& progress);
 
 } // namespace photos

@@ -11,7 +11,7 @@ packages=(
   # Qt's own dialogs and buttons in Czech (qtbase_cs.qm)
   qt6-translations-l10n
   libcurl4-openssl-dev
-  libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev
+  libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libexif-dev
   libsodium-dev
   # local service
   libmicrohttpd-dev libsqlite3-dev

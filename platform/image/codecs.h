@@ -11,6 +11,9 @@
 namespace platform::codecs {
 
 Image decodeJpeg(QByteArrayView bytes);
+// Decoded at the smallest of 1/8, 1/4, 1/2 of each side whose longer side is
+// still at least `longerSide` (full size when none is, or for 0).
+Image::Reduced decodeJpegReduced(QByteArrayView bytes, int longerSide);
 Image decodeGif(QByteArrayView bytes);
 Image decodePng(QByteArrayView bytes);
 Image decodeTiff(QByteArrayView bytes);

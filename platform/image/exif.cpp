@@ -1,57 +1,63 @@
 #include "platform/image/exif.h"
 
-#include <cstdint>
+#include <QByteArray>
+
+#include <libexif/exif-data.h>
+#include <libexif/exif-utils.h>
 
 namespace platform {
 namespace {
 
-class TiffReader {
-public:
-    TiffReader(QByteArrayView bytes, bool littleEndian) : bytes_(bytes), little_(littleEndian) {}
+constexpr QByteArrayView kExifHeader("Exif\0\0", 6);
+// EXIF is made to fit one APP1 segment (64 KiB); a larger block (a PNG chunk
+// may be any size) is not read at all.
+constexpr qsizetype kMaxBlock = 1 << 20;
 
-    bool has(qsizetype at, qsizetype count) const {
-        return at >= 0 && count >= 0 && at <= bytes_.size() - count;
+// One block as libexif reads it: nothing added to make it "follow the
+// specification", released when done.
+class ExifBlock {
+public:
+    explicit ExifBlock(QByteArrayView block) : data_(exif_data_new()) {
+        if (!data_)
+            return;
+        exif_data_unset_option(data_, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+        exif_data_load_data(data_, reinterpret_cast<const unsigned char*>(block.data()),
+                            static_cast<unsigned int>(block.size()));
     }
-    std::uint16_t u16(qsizetype at) const {
-        const auto a = std::uint8_t(bytes_[at]), b = std::uint8_t(bytes_[at + 1]);
-        return std::uint16_t(little_ ? a | b << 8 : a << 8 | b);
+    ~ExifBlock() {
+        if (data_)
+            exif_data_unref(data_);
     }
-    std::uint32_t u32(qsizetype at) const {
-        return little_ ? std::uint32_t(u16(at)) | std::uint32_t(u16(at + 2)) << 16
-                       : std::uint32_t(u16(at)) << 16 | std::uint32_t(u16(at + 2));
+    ExifBlock(const ExifBlock&) = delete;
+    ExifBlock& operator=(const ExifBlock&) = delete;
+
+    int orientation() const {
+        if (!data_)
+            return 1;
+        const ExifEntry* entry =
+            exif_content_get_entry(data_->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+        if (!entry || entry->format != EXIF_FORMAT_SHORT || !entry->data || entry->size < 2)
+            return 1;
+        const int value = exif_get_short(entry->data, exif_data_get_byte_order(data_));
+        return value >= 1 && value <= 8 ? value : 1;
     }
 
 private:
-    QByteArrayView bytes_;
-    bool little_;
+    ExifData* data_;
 };
 
 } // namespace
 
-int exifOrientation(QByteArrayView exif) {
-    if (exif.startsWith(QByteArrayView("Exif\0\0", 6)))
-        exif = exif.sliced(6);
-    if (exif.size() < 8)
+int exifOrientation(QByteArrayView block) {
+    if (block.isEmpty() || block.size() > kMaxBlock)
         return 1;
-    const bool little = exif.startsWith(QByteArrayView("II*\0", 4));
-    if (!little && !exif.startsWith(QByteArrayView("MM\0*", 4)))
-        return 1;
-    const TiffReader tiff(exif, little);
-    const qsizetype directory = tiff.u32(4);
-    if (!tiff.has(directory, 2))
-        return 1;
-    const int entries = tiff.u16(directory);
-    for (int i = 0; i < entries; ++i) {
-        const qsizetype entry = directory + 2 + 12 * qsizetype(i);
-        if (!tiff.has(entry, 12))
-            return 1;
-        constexpr std::uint16_t kOrientation = 274, kShort = 3;
-        if (tiff.u16(entry) == kOrientation && tiff.u16(entry + 2) == kShort) {
-            const int value = tiff.u16(entry + 8);
-            return value >= 1 && value <= 8 ? value : 1;
-        }
+    // libexif finds the block by its header; PNG's chunk starts without it.
+    QByteArray withHeader;
+    if (!block.startsWith(kExifHeader)) {
+        withHeader = kExifHeader.toByteArray() + block.toByteArray();
+        block = withHeader;
     }
-    return 1;
+    return ExifBlock(block).orientation();
 }
 
 } // namespace platform

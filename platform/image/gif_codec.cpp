@@ -1,4 +1,5 @@
 #include "platform/image/codecs.h"
+#include "platform/image/decode_turn.h"
 #include "platform/image/image_limits.h"
 
 #include <algorithm>
@@ -85,8 +86,10 @@ Image readFirstFrame(GifFileType* gif, std::int64_t inputBytes, int transparentI
     }
     if (transparentIndex >= 0 && transparentIndex < palette.size())
         palette[transparentIndex] = qRgb(255, 255, 255);
-    if (!decodeFitsBudget(inputBytes, rasterBytes(width, height, false), frame.Width))
+    const std::int64_t raster = rasterBytes(width, height, false);
+    if (!decodeFitsBudget(inputBytes, raster, frame.Width))
         return {};
+    const DecodeTurn turn(inputBytes + raster + frame.Width);
     Image image = Image::blank(width, height, depthForColours(int(palette.size())), palette);
     if (!image.isValid())
         return {};

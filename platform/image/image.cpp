@@ -1,6 +1,7 @@
 #include "platform/image/image.h"
 
 #include "platform/image/image_limits.h"
+#include "platform/image/orientation.h"
 #include "platform/image/palette_match.h"
 #include "platform/image/transparency.h"
 
@@ -74,6 +75,12 @@ bool Image::isGreyscale() const {
     return true;
 }
 
+void Image::takeSettingsOf(const Image& source) {
+    jpegQuality_ = source.jpegQuality_;
+    setDpi(source.dpiX_, source.dpiY_);
+    orientationTag_ = source.orientationTag_;
+}
+
 void Image::setDpi(int x, int y) {
     if (x > 0 && y > 0) {
         dpiX_ = x;
@@ -104,9 +111,7 @@ Image Image::copy() const {
     if (!duplicate.isValid())
         return {};
     std::memcpy(duplicate.pixels_.data(), pixels_.data(), pixels_.size());
-    duplicate.jpegQuality_ = jpegQuality_;
-    duplicate.setDpi(dpiX_, dpiY_);
-    duplicate.orientationTag_ = orientationTag_;
+    duplicate.takeSettingsOf(*this);
     return duplicate;
 }
 
@@ -128,9 +133,7 @@ Image Image::toRgb() const {
             to[2] = std::uint8_t(qBlue(colour));
         }
     }
-    rgb.jpegQuality_ = jpegQuality_;
-    rgb.setDpi(dpiX_, dpiY_);
-    rgb.orientationTag_ = orientationTag_;
+    rgb.takeSettingsOf(*this);
     return rgb;
 }
 
@@ -163,9 +166,7 @@ bool Image::expandCanvas(int left, int top, int right, int bottom, std::uint32_t
     for (int y = 0; y < height_; ++y)
         std::memcpy(expanded.scanLine(y + top) + left * bytesPerPixel, scanLine(y), bytesPerLine());
 
-    expanded.jpegQuality_ = jpegQuality_;
-    expanded.setDpi(dpiX_, dpiY_);
-    expanded.orientationTag_ = orientationTag_;
+    expanded.takeSettingsOf(*this);
     *this = std::move(expanded);
     return true;
 }
@@ -187,6 +188,29 @@ template <typename Target> void turnPixels(const Image& source, Image& turned, T
 
 } // namespace
 
+int Image::uprightWidth() const {
+    return OrientedLayout(orientationTag_, width_, height_).width();
+}
+
+int Image::uprightHeight() const {
+    return OrientedLayout(orientationTag_, width_, height_).height();
+}
+
+void Image::applyOrientation() {
+    if (!isValid() || orientationTag_ == 1)
+        return;
+    const OrientedLayout layout(orientationTag_, width_, height_);
+    Image upright = blank(layout.width(), layout.height(), bitsPerPixel_, palette_);
+    if (!upright.isValid())
+        return;
+    turnPixels(*this, upright, [&layout](int x, int y) { return layout.place(x, y); });
+    upright.takeSettingsOf(*this);
+    if (layout.swapsSides())
+        upright.setDpi(dpiY_, dpiX_);
+    upright.orientationTag_ = 1;
+    *this = std::move(upright);
+}
+
 void Image::rotateLeft() {
     if (!isValid())
         return;
@@ -196,9 +220,8 @@ void Image::rotateLeft() {
     const int w = width_;
     // Counter-clockwise: the top-right corner becomes the top-left one.
     turnPixels(*this, turned, [w](int x, int y) { return std::pair{y, w - 1 - x}; });
-    turned.jpegQuality_ = jpegQuality_;
+    turned.takeSettingsOf(*this);
     turned.setDpi(dpiY_, dpiX_);
-    turned.orientationTag_ = orientationTag_;
     *this = std::move(turned);
 }
 
@@ -211,9 +234,8 @@ void Image::rotateRight() {
     const int h = height_;
     // Clockwise: the top-left corner becomes the top-right one.
     turnPixels(*this, turned, [h](int x, int y) { return std::pair{h - 1 - y, x}; });
-    turned.jpegQuality_ = jpegQuality_;
+    turned.takeSettingsOf(*this);
     turned.setDpi(dpiY_, dpiX_);
-    turned.orientationTag_ = orientationTag_;
     *this = std::move(turned);
 }
 

@@ -52,6 +52,17 @@ public:
     static Image load(const QString& path, Format first);
     static Image decode(QByteArrayView bytes, Format first);
 
+    // A picture of a photo decoded for showing small, and the size of the
+    // photo in its file (stored orientation, before any reduction).
+    struct Reduced;
+    // The same decode at the smallest scale the format can decode at directly
+    // whose longer side is still at least `longerSide`: a JPEG at 1/2, 1/4 or
+    // 1/8 of each side (rounded up), every other format at full size. Much
+    // faster for a JPEG, and exact where it counts: the size comes from the
+    // file, not from the reduced pixels.
+    static Reduced loadReduced(const QString& path, Format first, int longerSide);
+    static Reduced decodeReduced(QByteArrayView bytes, Format first, int longerSide);
+
     // A BMP file read by Qt's BMP reader, taken over as 24 bits per pixel.
     static Image loadBmp(const QString& path);
     // Takes over the pixels of a bitmap as 24 bits per pixel, transparent
@@ -71,11 +82,18 @@ public:
     void setDpi(int x, int y);
 
     // How the file asks these pixels to be turned to stand upright, as an
-    // EXIF/TIFF orientation value (1-8; 1 = as they are). Decoding reports it
-    // and nothing applies it yet. A TIFF's own tag is applied while decoding,
-    // so its pixels report 1.
+    // EXIF/TIFF orientation value (1-8; 1 = as they are). Decoding reports it;
+    // applyOrientation() applies it. A TIFF's own tag is applied while
+    // decoding, so its pixels report 1.
     int orientationTag() const { return orientationTag_; }
     void setOrientationTag(int tag) { orientationTag_ = tag >= 1 && tag <= 8 ? tag : 1; }
+    // The size once the orientation is applied.
+    int uprightWidth() const;
+    int uprightHeight() const;
+    // Turns and mirrors the pixels as orientationTag() asks (width and height
+    // swap for 5-8), which then reports 1. One pass over the pixels: meant for
+    // pictures already shrunk, not for a photo at full size.
+    void applyOrientation();
 
     // Row y: 3 bytes (R, G, B) per pixel at 24 bits, else one palette index
     // per pixel whatever the depth. Rows are packed without padding.
@@ -125,6 +143,8 @@ public:
 
 private:
     Image resampledInto(Image target, const Progress& progress, float stepPercent) const;
+    // Quality, resolution and orientation of `source`.
+    void takeSettingsOf(const Image& source);
 
     int width_ = 0;
     int height_ = 0;
@@ -135,6 +155,12 @@ private:
     int orientationTag_ = 1;
     QList<QRgb> palette_;
     RasterBuffer pixels_;
+};
+
+struct Image::Reduced {
+    Image image; // empty when the file cannot be read or decoded
+    int fileWidth = 0;
+    int fileHeight = 0;
 };
 
 // 256 grey levels: the palette of greyscale images.

@@ -1,4 +1,5 @@
 #include "platform/image/codecs.h"
+#include "platform/image/decode_turn.h"
 #include "platform/image/image.h"
 #include "platform/image/image_limits.h"
 
@@ -39,14 +40,25 @@ void allowQtToHoldTheLargestImage() {
 } // namespace
 
 Image Image::decode(QByteArrayView bytes, Format first) {
-    if (Image image = decodeAs(bytes, first); image.isValid())
-        return image;
+    return decodeReduced(bytes, first, 0).image;
+}
+
+Image::Reduced Image::decodeReduced(QByteArrayView bytes, Format first, int longerSide) {
+    const auto decodeReducedAs = [bytes, longerSide](Format format) -> Reduced {
+        if (format == Format::Jpeg)
+            return codecs::decodeJpegReduced(bytes, longerSide);
+        Image image = decodeAs(bytes, format);
+        const int width = image.width(), height = image.height();
+        return {std::move(image), width, height};
+    };
+    if (Reduced decoded = decodeReducedAs(first); decoded.image.isValid())
+        return decoded;
     constexpr std::array kFallbackOrder{Format::Jpeg, Format::Gif, Format::Png, Format::Tiff};
     for (Format format : kFallbackOrder) {
         if (format == first)
             continue;
-        if (Image image = decodeAs(bytes, format); image.isValid())
-            return image;
+        if (Reduced decoded = decodeReducedAs(format); decoded.image.isValid())
+            return decoded;
     }
     return {};
 }
@@ -95,6 +107,10 @@ std::int64_t qtBitmapBytes(const QImageReader& reader, const QSize& size) {
 } // namespace
 
 Image Image::load(const QString& path, Format first) {
+    return loadReduced(path, first, 0).image;
+}
+
+Image::Reduced Image::loadReduced(const QString& path, Format first, int longerSide) {
     if (!isRegularFile(path))
         return {};
     QFile file(path);
@@ -103,7 +119,7 @@ Image Image::load(const QString& path, Format first) {
     const QByteArray bytes = readWholeFile(file);
     if (bytes.isEmpty())
         return {};
-    return decode(bytes, first);
+    return decodeReduced(bytes, first, longerSide);
 }
 
 Image Image::loadBmp(const QString& path) {
@@ -115,10 +131,13 @@ Image Image::loadBmp(const QString& path) {
     // A negative height is a bitmap stored top-down, not an invalid one.
     const QSize reported = reader.size();
     const QSize declared(reported.width(), qAbs(reported.height()));
+    const std::int64_t fileBytes = QFileInfo(path).size();
+    const std::int64_t bitmapBytes = qtBitmapBytes(reader, declared);
+    const std::int64_t raster = rasterBytes(declared.width(), declared.height(), true);
     if (!imageSizeAllowed(declared.width(), declared.height()) ||
-        !decodeFitsBudget(QFileInfo(path).size(), qtBitmapBytes(reader, declared),
-                          rasterBytes(declared.width(), declared.height(), true)))
+        !decodeFitsBudget(fileBytes, bitmapBytes, raster))
         return {};
+    const DecodeTurn turn(fileBytes + bitmapBytes + raster);
     return fromQImage(reader.read());
 }
 

@@ -1,9 +1,11 @@
 #include "platform/image/codecs.h"
+#include "platform/image/decode_turn.h"
 #include "platform/image/exif.h"
 #include "platform/image/image_limits.h"
 
 #include <csetjmp>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include <jerror.h>
@@ -114,7 +116,20 @@ std::int64_t coefficientBytes(const Decoder& decoder) {
     return total;
 }
 
-bool readHeader(Decoder* decoder, const unsigned char* bytes, unsigned long size) {
+// The reduction a decode for showing asks for: the largest of 8, 4 and 2
+// that still leaves the longer side at least `longerSide` pixels (libjpeg
+// rounds the sides up); 1, full size, when none does or none is asked for.
+unsigned int scaleDenominator(JDIMENSION width, JDIMENSION height, int longerSide) {
+    if (longerSide <= 0)
+        return 1;
+    const std::uint64_t longer = width > height ? width : height;
+    for (const unsigned int denominator : {8u, 4u, 2u})
+        if ((longer + denominator - 1) / denominator >= std::uint64_t(longerSide))
+            return denominator;
+    return 1;
+}
+
+bool readHeader(Decoder* decoder, const unsigned char* bytes, unsigned long size, int longerSide) {
     decoder->info.err = jpeg_std_error(&decoder->errors.manager);
     decoder->errors.manager.error_exit = failDecoding;
     decoder->errors.manager.emit_message = onMessage;
@@ -139,6 +154,9 @@ bool readHeader(Decoder* decoder, const unsigned char* bytes, unsigned long size
         decoder->info.out_color_space = JCS_RGB;
         break;
     }
+    decoder->info.scale_num = 1;
+    decoder->info.scale_denom =
+        scaleDenominator(decoder->info.image_width, decoder->info.image_height, longerSide);
     jpeg_calc_output_dimensions(&decoder->info);
     decoder->multiScan = jpeg_has_multiple_scans(&decoder->info);
     return true;
@@ -180,6 +198,7 @@ void destroy(Decoder* decoder) {
         jpeg_destroy_decompress(&decoder->info);
 }
 
+// The first APP1 segment that is EXIF (XMP travels in APP1 too).
 int orientationOf(const jpeg_decompress_struct& info) {
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
         const QByteArrayView data(marker->data, qsizetype(marker->data_length));
@@ -200,25 +219,36 @@ int dotsPerInch(int density, int unit) {
 } // namespace
 
 Image decodeJpeg(QByteArrayView bytes) {
+    return decodeJpegReduced(bytes, 0).image;
+}
+
+Image::Reduced decodeJpegReduced(QByteArrayView bytes, int longerSide) {
     Decoder decoder{};
     if (bytes.isEmpty() ||
         !readHeader(&decoder, reinterpret_cast<const unsigned char*>(bytes.data()),
-                    static_cast<unsigned long>(bytes.size()))) {
+                    static_cast<unsigned long>(bytes.size()), longerSide)) {
         destroy(&decoder);
         return {};
     }
     const int width = int(decoder.info.output_width);
     const int height = int(decoder.info.output_height);
     const bool grey = decoder.info.out_color_space == JCS_GRAYSCALE;
+    // The file's own size: a huge declared size is refused even when the
+    // reduced raster would be small.
+    const bool sizeAllowed = imageSizeAllowed(decoder.info.image_width, decoder.info.image_height);
     Image image;
-    if (imageSizeAllowed(decoder.info.output_width, decoder.info.output_height)) {
+    std::optional<DecodeTurn> turn;
+    if (sizeAllowed && imageSizeAllowed(decoder.info.output_width, decoder.info.output_height)) {
         const std::int64_t raster = rasterBytes(width, height, !grey);
+        const std::int64_t coefficients = coefficientBytes(decoder);
         // libjpeg takes no more than what the budget leaves: a coefficient
         // array beyond it fails instead of being allocated.
         decoder.info.mem->max_memory_to_use = long(decodeBudgetLeft(bytes.size(), raster));
-        if (decodeFitsBudget(bytes.size(), raster, coefficientBytes(decoder)))
+        if (decodeFitsBudget(bytes.size(), raster, coefficients)) {
+            turn.emplace(bytes.size() + raster + coefficients);
             image = grey ? Image::blank(width, height, 8, greyPalette())
                          : Image::blank(width, height, 24);
+        }
     }
     std::vector<JSAMPLE> cmykRow;
     if (decoder.info.out_color_space == JCS_CMYK)
@@ -229,12 +259,14 @@ Image decodeJpeg(QByteArrayView bytes) {
     const int dpiX = dotsPerInch(decoder.info.X_density, decoder.info.density_unit);
     const int dpiY = dotsPerInch(decoder.info.Y_density, decoder.info.density_unit);
     const int orientation = decoded ? orientationOf(decoder.info) : 1;
+    const int fileWidth = int(decoder.info.image_width);
+    const int fileHeight = int(decoder.info.image_height);
     destroy(&decoder);
     if (!decoded)
         return {};
     image.setDpi(dpiX, dpiY);
     image.setOrientationTag(orientation);
-    return image;
+    return {std::move(image), fileWidth, fileHeight};
 }
 
 namespace {

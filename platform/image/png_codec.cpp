@@ -1,4 +1,5 @@
 #include "platform/image/codecs.h"
+#include "platform/image/decode_turn.h"
 #include "platform/image/exif.h"
 #include "platform/image/image_limits.h"
 #include "platform/image/transparency.h"
@@ -52,7 +53,6 @@ struct Header {
     png_uint_32 height = 0;
     int channels = 0; // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
     bool interlaced = false;
-    int orientation = 1;
 };
 
 // setjmp: no C++ objects with destructors below. Interlace handling is left
@@ -69,10 +69,6 @@ bool readHeader(Reader* reader, MemoryReader* source, Header* header) {
     header->height = png_get_image_height(reader->png, reader->info);
     header->channels = png_get_channels(reader->png, reader->info);
     header->interlaced = png_get_interlace_type(reader->png, reader->info) != PNG_INTERLACE_NONE;
-    png_uint_32 exifLength = 0;
-    png_bytep exif = nullptr;
-    if (png_get_eXIf_1(reader->png, reader->info, &exifLength, &exif) && exif)
-        header->orientation = exifOrientation(QByteArrayView(exif, qsizetype(exifLength)));
     return png_get_bit_depth(reader->png, reader->info) == 8 && header->channels >= 1 &&
            header->channels <= 4;
 }
@@ -150,8 +146,10 @@ Image decodePng(QByteArrayView bytes) {
 
     const bool grey = header.channels <= 2;
     const std::int64_t rowBytes = std::int64_t(header.width) * header.channels;
-    if (!decodeFitsBudget(bytes.size(), rasterBytes(header.width, header.height, !grey), rowBytes))
+    const std::int64_t raster = rasterBytes(header.width, header.height, !grey);
+    if (!decodeFitsBudget(bytes.size(), raster, rowBytes))
         return {};
+    const DecodeTurn turn(bytes.size() + raster + rowBytes);
     Image image = grey ? Image::blank(int(header.width), int(header.height), 8, greyPalette())
                        : Image::blank(int(header.width), int(header.height), 24);
     if (!image.isValid())
@@ -164,7 +162,11 @@ Image decodePng(QByteArrayView bytes) {
     int unit = 0;
     if (png_get_pHYs(reader.png, reader.info, &dpmX, &dpmY, &unit) && unit == PNG_RESOLUTION_METER)
         image.setDpi(int(dpmX * 0.0254 + 0.5), int(dpmY * 0.0254 + 0.5));
-    image.setOrientationTag(header.orientation);
+    // An eXIf chunk before the pixels: png_read_info has kept it.
+    png_uint_32 exifLength = 0;
+    png_bytep exifBlock = nullptr;
+    if (png_get_eXIf_1(reader.png, reader.info, &exifLength, &exifBlock) && exifBlock)
+        image.setOrientationTag(exifOrientation(QByteArrayView(exifBlock, qsizetype(exifLength))));
     return image;
 }
 

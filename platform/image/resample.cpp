@@ -98,9 +98,7 @@ Image Image::resampledInto(Image target, const Progress& progress, float stepPer
     if (!target.isValid())
         return {};
     const int newWidth = target.width_, newHeight = target.height_;
-    target.jpegQuality_ = jpegQuality_;
-    target.setDpi(dpiX_, dpiY_);
-    target.orientationTag_ = orientationTag_;
+    target.takeSettingsOf(*this);
 
     const Taps columns = tapsFor(width_, newWidth);
     const Taps rows = tapsFor(height_, newHeight);

@@ -1,4 +1,5 @@
 #include "platform/image/codecs.h"
+#include "platform/image/decode_turn.h"
 #include "platform/image/image_limits.h"
 #include "platform/image/orientation.h"
 #include "platform/image/transparency.h"
@@ -219,9 +220,11 @@ Image decodeTiff(QByteArrayView bytes) {
     // Grey, with or without alpha, stays grey once laid on white.
     const bool grey = samples <= 2 && (photometric == PHOTOMETRIC_MINISBLACK ||
                                        photometric == PHOTOMETRIC_MINISWHITE);
-    if (!decodeFitsBudget(bytes.size(), rasterBytes(width, height, !grey),
-                          libtiffWorkingBytes(tiff.get(), bytes.size(), int(width))))
+    const std::int64_t raster = rasterBytes(width, height, !grey);
+    const std::int64_t working = libtiffWorkingBytes(tiff.get(), bytes.size(), int(width));
+    if (!decodeFitsBudget(bytes.size(), raster, working))
         return {};
+    const DecodeTurn turn(bytes.size() + raster + working);
     const OrientedLayout layout(orientation, int(width), int(height));
     Image image = grey ? Image::blank(layout.width(), layout.height(), 8, greyPalette())
                        : Image::blank(layout.width(), layout.height(), 24);

@@ -4,10 +4,15 @@
 #include <QFile>
 #include <QTemporaryFile>
 #include <QtEndian>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <libexif/exif-data.h>
+#include <libexif/exif-mem.h>
+#include <libexif/exif-utils.h>
 #include <png.h>
 #include <tiffio.h>
 
@@ -296,6 +301,153 @@ QByteArray exifWithOrientation(int orientation) {
     exif += char(orientation);
     exif += QByteArray("\0\0\0\0\0\0", 6); // padding, no next directory
     return exif;
+}
+
+QByteArray orientedJpeg(const QImage& upright, int orientation) {
+    // Where the stored first row and first column lie: T(op), B(ottom), L(eft), R(ight).
+    static constexpr std::array<std::array<char, 2>, 9> kSides{{{'T', 'L'},
+                                                                {'T', 'L'},
+                                                                {'T', 'R'},
+                                                                {'B', 'R'},
+                                                                {'B', 'L'},
+                                                                {'L', 'T'},
+                                                                {'R', 'T'},
+                                                                {'R', 'B'},
+                                                                {'L', 'B'}}};
+    const auto [row0, column0] = kSides.at(std::size_t(orientation));
+    const bool rowsAcross = row0 == 'T' || row0 == 'B';
+    const int width = rowsAcross ? upright.width() : upright.height();
+    const int height = rowsAcross ? upright.height() : upright.width();
+    JpegSpec spec;
+    spec.width = width;
+    spec.height = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int ux = 0, uy = 0;
+            if (rowsAcross) {
+                uy = row0 == 'T' ? y : height - 1 - y;
+                ux = column0 == 'L' ? x : width - 1 - x;
+            } else {
+                ux = row0 == 'L' ? y : height - 1 - y;
+                uy = column0 == 'T' ? x : width - 1 - x;
+            }
+            const QRgb colour = upright.pixel(ux, uy);
+            spec.samples += char(qRed(colour));
+            spec.samples += char(qGreen(colour));
+            spec.samples += char(qBlue(colour));
+        }
+    }
+    spec.exif = exifWithOrientation(orientation);
+    return jpegFile(spec);
+}
+
+namespace {
+
+// libexif's objects for one block, all from one allocator.
+class ExifWriter {
+public:
+    explicit ExifWriter(bool bigEndian)
+        : mem_(exif_mem_new_default()), data_(exif_data_new_mem(mem_)),
+          order_(bigEndian ? EXIF_BYTE_ORDER_MOTOROLA : EXIF_BYTE_ORDER_INTEL) {
+        exif_data_unset_option(data_, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+        exif_data_set_byte_order(data_, order_);
+        exif_data_set_data_type(data_, EXIF_DATA_TYPE_COMPRESSED);
+    }
+    ~ExifWriter() {
+        exif_data_unref(data_);
+        exif_mem_unref(mem_);
+    }
+    ExifWriter(const ExifWriter&) = delete;
+    ExifWriter& operator=(const ExifWriter&) = delete;
+
+    void add(ExifIfd ifd, int tag, ExifFormat format, unsigned long components,
+             const QByteArray& bytes) {
+        ExifEntry* entry = exif_entry_new_mem(mem_);
+        entry->tag = ExifTag(tag);
+        entry->format = format;
+        entry->components = components;
+        entry->size = unsigned(bytes.size());
+        entry->data = static_cast<unsigned char*>(exif_mem_alloc(mem_, entry->size));
+        std::memcpy(entry->data, bytes.constData(), std::size_t(bytes.size()));
+        exif_content_add_entry(data_->ifd[ifd], entry);
+        exif_entry_unref(entry);
+    }
+    void ascii(ExifIfd ifd, int tag, const QByteArray& text) {
+        if (!text.isEmpty())
+            add(ifd, tag, EXIF_FORMAT_ASCII, unsigned(text.size() + 1), text + '\0');
+    }
+    void undefined(ExifIfd ifd, int tag, const QByteArray& bytes) {
+        if (!bytes.isEmpty())
+            add(ifd, tag, EXIF_FORMAT_UNDEFINED, unsigned(bytes.size()), bytes);
+    }
+    void shortValue(ExifIfd ifd, int tag, int value) {
+        QByteArray bytes(2, '\0');
+        exif_set_short(reinterpret_cast<unsigned char*>(bytes.data()), order_, ExifShort(value));
+        add(ifd, tag, EXIF_FORMAT_SHORT, 1, bytes);
+    }
+    void rationals(ExifIfd ifd, int tag, const QList<std::pair<int, int>>& values) {
+        QByteArray bytes(8 * values.size(), '\0');
+        for (qsizetype i = 0; i < values.size(); ++i)
+            exif_set_rational(reinterpret_cast<unsigned char*>(bytes.data()) + 8 * i, order_,
+                              {ExifLong(values[i].first), ExifLong(values[i].second)});
+        add(ifd, tag, EXIF_FORMAT_RATIONAL, unsigned(values.size()), bytes);
+    }
+    void thumbnail(const QByteArray& bytes) {
+        data_->data = static_cast<unsigned char*>(exif_mem_alloc(mem_, unsigned(bytes.size())));
+        std::memcpy(data_->data, bytes.constData(), std::size_t(bytes.size()));
+        data_->size = unsigned(bytes.size());
+    }
+
+    QByteArray save() {
+        unsigned char* saved = nullptr;
+        unsigned int size = 0;
+        exif_data_save_data(data_, &saved, &size);
+        const QByteArray block(reinterpret_cast<const char*>(saved), qsizetype(size));
+        exif_mem_free(mem_, saved);
+        return block.mid(6); // without "Exif\0\0"
+    }
+
+private:
+    ExifMem* mem_;
+    ExifData* data_;
+    ExifByteOrder order_;
+};
+
+} // namespace
+
+QByteArray exifBlock(const ExifSpec& spec) {
+    ExifWriter exif(spec.bigEndian);
+    if (spec.orientation)
+        exif.shortValue(EXIF_IFD_0, EXIF_TAG_ORIENTATION, spec.orientation);
+    exif.ascii(EXIF_IFD_0, EXIF_TAG_DATE_TIME, spec.dateTime);
+    exif.ascii(EXIF_IFD_0, EXIF_TAG_MAKE, spec.make);
+    exif.ascii(EXIF_IFD_0, EXIF_TAG_MODEL, spec.model);
+    exif.ascii(EXIF_IFD_0, EXIF_TAG_ARTIST, spec.artist);
+    exif.ascii(EXIF_IFD_0, EXIF_TAG_COPYRIGHT, spec.copyright);
+    exif.ascii(EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, spec.dateTimeOriginal);
+    if (spec.exposure) {
+        exif.rationals(EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_TIME, {{1, 250}});
+        exif.rationals(EXIF_IFD_EXIF, EXIF_TAG_FNUMBER, {{28, 10}});
+        exif.shortValue(EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS, 200);
+        exif.rationals(EXIF_IFD_EXIF, EXIF_TAG_FOCAL_LENGTH, {{35, 1}});
+    }
+    exif.undefined(EXIF_IFD_EXIF, EXIF_TAG_MAKER_NOTE, spec.makerNote);
+    if (!spec.userComment.isEmpty())
+        exif.undefined(EXIF_IFD_EXIF, EXIF_TAG_USER_COMMENT,
+                       QByteArray("ASCII\0\0\0", 8) + spec.userComment);
+    constexpr int kBodySerialNumber = 0xa431;
+    exif.ascii(EXIF_IFD_EXIF, kBodySerialNumber, spec.bodySerial);
+    if (!spec.gpsPlace.isEmpty()) {
+        exif.add(EXIF_IFD_GPS, 0x0000, EXIF_FORMAT_BYTE, 4, QByteArray("\2\2\0\0", 4));
+        exif.ascii(EXIF_IFD_GPS, 0x0001, "N");
+        exif.rationals(EXIF_IFD_GPS, 0x0002, {{50, 1}, {44, 1}, {3600, 100}});
+        exif.ascii(EXIF_IFD_GPS, 0x0003, "E");
+        exif.rationals(EXIF_IFD_GPS, 0x0004, {{15, 1}, {36, 1}, {1200, 100}});
+        exif.undefined(EXIF_IFD_GPS, 0x001c, QByteArray("ASCII\0\0\0", 8) + spec.gpsPlace);
+    }
+    if (!spec.thumbnail.isEmpty())
+        exif.thumbnail(spec.thumbnail);
+    return exif.save();
 }
 
 } // namespace fixtures

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QtGui/qrgb.h>
 #include <cstdint>
@@ -72,5 +73,31 @@ QByteArray bmpFile(const BmpSpec& spec);
 // An EXIF block (TIFF structure, big-endian) whose first directory holds only
 // the orientation tag.
 QByteArray exifWithOrientation(int orientation);
+
+// The upright picture stored as a JPEG (quality 95) whose EXIF orientation
+// (1-8) stands it upright again: its rows and columns laid the way that value
+// describes, read here from the value's own definition (where the stored
+// first row and first column lie in the upright picture).
+QByteArray orientedJpeg(const QImage& upright, int orientation);
+
+// An EXIF block as a camera writes one (TIFF structure, without the
+// "Exif\0\0" prefix), made with libexif. Empty fields are left out.
+struct ExifSpec {
+    bool bigEndian = false;
+    int orientation = 0;         // 0: none
+    QByteArray dateTime;         // IFD0 DateTime, "YYYY:MM:DD HH:MM:SS"
+    QByteArray dateTimeOriginal; // EXIF DateTimeOriginal
+    QByteArray make;
+    QByteArray model;
+    QByteArray artist;
+    QByteArray copyright;
+    bool exposure = false;  // 1/250 s, f/2.8, ISO 200, 35 mm
+    QByteArray gpsPlace;    // a GPS directory: latitude, longitude and this area name
+    QByteArray makerNote;   // a maker note of these bytes
+    QByteArray userComment; // a user comment of this text
+    QByteArray bodySerial;  // the camera body's serial number
+    QByteArray thumbnail;   // an embedded thumbnail of these bytes (IFD1)
+};
+QByteArray exifBlock(const ExifSpec& spec);
 
 } // namespace fixtures

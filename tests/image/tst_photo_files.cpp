@@ -321,6 +321,7 @@ private slots:
         const Image image = Image::decode(damaged, Format::Jpeg);
         QVERIFY(image.isValid());
         QVERIFY(fixtures::samePixels(image, expected));
+        QVERIFY(Image::decodeReduced(damaged, Format::Jpeg, 8).image.isValid()); // at 1/8
     }
 
     void jpegMissingPixelsIsRefused_data() {
@@ -342,6 +343,7 @@ private slots:
     void jpegMissingPixelsIsRefused() {
         QFETCH(QByteArray, bytes);
         QVERIFY(!Image::decode(bytes, Format::Jpeg).isValid());
+        QVERIFY(!Image::decodeReduced(bytes, Format::Jpeg, 8).image.isValid()); // at 1/8
     }
 
     void progressiveJpegMatchesBaseline() {
@@ -369,7 +371,68 @@ private slots:
                  qPrintable(describe(image.pixel(24, 8))));
     }
 
-    // --- EXIF orientation: reported, not applied yet ---------------------------------
+    // --- Decoding for a thumbnail -------------------------------------------------------
+
+    void aReducedDecodeTakesTheSmallestScaleThatKeepsTheSide_data() {
+        QTest::addColumn<QSize>("file");
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<int>("longerSide");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("1/8") << QSize(800, 600) << false << 100 << QSize(100, 75);
+        QTest::newRow("1/4: at 1/8 the side would be 100, not 101")
+            << QSize(800, 600) << false << 101 << QSize(200, 150);
+        QTest::newRow("1/2") << QSize(800, 600) << false << 201 << QSize(400, 300);
+        QTest::newRow("whole: at 1/2 the side would be too short")
+            << QSize(800, 600) << false << 401 << QSize(800, 600);
+        QTest::newRow("whole: no reduction asked for")
+            << QSize(800, 600) << false << 0 << QSize(800, 600);
+        QTest::newRow("sides rounded up") << QSize(801, 601) << false << 100 << QSize(101, 76);
+        QTest::newRow("portrait: the longer side counts")
+            << QSize(300, 1600) << false << 200 << QSize(38, 200);
+        QTest::newRow("progressive, 1/4") << QSize(800, 600) << true << 200 << QSize(200, 150);
+    }
+    void aReducedDecodeTakesTheSmallestScaleThatKeepsTheSide() {
+        QFETCH(QSize, file);
+        QFETCH(bool, progressive);
+        QFETCH(int, longerSide);
+        QFETCH(QSize, decoded);
+        fixtures::JpegSpec spec;
+        spec.width = file.width();
+        spec.height = file.height();
+        spec.progressive = progressive;
+        spec.samples = noiseSamples(file.width(), file.height(), 3);
+        const Image::Reduced reduced =
+            Image::decodeReduced(fixtures::jpegFile(spec), Format::Jpeg, longerSide);
+        QCOMPARE(QSize(reduced.image.width(), reduced.image.height()), decoded);
+        QCOMPARE(QSize(reduced.fileWidth, reduced.fileHeight), file);
+    }
+
+    // Only JPEG decodes at a reduced scale; a PNG named ".jpg" still loads, whole.
+    void otherFormatsDecodeWhole_data() {
+        QTest::addColumn<Format>("first");
+        QTest::newRow("png") << Format::Png;
+        QTest::newRow("png tried as JPEG first") << Format::Jpeg;
+    }
+    void otherFormatsDecodeWhole() {
+        QFETCH(Format, first);
+        const QByteArray png =
+            fixtures::pngFile(pngSpec(64, 48, 2, 8, false, 0, {}, noiseSamples(64, 48, 3)));
+        const Image::Reduced reduced = Image::decodeReduced(png, first, 8);
+        QCOMPARE(QSize(reduced.image.width(), reduced.image.height()), QSize(64, 48));
+        QCOMPARE(QSize(reduced.fileWidth, reduced.fileHeight), QSize(64, 48));
+    }
+
+    // The reduced raster would be small, but the file's own size decides.
+    void aReducedDecodeRefusesWhatAFullOneRefuses() {
+        const QByteArray bytes =
+            fixtures::withJpegSize(fixtures::jpegFile(noisyJpeg(false)), 60000, 60000);
+        platform::RasterBuffer::resetLargestRequest();
+        QVERIFY(!Image::decodeReduced(bytes, Format::Jpeg, 200).image.isValid());
+        QVERIFY2(platform::RasterBuffer::largestRequest() < 1024 * 1024,
+                 qPrintable(QString::number(platform::RasterBuffer::largestRequest())));
+    }
+
+    // --- EXIF orientation: reported by decoding, applied by the photo operations ------
 
     void exifOrientationIsReported_data() {
         QTest::addColumn<Format>("format");

@@ -1,11 +1,17 @@
+#include "codec_fixtures.h"
 #include "image_fixtures.h"
 
 #include "photos/fit.h"
+#include "photos/list_photo.h"
 #include "photos/photo_encoder.h"
 #include "photos/photo_extension.h"
 #include "photos/photo_loader.h"
 #include "photos/rotation.h"
 #include "photos/thumbnail.h"
+#include "photos/upload_photo.h"
+#include "tests/support/image_difference.h"
+#include "tests/support/photo_like.h"
+#include "tests/support/quadrants.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +28,26 @@ constexpr QRgb kWhite = 0xffffffff;
 
 bool isWhite(const Image& image, int x, int y) {
     return image.pixel(x, y) == kWhite;
+}
+
+// The colours of the four quadrants of the picture at `area` of a bitmap:
+// top-left, top-right, bottom-left, bottom-right.
+using Quadrants = QList<QColor>;
+
+QString quadrantsMismatch(const QImage& bitmap, const QRect& area, const Quadrants& expected) {
+    const int qx = area.width() / 4, qy = area.height() / 4;
+    const QList<QPoint> centres{
+        area.topLeft() + QPoint(qx, qy), area.topLeft() + QPoint(3 * qx, qy),
+        area.topLeft() + QPoint(qx, 3 * qy), area.topLeft() + QPoint(3 * qx, 3 * qy)};
+    for (qsizetype i = 0; i < centres.size(); ++i) {
+        const QRgb found = bitmap.pixel(centres[i]);
+        if (!testing_support::closeColour(found, expected[i]))
+            return QStringLiteral("quadrant %1 is #%2, not %3")
+                .arg(i)
+                .arg(found & 0xffffff, 6, 16, QChar(u'0'))
+                .arg(expected[i].name());
+    }
+    return {};
 }
 
 } // namespace
@@ -203,6 +229,122 @@ private slots:
         QVERIFY(!isWhite(image, 12, 50));
         QVERIFY(!isWhite(image, 86, 50));
         QVERIFY(isWhite(image, 87, 50));
+    }
+
+    // --- Upright photos ------------------------------------------------------------
+
+    // An upright 1000 x 750 picture (red, green / blue, yellow) stored as each
+    // EXIF orientation lays it, with the user's turns on top: the list, the
+    // upload's preview and the photo sent all show the same upright picture.
+    void photosStandUprightEverywhere_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("otoceni");
+        QTest::addColumn<Quadrants>("expected");
+        const Quadrants upright{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        for (int orientation = 1; orientation <= 8; ++orientation)
+            QTest::addRow("orientation %d", orientation) << orientation << 0 << upright;
+        QTest::newRow("orientation 6, turned right")
+            << 6 << 1 << Quadrants{Qt::blue, Qt::red, Qt::yellow, Qt::green};
+        QTest::newRow("orientation 8, turned left")
+            << 8 << -1 << Quadrants{Qt::green, Qt::yellow, Qt::red, Qt::blue};
+        QTest::newRow("orientation 5 (mirrored), turned twice")
+            << 5 << 2 << Quadrants{Qt::yellow, Qt::blue, Qt::green, Qt::red};
+        QTest::newRow("orientation 2 (mirrored), three lefts")
+            << 2 << -3 << Quadrants{Qt::blue, Qt::red, Qt::yellow, Qt::green};
+    }
+    void photosStandUprightEverywhere() {
+        QFETCH(int, orientation);
+        QFETCH(int, otoceni);
+        QFETCH(Quadrants, expected);
+        const QString path = fixtures::writeInto(
+            dir_, QStringLiteral("upright-%1.jpg").arg(orientation),
+            fixtures::orientedJpeg(testing_support::quadrants(1000, 750), orientation));
+        const bool standing = otoceni % 2 != 0;
+        const QRect picture = standing ? QRect(12, 0, 75, 100) : QRect(0, 12, 100, 75);
+
+        // The list: the size from the file, upright; the thumbnail turned on top.
+        const photos::FotkaNaSeznamu naSeznamu = photos::nactiNaSeznam(path, otoceni);
+        QVERIFY(naSeznamu.nactena);
+        QCOMPARE(QSize(naSeznamu.sirka, naSeznamu.vyska), QSize(1000, 750));
+        QCOMPARE(naSeznamu.nahled.size(), QSize(100, 100));
+        QString mismatch = quadrantsMismatch(naSeznamu.nahled, picture, expected);
+        QVERIFY2(mismatch.isEmpty(), qPrintable("list: " + mismatch));
+
+        // The upload: the preview, then the photo shrunk and turned.
+        Image fotka = photos::NactiFotku(path);
+        Image nahled = photos::nahledFotky(fotka, photos::kPreviewBackground);
+        photos::applyRotation(nahled, otoceni);
+        mismatch = quadrantsMismatch(nahled.toQImage(), picture, expected);
+        QVERIFY2(mismatch.isEmpty(), qPrintable("preview: " + mismatch));
+
+        QVERIFY(photos::zmensiProUpload(fotka, {}));
+        photos::applyRotation(fotka, otoceni);
+        QCOMPARE(fotka.orientationTag(), 1);
+        const QSize sent = standing ? QSize(600, 800) : QSize(800, 600);
+        QCOMPARE(QSize(fotka.width(), fotka.height()), sent);
+        mismatch = quadrantsMismatch(fotka.toQImage(), QRect(QPoint(0, 0), sent), expected);
+        QVERIFY2(mismatch.isEmpty(), qPrintable("sent: " + mismatch));
+    }
+
+    // The fit is the upright photo's, so the photo sent has the size the list
+    // shows even where truncation makes the two orders differ.
+    void theUploadFitsThePhotoAsItStands() {
+        const QString path = fixtures::writeInto(
+            dir_, "tall.jpg", fixtures::orientedJpeg(testing_support::quadrants(1101, 1000), 6));
+        Image fotka = photos::NactiFotku(path);
+        QCOMPARE(QSize(fotka.width(), fotka.height()), QSize(1000, 1101)); // as stored
+        const photos::FittedSize fitted = photos::PrizpusobRozmery(1101, 1000, 800, 800);
+        QVERIFY(photos::zmensiProUpload(fotka, {}));
+        QCOMPARE(QSize(fotka.width(), fotka.height()), QSize(fitted.width, fitted.height));
+    }
+
+    // A photo that already fits is only stood upright.
+    void aSmallPhotoIsStoodUprightWithoutShrinking() {
+        const QString path = fixtures::writeInto(
+            dir_, "small.jpg", fixtures::orientedJpeg(testing_support::quadrants(200, 100), 8));
+        Image fotka = photos::NactiFotku(path);
+        QVERIFY(!photos::zmensiProUpload(fotka, {}));
+        QCOMPARE(QSize(fotka.width(), fotka.height()), QSize(200, 100));
+        const QString mismatch = quadrantsMismatch(fotka.toQImage(), QRect(0, 0, 200, 100),
+                                                   {Qt::red, Qt::green, Qt::blue, Qt::yellow});
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    // --- Thumbnails from a reduced decode -------------------------------------------
+
+    // The list's thumbnail comes from a JPEG decoded at 1/2, 1/4 or 1/8; it
+    // must look like the thumbnail of the whole photo: the same geometry, the
+    // same margins, and on average less than 2 levels apart.
+    void reducedThumbnailsLookLikeFullOnes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1600 x 1200, decoded at 1/8") << QSize(1600, 1200);
+        QTest::newRow("1200 x 1600, decoded at 1/8") << QSize(1200, 1600);
+        QTest::newRow("1000 x 667, decoded at 1/4") << QSize(1000, 667);
+        QTest::newRow("500 x 333, decoded at 1/2") << QSize(500, 333);
+        QTest::newRow("398 x 300, decoded whole") << QSize(398, 300);
+    }
+    void reducedThumbnailsLookLikeFullOnes() {
+        QFETCH(QSize, size);
+        const QString path =
+            dir_.filePath(QStringLiteral("like-%1x%2.jpg").arg(size.width()).arg(size.height()));
+        QVERIFY(
+            testing_support::photoLike(size.width(), size.height(), 7, 6).save(path, "JPG", 90));
+
+        Image full = photos::NactiFotku(path);
+        photos::VytvorNahled(full, photos::kThumbnailBackground);
+        const QImage expected = full.toQImage().convertToFormat(QImage::Format_RGB32);
+        const photos::FotkaNaSeznamu reduced = photos::nactiNaSeznam(path, 0);
+        QCOMPARE(QSize(reduced.sirka, reduced.vyska), size);
+        const QImage thumbnail = reduced.nahled.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(thumbnail.size(), expected.size());
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if ((expected.pixel(x, y) == kWhite) != (thumbnail.pixel(x, y) == kWhite) &&
+                    (x == 0 || y == 0 || x == 99 || y == 99))
+                    QFAIL(qPrintable(QStringLiteral("margins differ at %1,%2").arg(x).arg(y)));
+        const double difference = testing_support::meanAbsoluteDifference(thumbnail, expected);
+        qInfo("mean absolute difference: %.2f levels", difference);
+        QVERIFY2(difference < 2.0, qPrintable(QString::number(difference)));
     }
 
     void extensionIsTakenFromTheFileName_data() {

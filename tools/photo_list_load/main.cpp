@@ -1,21 +1,32 @@
 // Adds N photos of the given size to the photo list of a real (offscreen or
-// Xvfb) main window and reports the time per photo, the peak memory, and how
-// often the window could repaint. Four distinct photo-like JPEGs are made and
-// added in turn, so every addition decodes a full photo.
+// Xvfb) main window and reports the time per photo, the memory (the peak while
+// adding counted on its own), how often and how long at most the window could
+// not repaint, the machine's load, and how far the list's thumbnails are from
+// thumbnails of the fully decoded photos. Then the same photos go through the
+// way the list was filled before (whole decode, one photo at a time), for a
+// ratio measured on the same machine at the same time. Four distinct
+// photo-like JPEGs are made and added in turn, so every addition reads and
+// decodes a whole file.
 //
 //   snimora-photo-list-load [COUNT=200] [MEGAPIXELS=12]
 #include "app/okna.h"
+#include "photos/photo_batch.h"
+#include "photos/photo_loader.h"
+#include "photos/thumbnail.h"
 #include "platform/store/memory_settings_store.h"
 #include "tests/support/fake_http_client.h"
+#include "tests/support/image_difference.h"
+#include "tests/support/photo_like.h"
 #include "tests/support/scripted_seams.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
-#include <QRandomGenerator>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <sys/resource.h>
 
@@ -27,42 +38,92 @@ long peakRssKb() {
     return usage.ru_maxrss;
 }
 
-long currentRssKb() {
+// A "Vm...:" line of /proc/self/status, in KiB.
+long statusKb(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLong();
     return -1;
 }
 
-// Smooth gradients, shapes and noise: a JPEG of about the size a camera makes.
-QImage photoLike(int width, int height, int seed) {
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, width, height);
-    sky.setColorAt(0, QColor::fromHsv((seed * 70) % 360, 120, 230));
-    sky.setColorAt(1, QColor::fromHsv((seed * 70 + 120) % 360, 160, 120));
-    painter.fillRect(image.rect(), sky);
-    QRandomGenerator random(seed);
-    for (int i = 0; i < 60; ++i) {
-        painter.setBrush(QColor::fromHsv(random.bounded(360), 150, 200, 160));
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPointF(random.bounded(width), random.bounded(height)),
-                            random.bounded(width / 8) + 10, random.bounded(height / 8) + 10);
-    }
-    painter.end();
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int noise = int(random.bounded(24)) - 12;
-            const QRgb p = line[x];
-            line[x] = qRgb(qBound(0, qRed(p) + noise, 255), qBound(0, qGreen(p) + noise, 255),
-                           qBound(0, qBlue(p) + noise, 255));
+// Processor time of the whole program (every thread) so far, in milliseconds.
+double processorMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+long currentRssKb() {
+    return statusKb("VmRSS");
+}
+
+// From here on VmHWM counts the peak anew (Linux 4.0 and later).
+void resetPeakRss() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+QString machineLoad() {
+    QFile load(QStringLiteral("/proc/loadavg"));
+    if (!load.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    const QList<QByteArray> fields = load.readAll().split(' ');
+    return QStringLiteral("%1 %2 %3 (1, 5, 15 min) on %4 cores")
+        .arg(QString::fromLatin1(fields.value(0)), QString::fromLatin1(fields.value(1)),
+             QString::fromLatin1(fields.value(2)))
+        .arg(QThread::idealThreadCount());
+}
+
+// Each pixel the mean of its 3 x 3 neighbourhood: what is left of a picture
+// once single-pixel grain is averaged out.
+QImage boxBlurred(const QImage& image) {
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    QImage blurred(source.size(), QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            int r = 0, g = 0, b = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QPoint at(x + dx, y + dy);
+                    if (!source.rect().contains(at))
+                        continue;
+                    const QRgb p = source.pixel(at);
+                    r += qRed(p), g += qGreen(p), b += qBlue(p), ++n;
+                }
+            blurred.setPixel(x, y, qRgb(r / n, g / n, b / n));
+        }
+    return blurred;
+}
+
+// How the list was filled before: each photo decoded whole and its thumbnail
+// made on the window's thread, one after the other, the thumbnails kept.
+struct Peer {
+    qint64 elapsedMs = 0;
+    double processorMs = 0;
+    long peakAboveStartKb = 0;
+};
+Peer addTheOldWay(const QStringList& batch) {
+    const long start = currentRssKb();
+    resetPeakRss();
+    const double processorBefore = processorMs();
+    QElapsedTimer timer;
+    timer.start();
+    QList<QPixmap> thumbnails;
+    {
+        const photos::PhotoBatch davka;
+        for (const QString& path : batch) {
+            platform::Image photo = photos::NactiFotku(path);
+            photos::VytvorNahled(photo, photos::kThumbnailBackground);
+            thumbnails.append(QPixmap::fromImage(photo.toQImage()));
         }
     }
-    return image;
+    const qint64 elapsed = timer.elapsed();
+    return {elapsed, processorMs() - processorBefore, statusKb("VmHWM") - start};
 }
 
 } // namespace
@@ -79,14 +140,25 @@ int main(int argc, char** argv) {
     QStringList photos;
     for (int i = 0; i < 4; ++i) {
         const QString path = dir.filePath(QStringLiteral("foto%1.jpg").arg(i));
-        photoLike(width, height, i + 1).save(path, "JPG", 90);
+        testing_support::photoLike(width, height, i + 1).save(path, "JPG", 90);
         photos.append(path);
     }
     out << "photos: " << count << " of " << width << " x " << height << " ("
         << QFileInfo(photos.first()).size() / 1024 << " KiB each)" << Qt::endl;
 
+    out << "machine load: " << machineLoad() << Qt::endl;
+
     testing_support::ScriptedSeams seams;
     seams.pump.alsoRunQtEvents = true;
+    // The window repaints and takes input only when events run: the longest
+    // stretch without that is how long it stood still.
+    QElapsedTimer sincePump;
+    qint64 longestWithoutEvents = 0;
+    seams.pump.onCall = [&](int) {
+        if (sincePump.isValid())
+            longestWithoutEvents = std::max(longestWithoutEvents, sincePump.elapsed());
+        sincePump.start();
+    };
     platform::MemorySettingsStore settings;
     // One stored account, so that the start-up logs in instead of asking for one.
     settings.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
@@ -102,17 +174,53 @@ int main(int argc, char** argv) {
     QStringList batch;
     for (int i = 0; i < count; ++i)
         batch.append(photos.at(i % photos.size()));
+    resetPeakRss();
+    const double processorBefore = processorMs();
     QElapsedTimer timer;
     timer.start();
+    sincePump.start();
     window.PrijmiPretazeneSoubory(batch);
     const qint64 elapsed = timer.elapsed();
+    const long peakWhileAdding = statusKb("VmHWM");
+    const double processorWhileAdding = processorMs() - processorBefore;
+    seams.pump.onCall = nullptr;
 
     out << "added: " << window.pocetFotek() << " in " << elapsed << " ms ("
         << double(elapsed) / count << " ms per photo)" << Qt::endl;
+    out << "processor time while adding (all threads): " << qRound(processorWhileAdding) << " ms ("
+        << processorWhileAdding / count << " ms per photo)" << Qt::endl;
     out << "event pumps while adding: " << seams.pump.calls << " ("
         << double(seams.pump.calls) / count << " per photo)" << Qt::endl;
     out << "memory: before " << rssBefore / 1024 << " MiB, after " << currentRssKb() / 1024
         << " MiB, peak " << peakRssKb() / 1024 << " MiB; thumbnails alone "
         << window.VyberFotekNahledy.size() * 100 * 100 * 4 / 1024 / 1024 << " MiB" << Qt::endl;
+    out << "peak while adding: " << peakWhileAdding / 1024 << " MiB ("
+        << (peakWhileAdding - rssBefore) / 1024 << " MiB above the start)" << Qt::endl;
+    out << "longest time without events while adding: " << longestWithoutEvents << " ms"
+        << Qt::endl;
+
+    // Each list thumbnail against one made from the fully decoded photo.
+    for (int i = 0; i < std::min<int>(int(photos.size()), window.pocetFotek()); ++i) {
+        platform::Image full = photos::NactiFotku(photos.at(i));
+        photos::VytvorNahled(full, photos::kThumbnailBackground);
+        out << "thumbnail " << i << ": mean absolute difference from the full decode "
+            << testing_support::meanAbsoluteDifference(window.VyberFotekNahledy.at(i).toImage(),
+                                                       full.toQImage())
+            << " levels, "
+            << testing_support::meanAbsoluteDifference(
+                   boxBlurred(window.VyberFotekNahledy.at(i).toImage()),
+                   boxBlurred(full.toQImage()))
+            << " once both are blurred 3 x 3" << Qt::endl;
+    }
+
+    const Peer peer = addTheOldWay(batch);
+    out << "the old way (whole decode, one photo at a time): " << peer.elapsedMs << " ms ("
+        << double(peer.elapsedMs) / count << " ms per photo), processor time "
+        << qRound(peer.processorMs) << " ms, peak " << peer.peakAboveStartKb / 1024
+        << " MiB above its start" << Qt::endl;
+    out << "list faster than the old way: " << double(peer.elapsedMs) / double(elapsed)
+        << " x in time, " << peer.processorMs / processorWhileAdding << " x in processor time"
+        << Qt::endl;
+    out << "machine load after: " << machineLoad() << Qt::endl;
     return window.pocetFotek() == count ? 0 : 1;
 }

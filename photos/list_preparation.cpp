@@ -1,0 +1,109 @@
+#include "photos/list_preparation.h"
+
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+namespace photos {
+namespace {
+
+// More readers than this gain nothing for the window (it adds one photo at a
+// time) and each holds a photo file and its decode in memory.
+constexpr int kNejvicCtenaru = 4;
+// How far reading may run ahead of the window: enough to keep every reader
+// busy while the window shows a message about a photo it could not read.
+constexpr qsizetype kNaskok = 32;
+constexpr auto kInterval = std::chrono::milliseconds(15);
+
+QList<PripravaSeznamu::Fotka> neotocene(const QStringList& cesty) {
+    QList<PripravaSeznamu::Fotka> fotky;
+    fotky.reserve(cesty.size());
+    for (const QString& cesta : cesty)
+        fotky.append({cesta, 0});
+    return fotky;
+}
+
+} // namespace
+
+struct PripravaSeznamu::Stav {
+    explicit Stav(QList<Fotka> seznam) : fotky(std::move(seznam)), hotove(fotky.size()) {}
+
+    const QList<Fotka> fotky; // read by every reader, changed by none
+    std::mutex mutex;
+    std::condition_variable precteno; // a photo is ready
+    std::condition_variable vydano;   // the window took one, or the end came
+    std::vector<std::optional<FotkaNaSeznamu>> hotove;
+    qsizetype kPrecteni = 0; // the next photo a reader takes
+    qsizetype kVydani = 0;   // the next photo the window takes
+    bool konec = false;
+
+    void cti() {
+        for (;;) {
+            qsizetype i = 0;
+            {
+                std::unique_lock lock(mutex);
+                vydano.wait(lock, [this] { return konec || kPrecteni < kVydani + kNaskok; });
+                if (konec || kPrecteni >= fotky.size())
+                    return;
+                i = kPrecteni++;
+            }
+            FotkaNaSeznamu fotka;
+            try {
+                fotka = nactiNaSeznam(fotky[i].cesta, fotky[i].otoceni);
+            } catch (...) {
+                fotka = {}; // memory ran out: this photo counts as unreadable
+            }
+            {
+                const std::lock_guard lock(mutex);
+                hotove[std::size_t(i)] = std::move(fotka);
+            }
+            precteno.notify_all();
+        }
+    }
+};
+
+PripravaSeznamu::PripravaSeznamu(QList<Fotka> fotky)
+    : stav_(std::make_shared<Stav>(std::move(fotky))) {
+    const qsizetype pocet =
+        std::min<qsizetype>({qsizetype(std::max(1, QThread::idealThreadCount())),
+                             qsizetype(kNejvicCtenaru), stav_->fotky.size()});
+    for (qsizetype i = 0; i < pocet; ++i)
+        ctenari_.emplace_back([stav = stav_] { stav->cti(); });
+}
+
+PripravaSeznamu::PripravaSeznamu(const QStringList& cesty) : PripravaSeznamu(neotocene(cesty)) {}
+
+PripravaSeznamu::~PripravaSeznamu() {
+    {
+        const std::lock_guard lock(stav_->mutex);
+        stav_->konec = true;
+    }
+    stav_->vydano.notify_all();
+    for (std::thread& ctenar : ctenari_)
+        ctenar.join();
+}
+
+FotkaNaSeznamu PripravaSeznamu::dalsi(const std::function<void()>& mezitim) {
+    std::unique_lock lock(stav_->mutex);
+    const qsizetype i = stav_->kVydani;
+    if (i >= stav_->fotky.size())
+        return {};
+    const auto hotova = [this, i] { return stav_->hotove[std::size_t(i)].has_value(); };
+    while (!stav_->precteno.wait_for(lock, kInterval, hotova)) {
+        lock.unlock();
+        if (mezitim)
+            mezitim();
+        lock.lock();
+    }
+    FotkaNaSeznamu fotka = std::move(*stav_->hotove[std::size_t(i)]);
+    stav_->hotove[std::size_t(i)].reset();
+    ++stav_->kVydani;
+    lock.unlock();
+    stav_->vydano.notify_all();
+    return fotka;
+}
+
+} // namespace photos

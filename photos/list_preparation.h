@@ -1,0 +1,46 @@
+#pragma once
+
+#include "photos/list_photo.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace photos {
+
+// Reads photo files for the list ahead of the window (nactiNaSeznam), several
+// at a time in the background, while the window goes on with the photos
+// already read; hands them out in the order given. Reading runs at most a
+// little ahead of what has been handed out. Destroying the preparation drops
+// what has not been started and waits for the few photos under way.
+class PripravaSeznamu {
+public:
+    struct Fotka {
+        QString cesta;
+        int otoceni = 0;
+    };
+
+    explicit PripravaSeznamu(QList<Fotka> fotky);
+    // Photos added to the list: none of them turned.
+    explicit PripravaSeznamu(const QStringList& cesty);
+    ~PripravaSeznamu();
+    PripravaSeznamu(const PripravaSeznamu&) = delete;
+    PripravaSeznamu& operator=(const PripravaSeznamu&) = delete;
+
+    // The next photo, in the order given (one that could not be read when
+    // all have been handed out). While it is still being read, `mezitim`
+    // runs every few milliseconds: the window lets its events run. An error
+    // thrown there leaves the preparation as it was.
+    FotkaNaSeznamu dalsi(const std::function<void()>& mezitim);
+
+private:
+    struct Stav;
+    std::shared_ptr<Stav> stav_;
+    std::vector<std::thread> ctenari_;
+};
+
+} // namespace photos

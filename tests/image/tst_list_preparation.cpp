@@ -1,0 +1,111 @@
+// Photos read for the list ahead of the window, several at a time: they come
+// out in the order given, whatever order they were read in, and the reading
+// ends cleanly however the window stops asking.
+#include "image_fixtures.h"
+
+#include "photos/list_preparation.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <stdexcept>
+
+using platform::Image;
+using Format = platform::Image::Format;
+
+class ListPreparationTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString large_, small_, broken_;
+
+private slots:
+    void initTestCase() {
+        // The large one takes longest to read: the small ones after it are
+        // ready first and must still wait their turn.
+        large_ = fixtures::writeInto(dir_, "large.png",
+                                     fixtures::pattern(3000, 2000).encode(Format::Png));
+        small_ =
+            fixtures::writeInto(dir_, "small.jpg", fixtures::pattern(30, 20).encode(Format::Jpeg));
+        broken_ = fixtures::writeInto(dir_, "broken.jpg", QByteArray("\xff\xd8 not a photo"));
+    }
+
+    void photosComeOutInTheOrderGiven() {
+        QStringList cesty{large_};
+        for (int i = 0; i < 20; ++i)
+            cesty << (i % 5 == 2 ? broken_ : small_);
+        cesty << dir_.filePath("missing.jpg") << large_;
+        photos::PripravaSeznamu priprava(cesty);
+        int cekani = 0;
+        for (const QString& cesta : cesty) {
+            const photos::FotkaNaSeznamu fotka = priprava.dalsi([&cekani] { ++cekani; });
+            const bool velka = cesta == large_;
+            const bool nactena = velka || cesta == small_;
+            QCOMPARE(fotka.nactena, nactena);
+            if (!nactena)
+                continue;
+            QCOMPARE(QSize(fotka.sirka, fotka.vyska), velka ? QSize(3000, 2000) : QSize(30, 20));
+            QCOMPARE(fotka.nahled.size(), QSize(100, 100));
+        }
+        QVERIFY(!priprava.dalsi({}).nactena); // nothing is left
+        qInfo("the window waited %d times", cekani);
+    }
+
+    void theTurnOfEachPhotoIsItsOwn() {
+        photos::PripravaSeznamu priprava(
+            QList<photos::PripravaSeznamu::Fotka>{{small_, 1}, {small_, 0}, {small_, -1}});
+        const QList<photos::FotkaNaSeznamu> fotky{priprava.dalsi({}), priprava.dalsi({}),
+                                                  priprava.dalsi({})};
+        // 30 x 20 is not enlarged: standing after a turn, lying without one.
+        const QRgb white = qRgb(255, 255, 255);
+        QCOMPARE(fotky[0].nahled.pixel(50, 30), white);
+        QVERIFY(fotky[0].nahled.pixel(40, 50) != white);
+        QVERIFY(fotky[1].nahled.pixel(50, 45) != white);
+        QCOMPARE(fotky[1].nahled.pixel(50, 30), white);
+        QCOMPARE(fotky[2].nahled.pixel(50, 30), white);
+        // Turned right and left: mirror images of each other.
+        const QImage right = fotky[0].nahled.convertToFormat(QImage::Format_RGB32);
+        const QImage left = fotky[2].nahled.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(right, left.transformed(QTransform().rotate(180)));
+    }
+
+    // While the photo asked for is still being read, the window's events run.
+    void theWindowLetsItsEventsRunWhileItWaits() {
+        photos::PripravaSeznamu priprava(QStringList{large_});
+        int cekani = 0;
+        QVERIFY(priprava.dalsi([&cekani] { ++cekani; }).nactena);
+        QVERIFY(cekani > 0);
+    }
+
+    // An error where the window lets its events run leaves the photo in place.
+    void anErrorWhileWaitingLosesNothing() {
+        photos::PripravaSeznamu priprava(QStringList{large_, small_});
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 priprava.dalsi([] { throw std::runtime_error("pump"); }));
+        const photos::FotkaNaSeznamu prvni = priprava.dalsi({});
+        QCOMPARE(QSize(prvni.sirka, prvni.vyska), QSize(3000, 2000));
+        QCOMPARE(priprava.dalsi({}).sirka, 30);
+    }
+
+    // The window stops asking (the program is ending, an error): what has not
+    // been read is dropped, and the readers are gone when it returns.
+    void stoppingEarlyEndsTheReading_data() {
+        QTest::addColumn<int>("taken");
+        QTest::newRow("none taken") << 0;
+        QTest::newRow("one taken") << 1;
+    }
+    void stoppingEarlyEndsTheReading() {
+        QFETCH(int, taken);
+        // Reading all of them would take far longer than the test may run.
+        photos::PripravaSeznamu priprava(QStringList(20000, large_));
+        for (int i = 0; i < taken; ++i)
+            QVERIFY(priprava.dalsi({}).nactena);
+    }
+
+    void noPhotosNoReaders() {
+        photos::PripravaSeznamu priprava(QStringList{});
+        QVERIFY(!priprava.dalsi({}).nactena);
+    }
+};
+
+QTEST_GUILESS_MAIN(ListPreparationTest)
+#include "tst_list_preparation.moc"
