@@ -68,7 +68,12 @@ void THlavniForm::PopsaniFotekTlacitkoBackClick() {
 void THlavniForm::PopsaniFotekAlbumPridatClick() {
     if (!jePripraven())
         return;
-    if (NoveAlbumForm->exec() != QDialog::Accepted)
+    if (seams_.dialogs.exec(*NoveAlbumForm) != QDialog::Accepted)
+        return;
+    // A session for the request; without one the service refuses the album
+    // and the reloaded list says so by not holding it.
+    PrihlasUzivatele(-1);
+    if (seams_.application.quitRequested())
         return;
 
     const QString nazev = NoveAlbumForm->Nazev->text();
@@ -81,6 +86,8 @@ void THlavniForm::PopsaniFotekAlbumPridatClick() {
         return;
 
     NactiAlba();
+    if (seams_.application.quitRequested())
+        return;
     int nove = -1;
     for (int i = 0; i < PopsaniFotekAlbum->count() && nove < 0; ++i)
         if (isSameName(PopsaniFotekAlbum->itemText(i), nazev))

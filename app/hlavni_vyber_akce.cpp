@@ -233,6 +233,8 @@ void THlavniForm::VyberFotekTlacitkoNextClick() {
             return;
     }
     NactiDatovyLimit();
+    if (seams_.application.quitRequested())
+        return;
     if (Stav.DatovyLimitCelkem == -1)
         return;
     if (Stav.DatovyLimitPreneseno >= Stav.DatovyLimitCelkem) {
@@ -246,6 +248,15 @@ void THlavniForm::VyberFotekTlacitkoNextClick() {
             OtevriOdkaz(5);
         return;
     }
+    Stav.PocetFotek = pocetFotek();
+    NactiAlba();
+    // A program that is ending stops here, without a word: nothing more is asked of the service.
+    if (seams_.application.quitRequested())
+        return;
+    NactiKategorie();
+    if (seams_.application.quitRequested())
+        return;
+    ZobrazKrok(KrokPopsaniFotek);
 }
 
 // --- Wiring ------------------------------------------------------------------------

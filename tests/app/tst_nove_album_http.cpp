@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using testing_support::ScriptedExchange;
 using testing_support::TestHttpServer;
@@ -44,15 +43,19 @@ struct OknoPresHttp {
 
     // Fills the dialog once it shows and presses "Vytvořit".
     void vyplnDialog(const QString& nazev, const QString& popis, int prava, const QString& heslo) {
-        TNoveAlbumForm* d = okna.NoveAlbumForm;
-        QTimer::singleShot(0, d, [=] {
-            d->Nazev->setText(nazev);
-            d->Popis->setPlainText(popis);
-            d->nastavPravaIndex(prava);
-            d->Prava1Heslo->setText(heslo);
-            QTest::mouseClick(d->TlacitkoOK, Qt::LeftButton);
+        seams.dialogs.answers.enqueue([=](QDialog& dialog) {
+            auto& d = static_cast<TNoveAlbumForm&>(dialog);
+            d.show();
+            d.Nazev->setText(nazev);
+            d.Popis->setPlainText(popis);
+            d.nastavPravaIndex(prava);
+            d.Prava1Heslo->setText(heslo);
+            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+            return d.result();
         });
     }
+    // The new album makes sure of the session first: it still works.
+    void relacePlati() { server.enqueue(ScriptedExchange::reply(200, "init")); }
 };
 
 QByteArray bodyOf(const QByteArray& request) {
@@ -101,13 +104,15 @@ private slots:
         QFETCH(QString, heslo);
         QFETCH(QByteArray, telo);
         OknoPresHttp f;
+        f.relacePlati();
         f.server.enqueue(ScriptedExchange::redirect("http://www.snimora.cz/5f0e8c2a/photos.php"));
         f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n"));
         f.vyplnDialog(nazev, popis, prava, heslo);
         QTest::mouseClick(f.okno().PopsaniFotekAlbumPridat, Qt::LeftButton);
 
-        QCOMPARE(f.server.requestCount(), 2);
-        const QByteArray pozadavek = f.server.requests().at(0);
+        QCOMPARE(f.server.requestCount(), 3);
+        QVERIFY(f.server.requests().at(0).startsWith("GET /5f0e8c2a/export/init.php HTTP/1.1\r\n"));
+        const QByteArray pozadavek = f.server.requests().at(1);
         const QByteArray ocekavanaHlavicka =
             "POST /5f0e8c2a/ealbum.php HTTP/1.0\r\n"
             "Host: " +
@@ -122,7 +127,7 @@ private slots:
         QCOMPARE(pozadavek, ocekavanaHlavicka + telo);
         QCOMPARE(bodyOf(pozadavek), telo);
         QVERIFY(
-            f.server.requests().at(1).startsWith("GET /export/alba.php?nick=jirka HTTP/1.1\r\n"));
+            f.server.requests().at(2).startsWith("GET /export/alba.php?nick=jirka HTTP/1.1\r\n"));
     }
 
     void listRequestsCarryTheirHeaders() {
@@ -151,6 +156,7 @@ private slots:
         f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n7\tRodina\n"));
         f.okno().NactiAlba();
         f.okno().PopsaniFotekAlbum->setCurrentIndex(1);
+        f.relacePlati();
         f.server.enqueue(ScriptedExchange::redirect("http://www.snimora.cz/5f0e8c2a/photos.php"));
         f.server.enqueue(
             ScriptedExchange::reply(200, "12\tDovolen\xE1\n7\tRodina\n31\tTom & Jerry\n"));
@@ -168,13 +174,14 @@ private slots:
         f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n7\tRodina\n"));
         f.okno().NactiAlba();
         f.okno().PopsaniFotekAlbum->setCurrentIndex(1);
+        f.relacePlati();
         f.server.enqueue(ScriptedExchange::reply(500, "chyba"));
         f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n7\tRodina\n"));
         f.vyplnDialog(QStringLiteral("Hory"), QString(), 0, QString());
         QTest::mouseClick(f.okno().PopsaniFotekAlbumPridat, Qt::LeftButton);
 
         QCOMPARE(f.seams.messages.texts(), QStringList{kChybaNovehoAlba});
-        QCOMPARE(f.server.requestCount(), 3); // one attempt, then the list again
+        QCOMPARE(f.server.requestCount(), 4); // the check, one attempt, then the list again
         QCOMPARE(f.okno().PopsaniFotekAlbum->count(), 2);
         QCOMPARE(f.okno().vybraneIdAlba(), std::nullopt);
     }

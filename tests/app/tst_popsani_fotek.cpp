@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 using testing_support::FakeAnswer;
 using testing_support::FakeHttpClient;
@@ -22,10 +21,6 @@ const QString kChybaAlb =
     QStringLiteral("Nepodařilo se navázat spojení se serverem pro získání informace o albech.");
 const QString kChybaNovehoAlba =
     QStringLiteral("Nepodařilo se navázat spojení se serverem pro vytvoření nového alba.");
-
-FakeHttpClient& klient(const std::unique_ptr<platform::HttpClient>& c) {
-    return static_cast<FakeHttpClient&>(*c);
-}
 
 QStringList polozky(const QComboBox* box) {
     QStringList texty;
@@ -46,15 +41,31 @@ struct Popis : OknoFixture {
     FakeHttpClient& alba() { return klient(&ServiceClients::HTTPalba); }
     FakeHttpClient& kategorie() { return klient(&ServiceClients::HTTPkategorie); }
     FakeHttpClient& noveAlbum() { return klient(&ServiceClients::HTTPnovealbum); }
+    FakeHttpClient& test() { return klient(&ServiceClients::HTTPtest); }
     TNoveAlbumForm& dialog() { return *okno.NoveAlbumForm; }
 
-    // Runs `akce` on the dialog once it shows modally.
+    // The next showing of the dialog: as a person sees it (its FormShow runs), then `akce`;
+    // a dialog that is still open afterwards is closed without confirming.
     void vDialogu(std::function<void(TNoveAlbumForm&)> akce) {
-        QTimer::singleShot(0, &dialog(), [this, akce] {
-            QVERIFY(dialog().isVisible());
-            akce(dialog());
+        seams.dialogs.answers.enqueue([akce](QDialog& dialog) {
+            auto& d = static_cast<TNoveAlbumForm&>(dialog);
+            d.show();
+            akce(d);
+            if (d.isVisible())
+                d.reject();
+            return d.result();
         });
     }
+    FakeHttpClient& limit() { return klient(&ServiceClients::HTTPlimit); }
+    // Back on the first step with `pocet` photos on the list.
+    void naVyberFotek(int pocet) {
+        okno.ZobrazKrok(okno.KrokVyberFotek);
+        for (int i = 0; i < pocet; ++i)
+            pridejPolozku();
+        okno.OdemkniOvladani();
+    }
+    // The new album makes sure of the session first: the service says it still works.
+    void relacePlati() { test().answerWith({FakeAnswer::ok("init")}); }
 };
 
 } // namespace
@@ -149,6 +160,55 @@ private slots:
         QCOMPARE(f.okno.PopsaniFotekAlbum->count(), 0);
         QCOMPARE(f.okno.PopsaniFotekKategorie->count(), 0);
         QCOMPARE(f.okno.vybraneIdKategorie(), 0);
+    }
+
+    // --- "Pokračovat >" leads here -------------------------------------------------
+
+    void continueFillsBothListsAndShowsTheStep() {
+        Popis f;
+        f.naVyberFotek(2);
+        f.limit().answerWith({FakeAnswer::ok("1 10")});
+        f.alba().answerWith({FakeAnswer::ok("12\tDovolen\xE1\n7\tRodina\n")});
+        f.kategorie().answerWith({FakeAnswer::ok("1\tP\xF8\xEDroda\n")});
+        QTest::mouseClick(f.okno.VyberFotekTlacitkoNext, Qt::LeftButton);
+
+        QVERIFY(f.okno.KrokPopsaniFotek->isVisible());
+        QVERIFY(f.okno.KrokVyberFotek->isHidden());
+        QCOMPARE(f.okno.Stav.PocetFotek, 2);
+        QCOMPARE(polozky(f.okno.PopsaniFotekAlbum), QStringList({"Dovolená", "Rodina"}));
+        QCOMPARE(polozky(f.okno.PopsaniFotekKategorie), QStringList({kZadnaKategorie, "Příroda"}));
+        QCOMPARE(f.alba().requests.size(), 1);
+        QCOMPARE(f.kategorie().requests.size(), 1);
+        QVERIFY(f.seams.messages.shown.isEmpty());
+        QCOMPARE(f.okno.Tag, 2);
+    }
+
+    void continueWithFailedListsStillShowsTheStep() {
+        Popis f;
+        f.naVyberFotek(1);
+        f.limit().answerWith({FakeAnswer::ok("1 10")});
+        f.alba().answerWith({FakeAnswer::withStatus(500), FakeAnswer::withStatus(500)});
+        f.kategorie().answerWith({FakeAnswer::ok("1\tP\xF8\xEDroda\n")});
+        QTest::mouseClick(f.okno.VyberFotekTlacitkoNext, Qt::LeftButton);
+
+        QVERIFY(f.okno.KrokPopsaniFotek->isVisible());
+        QCOMPARE(f.seams.messages.texts(), QStringList{kChybaAlb});
+        QVERIFY(f.okno.PopsaniFotekAlbumLink->isVisible());
+        QCOMPARE(f.okno.PopsaniFotekKategorie->count(), 2);
+    }
+
+    void endingTheProgramWhileTheAlbumsLoadGoesNoFurther() {
+        Popis f;
+        f.naVyberFotek(1);
+        f.limit().answerWith({FakeAnswer::ok("1 10")});
+        f.alba().answerWith({FakeAnswer::withStatus(500)});
+        f.alba().onSend = [&f](const platform::HttpRequest&) { f.seams.application.requestQuit(); };
+        QTest::mouseClick(f.okno.VyberFotekTlacitkoNext, Qt::LeftButton);
+
+        QCOMPARE(f.alba().requests.size(), 1); // no second attempt
+        QVERIFY(f.kategorie().log.isEmpty());
+        QVERIFY(f.seams.messages.shown.isEmpty());
+        QVERIFY(f.okno.KrokPopsaniFotek->isHidden());
     }
 
     // --- The dialog ---------------------------------------------------------------
@@ -333,6 +393,7 @@ private slots:
 
     void endingTheProgramDuringTheRequestStartsNothingMore() {
         Popis f;
+        f.relacePlati();
         f.noveAlbum().answerWith({FakeAnswer::withStatus(500)});
         f.noveAlbum().onSend = [&f](const platform::HttpRequest&) {
             f.seams.application.requestQuit();
@@ -347,11 +408,53 @@ private slots:
         QVERIFY(f.alba().requests.isEmpty());
     }
 
+    void withoutASessionTheNewAlbumLogsInFirst() {
+        Popis f;
+        f.okno.Stav.Sessid.clear();
+        f.vDialogu([](TNoveAlbumForm& d) {
+            QTest::keyClicks(d.Nazev, QStringLiteral("Hory"));
+            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+        });
+        f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("jirka", "heslo"));
+        f.klient(&ServiceClients::HTTPlogin)
+            .answerWith({FakeAnswer::redirect("http://login.snimora.cz/n0v4/unewest.php")});
+        f.limit().answerWith({FakeAnswer::ok("1 10")});
+        f.noveAlbum().answerWith({FakeAnswer::redirect("http://x/n0v4/photos.php")});
+        f.alba().answerWith({FakeAnswer::ok("30\tHory\n")});
+        const int dialogyPredtim = f.seams.dialogs.calls; // the start-up's login
+        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+
+        QCOMPARE(f.seams.dialogs.calls - dialogyPredtim, 2);
+        QCOMPARE(f.noveAlbum().log, QStringList({"close", "POST /n0v4/ealbum.php"}));
+        QCOMPARE(f.okno.vybraneIdAlba(), std::optional<qint32>(30));
+        QVERIFY(f.seams.messages.shown.isEmpty());
+    }
+
+    void endingTheProgramDuringTheLoginSendsNoAlbum() {
+        Popis f;
+        f.okno.Stav.Sessid.clear();
+        f.vDialogu([](TNoveAlbumForm& d) {
+            QTest::keyClicks(d.Nazev, QStringLiteral("Hory"));
+            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+        });
+        f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("jirka", "heslo"));
+        auto& login = f.klient(&ServiceClients::HTTPlogin);
+        login.answerWith({FakeAnswer::withStatus(500)});
+        login.onSend = [&f](const platform::HttpRequest&) { f.seams.application.requestQuit(); };
+        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+
+        QCOMPARE(login.requests.size(), 1);
+        QVERIFY(f.noveAlbum().log.isEmpty());
+        QVERIFY(f.alba().log.isEmpty());
+        QVERIFY(f.seams.messages.shown.isEmpty());
+    }
+
     void busyWindowOpensNoDialog() {
         Popis f;
         f.okno.Tag = 1;
+        const int dialogyPredtim = f.seams.dialogs.calls;
         QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
-        QVERIFY(!f.dialog().isVisible());
+        QCOMPARE(f.seams.dialogs.calls, dialogyPredtim);
         QVERIFY(f.noveAlbum().log.isEmpty());
     }
 
@@ -382,6 +485,7 @@ private slots:
             {FakeAnswer::ok("12\tDovolen\xE1\n7\tRodina\n"), FakeAnswer::ok(seznam)});
         f.okno.NactiAlba();
         f.okno.PopsaniFotekAlbum->setCurrentIndex(1);
+        f.relacePlati();
         f.noveAlbum().answerWith({odpoved});
         f.vDialogu([](TNoveAlbumForm& d) {
             QTest::keyClicks(d.Nazev, QStringLiteral("Tom & Jerry"));
@@ -389,6 +493,7 @@ private slots:
         });
         QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
 
+        QCOMPARE(f.test().log, QStringList({"close", "GET /0123abcd/export/init.php"}));
         QCOMPARE(f.noveAlbum().log, QStringList({"close", "POST /0123abcd/ealbum.php"}));
         QCOMPARE(f.noveAlbum().requests[0].body,
                  QByteArray("name=Tom+%26+Jerry&comment=&access_default=1"

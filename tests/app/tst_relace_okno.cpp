@@ -218,6 +218,8 @@ private slots:
         for (const FakeAnswer& a : odpovedi(limitAnswers))
             limit(f).answers.enqueue(a);
         test(f).answerWith({FakeAnswer::ok()}); // the refresh before a page opens
+        f.klient(&ServiceClients::HTTPalba).answerWith({FakeAnswer::ok("12\tDovolen\xE1\n")});
+        f.klient(&ServiceClients::HTTPkategorie).answerWith({FakeAnswer::ok()});
         const bool otazka = !messages.isEmpty() && messages.last().startsWith(u"Bylo");
         if (otazka)
             f.seams.messages.answers.enqueue(questionAnswer); // the only box of such a row
@@ -232,7 +234,11 @@ private slots:
             QCOMPARE(m.icon, platform::MessageIcon::Information);
             QCOMPARE(m.buttons, platform::MessageButtons::YesNo);
         }
-        QVERIFY(!f.okno.KrokVyberFotek->isHidden()); // the step stays as it was
+        // Below the limit it goes on to the describe step (its lists are tested with it);
+        // otherwise the step stays as it was.
+        const bool dale = limitAnswers.value(0).endsWith(u" 10") && !otazka;
+        QCOMPARE(f.okno.KrokPopsaniFotek->isVisible(), dale);
+        QCOMPARE(f.okno.KrokVyberFotek->isHidden(), dale);
         QCOMPARE(limit(f).answers.size(), 0);
     }
 
