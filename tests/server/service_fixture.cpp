@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 ServiceFixture::ServiceFixture(const QStringList& extraArguments) {
     started_ = dir_.isValid() && process_.start(dir_.path(), extraArguments);
 }
@@ -112,4 +114,20 @@ QList<QByteArray> photoFilesShownBy(const QByteArray& html) {
         files.append(matches.next().captured(1).toUtf8());
     }
     return files;
+}
+
+QByteArray ServiceFixture::storedAlbumPasswordHash(qint64 albumId) const {
+    const QByteArray path = QDir(dataDir()).filePath("snimora.sqlite").toUtf8();
+    sqlite3* db = nullptr;
+    QByteArray hash;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* row = nullptr;
+        sqlite3_prepare_v2(db, "SELECT password_hash FROM albums WHERE id = ?1", -1, &row, nullptr);
+        sqlite3_bind_int64(row, 1, albumId);
+        if (sqlite3_step(row) == SQLITE_ROW)
+            hash = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        sqlite3_finalize(row);
+    }
+    sqlite3_close(db);
+    return hash;
 }

@@ -41,6 +41,8 @@ public:
     qint64 uploadDescribed(const QByteArray& sid, qint64 stamp, qint64 albumId,
                            const QByteArray& name, const QByteArray& keywords = "",
                            qint64 categoryId = 0) const;
+    // The password hash stored for an album, read from the service's database; empty when none.
+    QByteArray storedAlbumPasswordHash(qint64 albumId) const;
     // The stored files of photos, pending or not.
     int storedFileCount() const;
 

@@ -1,32 +1,8 @@
 #include "service_fixture.h"
 
-#include <QDir>
 #include <QTest>
 
-#include <sqlite3.h>
-
 #include <memory>
-
-namespace {
-
-// The stored password hash of an album, read from the service's database.
-QByteArray storedPasswordHash(const QString& dataDir, qint64 albumId) {
-    const QByteArray path = QDir(dataDir).filePath("snimora.sqlite").toUtf8();
-    sqlite3* db = nullptr;
-    QByteArray hash;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* row = nullptr;
-        sqlite3_prepare_v2(db, "SELECT password_hash FROM albums WHERE id = ?1", -1, &row, nullptr);
-        sqlite3_bind_int64(row, 1, albumId);
-        if (sqlite3_step(row) == SQLITE_ROW)
-            hash = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-        sqlite3_finalize(row);
-    }
-    sqlite3_close(db);
-    return hash;
-}
-
-} // namespace
 
 // A password-protected album made by the uploader, seen by visitors of the service's pages.
 class ServiceAlbumAccessTest : public QObject {
@@ -63,7 +39,7 @@ private slots:
     }
 
     void thePasswordIsStoredHashed() {
-        const QByteArray hash = storedPasswordHash(service->dataDir(), album);
+        const QByteArray hash = service->storedAlbumPasswordHash(album);
         QVERIFY2(hash.startsWith("$argon2id$"), hash.constData());
         QVERIFY(!hash.contains("tajn"));
     }

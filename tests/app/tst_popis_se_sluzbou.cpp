@@ -1,0 +1,172 @@
+// The describe step as a user meets it: the real window (offscreen), the real
+// libcurl client and the local service started as a process. The service's
+// demo account "demo" (password "demo") has the albums Dovolená and Rodina and
+// eight categories.
+#include "albums/ui/novealbum.h"
+#include "app/okna.h"
+#include "core/windows1250.h"
+#include "platform/http/curl_http_client.h"
+#include "platform/secrets/user_sealer.h"
+#include "platform/store/memory_settings_store.h"
+#include "tests/server/service_fixture.h"
+#include "tests/support/scripted_seams.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList polozky(const QComboBox* box) {
+    QStringList texty;
+    for (int i = 0; i < box->count(); ++i)
+        texty.append(box->itemText(i));
+    return texty;
+}
+
+struct PopisSeSluzbou {
+    ServiceFixture sluzba;
+    testing_support::ScriptedSeams seams;
+    platform::MemorySettingsStore nastaveni;
+    std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeRunOnlySealer();
+    platform::CurlHttpClientFactory http{
+        seams.pump, platform::HttpLimits{std::chrono::seconds(10), std::chrono::seconds(10)}};
+    QTemporaryDir slozka;
+    Okna okna;
+
+    // The account "demo" with its password remembered; the window started, so
+    // the start-up has logged in.
+    PopisSeSluzbou() {
+        if (!sluzba.ok())
+            return;
+        seams.pump.alsoRunQtEvents = true;
+        const QByteArray adresa = "127.0.0.1:" + QByteArray::number(sluzba.port());
+        for (const char* host : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST",
+                                 "SNIMORA_UPLOAD_HOST", "SNIMORA_PUBLIC_HOST"})
+            qputenv(host, adresa);
+        nastaveni.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
+        nastaveni.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
+                            QStringLiteral("demo"));
+        okna = vytvorOkna({seams.seams(), nastaveni, http, tajemstvi.get()});
+        okno().Ucty.rememberPassword(0, QStringLiteral("demo"));
+        okno().show();
+        okno().FormActivate();
+    }
+    THlavniForm& okno() { return *okna.HlavniForm; }
+
+    void pridejFotku() {
+        const QString cesta = slozka.filePath(QStringLiteral("fotka.jpg"));
+        QImage obrazek(64, 48, QImage::Format_RGB32);
+        obrazek.fill(Qt::darkGreen);
+        QVERIFY(obrazek.save(cesta, "JPG"));
+        okno().PridejFotku(cesta);
+        QCOMPARE(okno().VyberFotekSeznam->count(), 1);
+    }
+
+    // Creates an album through the dialog, filled in as a person does.
+    void zalozAlbum(const QString& nazev, const QString& popis, int prava, const QString& heslo) {
+        seams.dialogs.answers.enqueue([=](QDialog& dialog) {
+            auto& d = static_cast<TNoveAlbumForm&>(dialog);
+            d.show();
+            d.Nazev->setText(nazev);
+            d.Popis->setPlainText(popis);
+            d.nastavPravaIndex(prava);
+            d.Prava1Heslo->setText(heslo);
+            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(okno().PopsaniFotekAlbumPridat, Qt::LeftButton);
+    }
+};
+
+const QStringList kKategorie{"-- žádná kategorie --",
+                             "Příroda",
+                             "Lidé",
+                             "Zvířata",
+                             "Města a architektura",
+                             "Cestování",
+                             "Sport",
+                             "Auta a doprava",
+                             "Umění"};
+
+} // namespace
+
+class PopisSeSluzbouTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void continueFillsTheListsAndAnAlbumWithAPasswordIsCreated() {
+        PopisSeSluzbou f;
+        QVERIFY2(f.sluzba.ok(), qPrintable(f.sluzba.errorText()));
+        QVERIFY(!f.okno().Stav.Sessid.isEmpty());
+        f.pridejFotku();
+
+        QTest::mouseClick(f.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
+        QVERIFY(f.okno().KrokPopsaniFotek->isVisible());
+        QCOMPARE(polozky(f.okno().PopsaniFotekAlbum), QStringList({"Dovolená", "Rodina"}));
+        QCOMPARE(f.okno().vybraneIdAlba(),
+                 std::optional<qint32>(f.sluzba.albumId("demo", "Dovolen\xE1")));
+        QCOMPARE(polozky(f.okno().PopsaniFotekKategorie), kKategorie);
+        QCOMPARE(f.okno().vybraneIdKategorie(), 0);
+
+        const QString nazev = QStringLiteral("Léto u Žďáru & spol");
+        f.zalozAlbum(nazev, QStringLiteral("první řádek\ndruhý"), 1, QStringLiteral("tajné heslo"));
+
+        QCOMPARE(f.seams.messages.texts(), QStringList());
+        QCOMPARE(f.okno().PopsaniFotekAlbum->currentText(), nazev);
+        const qint64 id = f.sluzba.albumId("demo", toWindows1250(nazev));
+        QVERIFY(id > 0);
+        QCOMPARE(f.okno().vybraneIdAlba(), std::optional<qint32>(id));
+        QCOMPARE(f.okno().PopsaniFotekAlbum->count(), 3);
+        QCOMPARE(f.okno().Tag, 2);
+
+        // The service keeps only a hash of the password, and a visitor who knows it gets in.
+        const QByteArray hash = f.sluzba.storedAlbumPasswordHash(id);
+        QVERIFY2(hash.startsWith("$argon2id$"), hash.constData());
+        QVERIFY(!hash.contains("tajn"));
+        const QByteArray stranka = "/demo?aid=" + QByteArray::number(id);
+        const auto vstup = [&](const QByteArray& heslo) {
+            return f.sluzba.client()
+                .post(stranka, "heslo=" + heslo, "application/x-www-form-urlencoded")
+                .status;
+        };
+        QCOMPARE(vstup("tajn%C3%A9+heslo"), 303L);
+        QCOMPARE(vstup("tajne+heslo"), 403L);
+    }
+
+    void choicesSurviveTheWayBackAndAPublicAlbumIsFoundByName() {
+        PopisSeSluzbou f;
+        QVERIFY2(f.sluzba.ok(), qPrintable(f.sluzba.errorText()));
+        f.pridejFotku();
+        QTest::mouseClick(f.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
+        QVERIFY(f.okno().KrokPopsaniFotek->isVisible());
+
+        f.zalozAlbum(QStringLiteral("Tom & Jerry"), QString(), 0, QString());
+        QCOMPARE(f.seams.messages.texts(), QStringList());
+        QCOMPARE(f.okno().PopsaniFotekAlbum->currentText(), QStringLiteral("Tom & Jerry"));
+        const std::optional<qint32> tomAJerry = f.okno().vybraneIdAlba();
+        QCOMPARE(tomAJerry, std::optional<qint32>(f.sluzba.albumId("demo", "Tom & Jerry")));
+        QVERIFY(f.sluzba.storedAlbumPasswordHash(*tomAJerry).isEmpty());
+        f.okno().PopsaniFotekKategorie->setCurrentIndex(2);
+
+        // Back to the photos and on again: both lists come afresh, the choices stay.
+        QTest::mouseClick(f.okno().PopsaniFotekTlacitkoBack, Qt::LeftButton);
+        QVERIFY(f.okno().KrokVyberFotek->isVisible());
+        QTest::mouseClick(f.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
+        QVERIFY(f.okno().KrokPopsaniFotek->isVisible());
+        QCOMPARE(polozky(f.okno().PopsaniFotekAlbum),
+                 QStringList({"Dovolená", "Rodina", "Tom & Jerry"}));
+        QCOMPARE(f.okno().vybraneIdAlba(), tomAJerry);
+        QCOMPARE(f.okno().PopsaniFotekKategorie->currentText(), QStringLiteral("Lidé"));
+        QVERIFY(f.okno().vybraneIdKategorie() > 0);
+        QCOMPARE(f.seams.messages.texts(), QStringList());
+    }
+};
+
+QTEST_MAIN(PopisSeSluzbouTest)
+#include "tst_popis_se_sluzbou.moc"
