@@ -6,6 +6,7 @@
 #include "platform/secrets/user_sealer.h"
 #include "service/session.h"
 #include "service/ui/prihlaseni.h"
+#include "upload/upload_run.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -43,6 +44,7 @@ THlavniForm::THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent)
     vytvorKrokPopsaniFotek();
     vytvorKrokUploadFotek();
     vytvorKrokHotovo();
+    vytvorUpload();
     pripojUdalosti();
 
     VerzeProgramu = textVerze(seams_.application.fileVersion());
@@ -221,6 +223,8 @@ void THlavniForm::FormDestroy() {
 
 void THlavniForm::pripojUdalosti() {
     pripojUdalostiVyberu();
+    pripojUdalostiUploadu();
+    pripojUdalostiHotova();
     pripojUdalostiPopisu();
     pripojUdalostiRelace();
 }

@@ -33,6 +33,8 @@ class TInstalaceForm;
 class TNastaveniForm;
 class TNoveAlbumForm;
 class TPrihlaseniForm;
+class UploadRun;
+class UploadWindow;
 namespace photos {
 class PripravaSeznamu;
 }
@@ -145,6 +147,16 @@ public:
     void VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel);
     void VyberFotekTlacitkoNextClick();
     void PopsaniFotekTlacitkoBackClick();
+
+    // --- Upload run and done step ----------------------------------------
+    void NahrajFotky(int index);
+    void PosunPrubeh(int n);
+    void PopsaniFotekTlacitkoNextClick();
+    void UploadFotekTlacitkoZrusitClick();
+    void HotovoTlacitkoProhlednoutClick();
+    void HotovoTlacitkoPoslatOdkazClick();
+    void HotovoTextyLink1Click();
+    void HotovoTlacitkoZnovuClick();
     void PopsaniFotekAlbumLinkClick();
     void PopsaniFotekKategorieLinkClick();
     void PopsaniFotekAlbumPridatClick();
@@ -277,6 +289,9 @@ private:
     void pripojUdalosti();
     void pripojUdalostiVyberu();
     void pripojUdalostiPopisu();
+    void vytvorUpload();
+    void pripojUdalostiUploadu();
+    void pripojUdalostiHotova();
     void pripojUdalostiRelace();
     void spustUcetPriStartu();
     void umistiOdkazLimitu();
@@ -291,6 +306,8 @@ private:
     void uplatniMinimalniVelikost();
 
     std::unique_ptr<Session> relace_;
+    std::unique_ptr<UploadWindow> uploadOkno_;
+    std::unique_ptr<UploadRun> upload_;
     QString ulozenyText_;
     bool oknoMaOteviraciVelikost_ = false;
 };

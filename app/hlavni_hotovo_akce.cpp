@@ -1,0 +1,53 @@
+// The done step at work: the uploaded photos and the link page in the
+// browser, and a new batch.
+#include "app/hlavni.h"
+#include "app/widgets/click_label.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// Kinds of OdkazSluzby.
+constexpr int kOdkazPoslatPratelum = 2;
+constexpr int kOdkazFotkyAlba = 3;
+constexpr int kOdkazVsechnyFotky = 7;
+
+} // namespace
+
+void THlavniForm::HotovoTlacitkoProhlednoutClick() {
+    if (jePripraven())
+        OtevriOdkaz(kOdkazFotkyAlba);
+}
+
+void THlavniForm::HotovoTlacitkoPoslatOdkazClick() {
+    if (jePripraven())
+        OtevriOdkaz(kOdkazPoslatPratelum);
+}
+
+void THlavniForm::HotovoTextyLink1Click() {
+    if (jePripraven())
+        OtevriOdkaz(kOdkazVsechnyFotky);
+}
+
+// The login, the data-limit figures and the link text stay; the album and
+// category lists come again when the user next leaves the choose step.
+void THlavniForm::HotovoTlacitkoZnovuClick() {
+    if (!jePripraven())
+        return;
+    while (pocetFotek() > 0)
+        OdeberFotku(0);
+    VycistiAlba();
+    VycistiKategorie();
+    PopsaniFotekTagy->clear();
+    ZobrazKrok(KrokVyberFotek);
+}
+
+void THlavniForm::pripojUdalostiHotova() {
+    pripoj(HotovoTlacitkoProhlednout, &QPushButton::clicked,
+           &THlavniForm::HotovoTlacitkoProhlednoutClick);
+    pripoj(HotovoTlacitkoPoslatOdkaz, &QPushButton::clicked,
+           &THlavniForm::HotovoTlacitkoPoslatOdkazClick);
+    pripoj(HotovoTextyLink1, &ClickLabel::clicked, &THlavniForm::HotovoTextyLink1Click);
+    pripoj(HotovoTlacitkoZnovu, &QPushButton::clicked, &THlavniForm::HotovoTlacitkoZnovuClick);
+}

@@ -1,0 +1,40 @@
+// The upload step at work: "Dokončit" runs the upload of the whole list,
+// "Zrušit" stops it after the request under way.
+#include "app/hlavni.h"
+#include "app/hlavni_upload_okno.h"
+#include "upload/upload_run.h"
+
+#include <QPushButton>
+
+void THlavniForm::vytvorUpload() {
+    uploadOkno_ = std::make_unique<UploadOknoHlavnihoFormu>(*this);
+    upload_ = std::make_unique<UploadRun>(
+        *uploadOkno_, *this, Stav, seams_,
+        UploadKlienti{*Klienti.HTTPupload, *Klienti.HTTPuploaddone, *Klienti.HTTPuploadpopis});
+}
+
+void THlavniForm::NahrajFotky(int index) {
+    upload_->NahrajFotky(index);
+}
+
+void THlavniForm::PosunPrubeh(int n) {
+    upload_->PosunPrubeh(n);
+}
+
+void THlavniForm::PopsaniFotekTlacitkoNextClick() {
+    if (!jePripraven())
+        return;
+    upload_->Dokoncit();
+}
+
+// Works in every state: the run keeps the window busy while it talks to the service.
+void THlavniForm::UploadFotekTlacitkoZrusitClick() {
+    upload_->Zrusit();
+}
+
+void THlavniForm::pripojUdalostiUploadu() {
+    pripoj(PopsaniFotekTlacitkoNext, &QPushButton::clicked,
+           &THlavniForm::PopsaniFotekTlacitkoNextClick);
+    pripoj(UploadFotekTlacitkoZrusit, &QPushButton::clicked,
+           &THlavniForm::UploadFotekTlacitkoZrusitClick);
+}

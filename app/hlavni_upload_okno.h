@@ -1,0 +1,35 @@
+#pragma once
+
+#include "upload/upload_window.h"
+
+class THlavniForm;
+
+// The main window as the upload run sees it: the run reads the photo list and
+// the describe step's choices through it and shows its progress on the upload
+// step's controls.
+class UploadOknoHlavnihoFormu final : public UploadWindow {
+public:
+    explicit UploadOknoHlavnihoFormu(THlavniForm& okno) : okno_(okno) {}
+
+    int pocetFotek() const override;
+    FotkaZaznam zaznamFotky(int index) const override;
+    void OdeberFotku(int index) override;
+
+    int pocetAlb() const override;
+    std::optional<qint32> vybraneIdAlba() const override;
+    qint32 vybraneIdKategorie() const override;
+    QString klicovaSlova() const override;
+
+    void ZobrazKrok(Krok krok) override;
+    void zobrazPopisek(const QString& text) override;
+    void zobrazNahled(const QImage& nahled) override;
+    void zobrazPrubeh(int jedna, int celkem, int maximumCelkem) override;
+    void zobrazPreruseni(bool zobrazit) override;
+
+    bool PrihlasUzivatele() override;
+    bool NactiDatovyLimit() override;
+    void OtevriOdkaz(int druh) override;
+
+private:
+    THlavniForm& okno_;
+};

@@ -1,0 +1,230 @@
+#include "tests/app/okno_fixture.h"
+#include "tests/support/quadrants.h"
+
+#include "app/widgets/click_label.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using testing_support::FakeAnswer;
+using testing_support::FakeHttpClient;
+
+namespace {
+
+const QString kDotaz = QStringLiteral(
+    "Bylo nahráno velké množství fotek a\ndatový limit pro toto období již byl překročen.\n"
+    "Chcete získat více informací?");
+
+// The main window, ready, logged in as jirka, on the describe step with two
+// photos on the list, the album 12 and the category 2 chosen. Every session
+// check answers 200 and every limit fetch shows plenty left.
+struct Upload : OknoFixture {
+    QTemporaryDir dir;
+
+    Upload() {
+        okno.show();
+        okno.FormActivate(); // the login dialog is cancelled: no answer is scripted
+        okno.Stav.Sessid = QStringLiteral("0123abcd");
+        okno.Stav.Prezdivka = QStringLiteral("jirka");
+        okno.Stav.DatovyLimitPreneseno = 0;
+        okno.Stav.DatovyLimitCelkem = 100 << 20;
+        for (const char* jmeno : {"prvni.jpg", "druha.png"}) {
+            const QString cesta = dir.filePath(QString::fromLatin1(jmeno));
+            testing_support::quadrants(300, 200).save(cesta);
+            okno.PridejFotku(cesta);
+        }
+        klient(&ServiceClients::HTTPalba)
+            .answerWith({FakeAnswer::ok("12\tDovolen\xE1\n7\tRodina\n")});
+        klient(&ServiceClients::HTTPkategorie).answerWith({FakeAnswer::ok("2\tLid\xE9\n")});
+        okno.NactiAlba();
+        okno.NactiKategorie();
+        okno.PopsaniFotekKategorie->setCurrentIndex(1);
+        okno.PopsaniFotekTagy->setText(QStringLiteral("auto, krajina"));
+        okno.ZobrazKrok(okno.KrokPopsaniFotek);
+        seams.messages.shown.clear();
+    }
+
+    // The answers of a photo that goes through.
+    void prijmiFotku(const QByteArray& idFotky) {
+        test().answerWith({FakeAnswer::ok("ok")});
+        limit().answerWith({FakeAnswer::ok("0 104857600")});
+        upload().answerWith({FakeAnswer::ok("Fotka přijata.")});
+        hotovo().answerWith({FakeAnswer::ok(idFotky)});
+        popis().answerWith({FakeAnswer::redirect("http://x/0123abcd/photos.php?aid=12")});
+    }
+
+    FakeHttpClient& test() { return klient(&ServiceClients::HTTPtest); }
+    FakeHttpClient& limit() { return klient(&ServiceClients::HTTPlimit); }
+    FakeHttpClient& upload() { return klient(&ServiceClients::HTTPupload); }
+    FakeHttpClient& hotovo() { return klient(&ServiceClients::HTTPuploaddone); }
+    FakeHttpClient& popis() { return klient(&ServiceClients::HTTPuploadpopis); }
+};
+
+} // namespace
+
+class UploadOknoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { zapomenHostyZProstredi(); }
+
+    void dokoncitUploadsTheListAndShowsTheDoneStep() {
+        Upload f;
+        f.prijmiFotku("501");
+        f.prijmiFotku("502");
+        QList<int> pruhyPriOdesilani;
+        f.upload().onSend = [&](const platform::HttpRequest& pozadavek) {
+            pruhyPriOdesilani << f.okno.UploadFotekPrubehJedna->value()
+                              << f.okno.UploadFotekPrubehCelkem->value();
+            // The body goes out in two halves.
+            f.upload().answers.head().progress = {pozadavek.body.size() / 2, pozadavek.body.size()};
+            QVERIFY(f.okno.KrokUploadFotek->isVisible());
+            QCOMPARE(f.okno.Info->text(), QStringLiteral("Probíhá komunikace se serverem ..."));
+        };
+
+        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoNext, Qt::LeftButton);
+
+        QVERIFY2(f.seams.messages.shown.isEmpty(), qPrintable(f.seams.messages.texts().join('|')));
+        QVERIFY(f.okno.KrokHotovo->isVisible());
+        QVERIFY(f.okno.KrokUploadFotek->isHidden());
+        QCOMPARE(f.okno.pocetFotek(), 2); // the list stays as it is
+        QCOMPARE(f.okno.Stav.PocetFotek, 2);
+        QCOMPARE(f.okno.UploadFotekPopisek->text(), QStringLiteral("Odesílám fotku : 2 z 2"));
+        QCOMPARE(f.okno.UploadFotekPrubehJedna->value(), 220);
+        QCOMPARE(f.okno.UploadFotekPrubehCelkem->maximum(), 440);
+        QCOMPARE(f.okno.UploadFotekPrubehCelkem->value(), 440);
+        // Before each upload the photo is shrunk (100) and the run bar follows.
+        QCOMPARE(pruhyPriOdesilani, (QList<int>{100, 100, 100, 320}));
+        QVERIFY(f.okno.UploadFotekInfoZrusit->isHidden());
+        QCOMPARE(f.okno.UploadFotekNahled->pixmap().size(), QSize(100, 100));
+        QCOMPARE(f.okno.Tag, 2);
+
+        QCOMPARE(f.upload().requests.size(), 2);
+        QVERIFY(f.upload().requests[0].path.startsWith("/0123abcd/cgi-bin/upload.cgi?sessid="));
+        QVERIFY(f.upload().settings().contentType.startsWith(
+            "multipart/form-data; boundary=-----zorvik----"));
+        QVERIFY(f.upload().requests[1].body.contains("filename=\"fotka1.png\"\r\n"));
+        QVERIFY(f.upload().requests[1].body.contains("name=\"aid\"\r\n\r\n12\r\n"));
+        QCOMPARE(f.popis().requests.size(), 2);
+        QVERIFY(f.popis().requests[0].path.startsWith(
+            "/0123abcd/ephoto.php?pid=501&name=prvni&comment=&keywords=auto,+krajina&access1=1&"
+            "id_category=2&id_album=12&_Button_Send=1"));
+    }
+
+    void describeStepButtonsDoNothingWhileBusy() {
+        Upload f;
+        f.okno.UzamkniOvladani();
+        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoBack, Qt::LeftButton);
+        QVERIFY(f.okno.KrokPopsaniFotek->isVisible());
+        QVERIFY(f.upload().requests.isEmpty());
+
+        f.okno.OdemkniOvladani();
+        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoBack, Qt::LeftButton);
+        QVERIFY(f.okno.KrokVyberFotek->isVisible());
+        QCOMPARE(f.okno.vybraneIdAlba(), std::optional<qint32>(12));
+        QCOMPARE(f.okno.PopsaniFotekTagy->text(), QStringLiteral("auto, krajina"));
+    }
+
+    void zrusitWorksWhileTheWindowIsBusy() {
+        Upload f;
+        f.prijmiFotku("501");
+        f.upload().onSend = [&](const platform::HttpRequest&) {
+            QCOMPARE(f.okno.Tag, 1);
+            QVERIFY(f.okno.UploadFotekTlacitkoZrusit->isEnabled());
+            QTest::mouseClick(f.okno.UploadFotekTlacitkoZrusit, Qt::LeftButton);
+            QVERIFY(f.okno.UploadFotekInfoZrusit->isVisible());
+        };
+
+        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoNext, Qt::LeftButton);
+
+        QVERIFY(f.seams.messages.shown.isEmpty());
+        QVERIFY(f.hotovo().requests.isEmpty()); // the upload finished; nothing after it
+        QVERIFY(f.okno.KrokVyberFotek->isVisible());
+        QCOMPARE(f.okno.pocetFotek(), 2);
+        QVERIFY(f.okno.Stav.UploadZrusen);
+        QCOMPARE(f.okno.Tag, 2);
+        QCOMPARE(f.okno.Info->text(),
+                 QStringLiteral("Nyní lze fotky otočit nebo pokračovat popisem a výběrem alba"));
+    }
+
+    void aFullLimitAsksAndOpensTheLimitPage() {
+        Upload f;
+        f.okno.Stav.DatovyLimitPreneseno = f.okno.Stav.DatovyLimitCelkem;
+        f.seams.messages.answers.enqueue(platform::MessageAnswer::Yes);
+        f.test().answerWith({FakeAnswer::ok("ok")}); // the page's session refresh
+
+        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoNext, Qt::LeftButton);
+
+        QCOMPARE(f.seams.messages.texts(), QStringList{kDotaz});
+        QCOMPARE(f.seams.messages.shown[0].caption, QStringLiteral("Upozornění"));
+        QCOMPARE(f.seams.messages.shown[0].icon, platform::MessageIcon::Information);
+        QCOMPARE(f.seams.browser.opened.size(), 1);
+        QVERIFY(f.seams.browser.opened[0].endsWith("/0123abcd/uploadfs.php"));
+        QVERIFY(f.okno.KrokPopsaniFotek->isVisible());
+        QVERIFY(f.upload().requests.isEmpty());
+    }
+
+    void doneStepOpensTheAlbumPages_data() {
+        QTest::addColumn<QString>("ovladac");
+        QTest::addColumn<QString>("konecAdresy");
+        QTest::newRow("Prohlédnout fotky") << "HotovoTlacitkoProhlednout"
+                                           << "/0123abcd/photos.php?aid=12";
+        QTest::newRow("Poslat odkaz přátelům") << "HotovoTlacitkoPoslatOdkaz"
+                                               << "/0123abcd/share.php?aid=12";
+        QTest::newRow("the link") << "HotovoTextyLink1"
+                                  << "/0123abcd/unewest.php?nick=jirka";
+    }
+
+    void doneStepOpensTheAlbumPages() {
+        QFETCH(QString, ovladac);
+        QFETCH(QString, konecAdresy);
+        Upload f;
+        f.okno.ZobrazKrok(f.okno.KrokHotovo);
+        QWidget* cil = f.okno.findChild<QWidget*>(ovladac);
+        QVERIFY(cil);
+
+        f.okno.UzamkniOvladani();
+        QTest::mouseClick(cil, Qt::LeftButton);
+        QVERIFY(f.seams.browser.opened.isEmpty());
+
+        f.okno.OdemkniOvladani();
+        f.test().answerWith({FakeAnswer::ok("ok")}); // the session is refreshed first
+        QTest::mouseClick(cil, Qt::LeftButton);
+        QCOMPARE(f.test().requests.size(), 1);
+        QCOMPARE(f.seams.browser.opened.size(), 1);
+        QVERIFY2(f.seams.browser.opened[0].endsWith(konecAdresy),
+                 qPrintable(f.seams.browser.opened[0]));
+    }
+
+    void nahratDalsiFotkyStartsAFreshBatch() {
+        Upload f;
+        f.okno.ZobrazKrok(f.okno.KrokHotovo);
+        f.okno.setStatusText(QStringLiteral("něco"));
+
+        f.okno.UzamkniOvladani();
+        QTest::mouseClick(f.okno.HotovoTlacitkoZnovu, Qt::LeftButton);
+        QCOMPARE(f.okno.pocetFotek(), 2);
+
+        f.okno.OdemkniOvladani();
+        QTest::mouseClick(f.okno.HotovoTlacitkoZnovu, Qt::LeftButton);
+        QCOMPARE(f.okno.pocetFotek(), 0);
+        QCOMPARE(f.okno.PopsaniFotekAlbum->count(), 0);
+        QCOMPARE(f.okno.PopsaniFotekKategorie->count(), 0);
+        QVERIFY(f.okno.PopsaniFotekTagy->text().isEmpty());
+        QVERIFY(f.okno.KrokVyberFotek->isVisible());
+        QVERIFY(f.okno.VyberFotekSeznamInfo->isVisible());
+        QVERIFY(!f.okno.VyberFotekTlacitkoNext->isEnabled());
+        QVERIFY(f.okno.Info->text().isEmpty());
+        QCOMPARE(f.okno.Stav.Sessid, QStringLiteral("0123abcd")); // still logged in
+        QCOMPARE(f.okno.Stav.DatovyLimitCelkem, 100 << 20);
+    }
+};
+
+QTEST_MAIN(UploadOknoTest)
+#include "tst_upload_okno.moc"
