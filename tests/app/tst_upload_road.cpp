@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -42,6 +43,8 @@ const QString kPripraveno =
 // program's windows made as the program makes them, over scripted seams, with
 // demo stored and its password remembered.
 struct Cesta {
+    explicit Cesta(const QStringList& volbySluzby = {}) : sluzba(volbySluzby) {}
+
     ServiceFixture sluzba;
     QByteArray sid;
     qint64 idAlba = 0;
@@ -85,7 +88,7 @@ struct Cesta {
     }
 
     // "Pokračovat >", the album, a category and the keywords, "Dokončit".
-    QString popisANahraj() {
+    QString popisANahraj(const std::function<void()>& predDokoncenim = {}) {
         QTest::mouseClick(okno().VyberFotekTlacitkoNext, Qt::LeftButton);
         if (!okno().KrokPopsaniFotek->isVisible())
             return {};
@@ -93,13 +96,17 @@ struct Cesta {
             okno().PopsaniFotekAlbum->findText(QStringLiteral("Silnice")));
         okno().PopsaniFotekKategorie->setCurrentIndex(1);
         okno().PopsaniFotekTagy->setText(QStringLiteral("auto, krajina, řeka"));
+        if (predDokoncenim)
+            predDokoncenim();
         QTest::mouseClick(okno().PopsaniFotekTlacitkoNext, Qt::LeftButton);
         return okno().PopsaniFotekKategorie->itemText(1);
     }
 
+    // Read with a session of its own: the first one may have ended meanwhile.
     QList<FotkaNaSluzbe> fotkyAlba() const {
+        const QByteArray relace = sluzba.logIn("demo", "demo");
         const ServiceReply stranka =
-            sluzba.client().get("/" + sid + "/photos.php?aid=" + QByteArray::number(idAlba));
+            sluzba.client().get("/" + relace + "/photos.php?aid=" + QByteArray::number(idAlba));
         QList<FotkaNaSluzbe> fotky;
         const QStringList polozky =
             QString::fromUtf8(stranka.body).split(QStringLiteral("<li class=\"photo\""));
@@ -114,6 +121,44 @@ struct Cesta {
             fotky.append(f);
         }
         return fotky;
+    }
+
+    QStringList nazvyAlba() const {
+        QStringList nazvy;
+        for (const FotkaNaSluzbe& f : fotkyAlba())
+            nazvy.append(f.nazev);
+        nazvy.sort();
+        return nazvy;
+    }
+
+    void pridejTriFotky() {
+        seams.fileDialogs.answers.enqueue({fotka("a.png", 300, 200, "PNG"),
+                                           fotka("b.png", 300, 200, "PNG"),
+                                           fotka("c.png", 300, 200, "PNG")});
+        QTest::mouseClick(okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
+    }
+
+    QStringList seznam() {
+        QStringList jmena;
+        for (int i = 0; i < okno().pocetFotek(); ++i)
+            jmena.append(QFileInfo(okno().zaznamFotky(i).Soubor).fileName());
+        return jmena;
+    }
+
+    // True while photo `n` of the run is on its way to the upload host.
+    bool odesilaFotku(int n) {
+        return okno().UploadFotekPopisek->text() ==
+                   QStringLiteral("Odesílám fotku : %1 z 3").arg(n) &&
+               okno().UploadFotekPrubehJedna->value() > 100;
+    }
+
+    // A second run sends the rest: every photo is then on the service once.
+    bool posliZbytek() {
+        seams.pump.onCall = nullptr;
+        seams.messages.shown.clear();
+        popisANahraj();
+        return seams.messages.shown.isEmpty() && okno().KrokHotovo->isVisible() &&
+               nazvyAlba() == QStringList{"a", "b", "c"};
     }
 };
 
@@ -196,10 +241,7 @@ private slots:
     void theServiceGoingAwayMidRunLosesNothingAndSendsNothingTwice() {
         Cesta c;
         QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
-        c.seams.fileDialogs.answers.enqueue({c.fotka("a.png", 300, 200, "PNG"),
-                                             c.fotka("b.png", 300, 200, "PNG"),
-                                             c.fotka("c.png", 300, 200, "PNG")});
-        QTest::mouseClick(c.okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
+        c.pridejTriFotky();
         const int port = c.sluzba.port();
         bool zastavena = false;
         c.seams.pump.onCall = [&](int) {
@@ -220,24 +262,76 @@ private slots:
                                             "získání informace o datovém limitu.")});
         QCOMPARE(c.seams.messages.shown[0].caption, QStringLiteral("Chyba"));
         QVERIFY(c.okno().KrokVyberFotek->isVisible());
-        QCOMPARE(c.okno().pocetFotek(), 2); // the first photo is on the service
-        QCOMPARE(QFileInfo(c.okno().zaznamFotky(0).Soubor).fileName(), QStringLiteral("b.png"));
+        QCOMPARE(c.seznam(), (QStringList{"b.png", "c.png"})); // a.png is on the service
         QCOMPARE(c.okno().Tag, 2);
         QCOMPARE(c.okno().Info->text(), kPripraveno);
 
         // The service comes back; the user sends the rest.
-        c.seams.pump.onCall = nullptr;
-        c.seams.messages.shown.clear();
         QVERIFY(c.sluzba.restart({"--port", QString::number(port)}));
-        QCOMPARE(c.fotkyAlba().size(), 1);
+        QCOMPARE(c.nazvyAlba(), QStringList{"a"});
+        QVERIFY(c.posliZbytek());
+    }
+
+    void zrusitStopsTheRunAfterTheRequestUnderWay() {
+        Cesta c;
+        QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
+        c.pridejTriFotky();
+        bool zruseno = false;
+        c.seams.pump.onCall = [&](int) {
+            if (!zruseno && c.odesilaFotku(2)) {
+                zruseno = true;
+                QTest::mouseClick(c.okno().UploadFotekTlacitkoZrusit, Qt::LeftButton);
+            }
+        };
+
         c.popisANahraj();
+
+        QVERIFY(zruseno);
+        QVERIFY(c.okno().UploadFotekInfoZrusit->isVisibleTo(c.okno().KrokUploadFotek));
+        QVERIFY2(c.seams.messages.shown.isEmpty(), qPrintable(c.seams.messages.texts().join('|')));
+        QVERIFY(c.okno().KrokVyberFotek->isVisible());
+        QCOMPARE(c.seznam(), (QStringList{"b.png", "c.png"}));
+        QCOMPARE(c.okno().Tag, 2);
+        // b.png reached the upload host but was never confirmed: not in the album.
+        QCOMPARE(c.nazvyAlba(), QStringList{"a"});
+        QVERIFY(c.posliZbytek());
+    }
+
+    // The user lingers on the describe step until the service forgets the
+    // session: the run logs in again with the remembered password.
+    void aSessionThatEndedIsRenewedByTheRun() {
+        Cesta c({"--session-lifetime", "3"});
+        QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
+        const QString prvniRelace = c.okno().Stav.Sessid;
+        c.pridejTriFotky();
+
+        c.popisANahraj([] { QTest::qWait(4500); });
+
         QVERIFY2(c.seams.messages.shown.isEmpty(), qPrintable(c.seams.messages.texts().join('|')));
         QVERIFY(c.okno().KrokHotovo->isVisible());
-        QStringList nazvy;
-        for (const FotkaNaSluzbe& f : c.fotkyAlba())
-            nazvy.append(f.nazev);
-        nazvy.sort();
-        QCOMPARE(nazvy, (QStringList{"a", "b", "c"}));
+        QVERIFY(!c.okno().Stav.Sessid.isEmpty());
+        QVERIFY(c.okno().Stav.Sessid != prvniRelace);
+        QCOMPARE(c.nazvyAlba(), (QStringList{"a", "b", "c"}));
+    }
+
+    void theDataLimitReachedMidRunStopsItWithTheQuestion() {
+        Cesta c({"--data-limit", "1"}); // the first photo uses it up
+        QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
+        c.pridejTriFotky();
+        c.seams.messages.answers.enqueue(platform::MessageAnswer::Yes);
+
+        c.popisANahraj();
+
+        QCOMPARE(c.seams.messages.texts(),
+                 QStringList{QStringLiteral("Bylo nahráno velké množství fotek a\ndatový limit "
+                                            "pro toto období již byl překročen.\nChcete získat "
+                                            "více informací?")});
+        QCOMPARE(c.seams.browser.opened.size(), 1);
+        QVERIFY(c.seams.browser.opened[0].endsWith(QStringLiteral("/uploadfs.php")));
+        QVERIFY(c.okno().KrokVyberFotek->isVisible());
+        QCOMPARE(c.seznam(), (QStringList{"b.png", "c.png"}));
+        QCOMPARE(c.okno().Tag, 2);
+        QCOMPARE(c.nazvyAlba(), QStringList{"a"});
     }
 };
 
