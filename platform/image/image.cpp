@@ -29,7 +29,8 @@ Image::Image(Image&& other) noexcept
     : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
       bitsPerPixel_(std::exchange(other.bitsPerPixel_, 0)), jpegQuality_(other.jpegQuality_),
       dpiX_(other.dpiX_), dpiY_(other.dpiY_), orientationTag_(other.orientationTag_),
-      palette_(std::move(other.palette_)), pixels_(std::move(other.pixels_)) {}
+      carriedExif_(std::move(other.carriedExif_)), palette_(std::move(other.palette_)),
+      pixels_(std::move(other.pixels_)) {}
 
 Image& Image::operator=(Image&& other) noexcept {
     if (this != &other) {
@@ -40,6 +41,7 @@ Image& Image::operator=(Image&& other) noexcept {
         dpiX_ = other.dpiX_;
         dpiY_ = other.dpiY_;
         orientationTag_ = other.orientationTag_;
+        carriedExif_ = std::move(other.carriedExif_);
         palette_ = std::move(other.palette_);
         pixels_ = std::move(other.pixels_);
     }
@@ -79,6 +81,7 @@ void Image::takeSettingsOf(const Image& source) {
     jpegQuality_ = source.jpegQuality_;
     setDpi(source.dpiX_, source.dpiY_);
     orientationTag_ = source.orientationTag_;
+    carriedExif_ = source.carriedExif_;
 }
 
 void Image::setDpi(int x, int y) {

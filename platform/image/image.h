@@ -10,6 +10,7 @@
 #include <QtGui/qrgb.h>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -95,6 +96,13 @@ public:
     // pictures already shrunk, not for a photo at full size.
     void applyOrientation();
 
+    // The EXIF fields the photo's file had that an upload carries on, as the
+    // data of an APP1 segment (see platform/image/exif.h); empty when it had
+    // none. Decoding a JPEG fills it, every image made from this one keeps
+    // it, and encode() writes it into JPEG output.
+    const QByteArray& carriedExif() const { return carriedExif_; }
+    void setCarriedExif(QByteArray exif) { carriedExif_ = std::move(exif); }
+
     // Row y: 3 bytes (R, G, B) per pixel at 24 bits, else one palette index
     // per pixel whatever the depth. Rows are packed without padding.
     std::uint8_t* scanLine(int y);
@@ -143,7 +151,7 @@ public:
 
 private:
     Image resampledInto(Image target, const Progress& progress, float stepPercent) const;
-    // Quality, resolution and orientation of `source`.
+    // Quality, resolution, orientation and carried EXIF of `source`.
     void takeSettingsOf(const Image& source);
 
     int width_ = 0;
@@ -153,6 +161,7 @@ private:
     int dpiX_ = kDefaultDpi;
     int dpiY_ = kDefaultDpi;
     int orientationTag_ = 1;
+    QByteArray carriedExif_;
     QList<QRgb> palette_;
     RasterBuffer pixels_;
 };

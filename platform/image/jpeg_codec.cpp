@@ -199,13 +199,13 @@ void destroy(Decoder* decoder) {
 }
 
 // The first APP1 segment that is EXIF (XMP travels in APP1 too).
-int orientationOf(const jpeg_decompress_struct& info) {
+ExifFacts exifOf(const jpeg_decompress_struct& info) {
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
         const QByteArrayView data(marker->data, qsizetype(marker->data_length));
         if (marker->marker == JPEG_APP0 + 1 && data.startsWith(QByteArrayView("Exif\0\0", 6)))
-            return exifOrientation(data);
+            return readExif(data);
     }
-    return 1;
+    return {};
 }
 
 int dotsPerInch(int density, int unit) {
@@ -258,14 +258,15 @@ Image::Reduced decodeJpegReduced(QByteArrayView bytes, int longerSide) {
                                     cmykRow.empty() ? nullptr : cmykRow.data());
     const int dpiX = dotsPerInch(decoder.info.X_density, decoder.info.density_unit);
     const int dpiY = dotsPerInch(decoder.info.Y_density, decoder.info.density_unit);
-    const int orientation = decoded ? orientationOf(decoder.info) : 1;
+    ExifFacts exif = decoded ? exifOf(decoder.info) : ExifFacts{};
     const int fileWidth = int(decoder.info.image_width);
     const int fileHeight = int(decoder.info.image_height);
     destroy(&decoder);
     if (!decoded)
         return {};
     image.setDpi(dpiX, dpiY);
-    image.setOrientationTag(orientation);
+    image.setOrientationTag(exif.orientation);
+    image.setCarriedExif(std::move(exif.carried));
     return {std::move(image), fileWidth, fileHeight};
 }
 
@@ -278,6 +279,8 @@ struct Destination {
 };
 
 constexpr qsizetype kOutputBlock = 64 * 1024;
+// What one marker segment holds after its length field.
+constexpr qsizetype kMaxExifSegment = 65533;
 
 void startOutput(j_compress_ptr info) {
     auto* destination = reinterpret_cast<Destination*>(info->dest);
@@ -313,6 +316,8 @@ struct EncodeJob {
     const Image* image;
     bool grey;
     JSAMPLE* greyRow; // palette indexes become grey levels here
+    const JOCTET* exif;
+    unsigned int exifLength; // 0: no EXIF segment
 };
 
 bool writeJpeg(Encoder* encoder, const EncodeJob* job) {
@@ -340,6 +345,8 @@ bool writeJpeg(Encoder* encoder, const EncodeJob* job) {
     encoder->info.X_density = UINT16(qBound(1, image.dpiX(), 65535));
     encoder->info.Y_density = UINT16(qBound(1, image.dpiY(), 65535));
     jpeg_start_compress(&encoder->info, TRUE);
+    if (job->exifLength > 0)
+        jpeg_write_marker(&encoder->info, JPEG_APP0 + 1, job->exif, job->exifLength);
     const QList<QRgb>& palette = image.palette();
     while (encoder->info.next_scanline < encoder->info.image_height) {
         const std::uint8_t* line = image.scanLine(int(encoder->info.next_scanline));
@@ -367,7 +374,11 @@ QByteArray encodeJpeg(const Image& image) {
     QByteArray out;
     Encoder encoder{};
     encoder.destination.out = &out;
-    const EncodeJob job{&image, grey, greyRow.data()};
+    // A block too long for one segment cannot come from a decode; it is left out.
+    const QByteArray& exif = image.carriedExif();
+    const unsigned int exifLength = exif.size() <= kMaxExifSegment ? unsigned(exif.size()) : 0;
+    const EncodeJob job{&image, grey, greyRow.data(),
+                        reinterpret_cast<const JOCTET*>(exif.constData()), exifLength};
     const bool written = writeJpeg(&encoder, &job);
     if (encoder.created)
         jpeg_destroy_compress(&encoder.info);

@@ -1,27 +1,112 @@
-// Reading a photo's orientation from its EXIF block: every value in both byte
-// orders, among everything else a camera puts there, and blocks that are
-// broken or hostile.
+// A photo's EXIF: its orientation in every form, what an upload carries on
+// (dates, camera, exposure, authorship), what it leaves behind (location,
+// maker notes, the embedded thumbnail, serial numbers, comments), and blocks
+// that are broken or hostile.
 #include "codec_fixtures.h"
+#include "image_fixtures.h"
+#include "photos/photo_encoder.h"
+#include "photos/photo_loader.h"
+#include "photos/rotation.h"
+#include "photos/upload_photo.h"
 #include "platform/image/exif.h"
+#include "platform/image/image.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+#include <cstdint>
+
+#include <libexif/exif-data.h>
+#include <libexif/exif-utils.h>
+
+using platform::Image;
+using Format = platform::Image::Format;
 
 namespace {
 
-const QByteArray kExifHeader("Exif\0\0", 6);
+const QByteArray kPlace = "Krkonose, chata u potoka";
+const QByteArray kMakerNote = "MAKERNOTE lens serial 99-1234";
+const QByteArray kComment = "narozeniny babicky";
+const QByteArray kSerial = "BODY-7731-SERIAL";
+const QByteArray kThumbnail = "\xff\xd8 EMBEDDED-THUMBNAIL-BYTES \xff\xd9";
 
-fixtures::ExifSpec cameraPhoto(bool bigEndian, int orientation) {
+fixtures::ExifSpec cameraPhoto(bool bigEndian) {
     fixtures::ExifSpec spec;
     spec.bigEndian = bigEndian;
-    spec.orientation = orientation;
+    spec.orientation = 6;
     spec.dateTime = "2024:07:14 18:05:00";
     spec.dateTimeOriginal = "2024:07:14 18:02:33";
     spec.make = "Kestrel";
     spec.model = "K-5 Mark II";
+    spec.artist = "Jana Novakova";
+    spec.copyright = "(c) 2024 Jana Novakova";
     spec.exposure = true;
-    spec.gpsPlace = "Krkonose, chata u potoka";
-    spec.makerNote = "MAKERNOTE lens serial 99-1234";
-    spec.thumbnail = "\xff\xd8 EMBEDDED-THUMBNAIL-BYTES \xff\xd9";
+    spec.gpsPlace = kPlace;
+    spec.makerNote = kMakerNote;
+    spec.userComment = kComment;
+    spec.bodySerial = kSerial;
+    spec.thumbnail = kThumbnail;
+    return spec;
+}
+
+fixtures::ExifSpec oriented(fixtures::ExifSpec spec, int orientation) {
+    spec.orientation = orientation;
+    return spec;
+}
+
+QByteArray app1(const QByteArray& tiff) {
+    return QByteArray("Exif\0\0", 6) + tiff;
+}
+
+// A block read back with libexif, nothing added to it.
+class ExifRead {
+public:
+    explicit ExifRead(const QByteArray& block) : data_(exif_data_new()) {
+        exif_data_unset_option(data_, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+        exif_data_load_data(data_, reinterpret_cast<const unsigned char*>(block.constData()),
+                            unsigned(block.size()));
+    }
+    ~ExifRead() { exif_data_unref(data_); }
+    ExifRead(const ExifRead&) = delete;
+    ExifRead& operator=(const ExifRead&) = delete;
+
+    ExifEntry* entry(ExifIfd ifd, int tag) const {
+        return exif_content_get_entry(data_->ifd[ifd], ExifTag(tag));
+    }
+    QByteArray text(ExifIfd ifd, int tag) const {
+        const ExifEntry* e = entry(ifd, tag);
+        if (!e || e->format != EXIF_FORMAT_ASCII)
+            return {};
+        return QByteArray(reinterpret_cast<const char*>(e->data), qsizetype(e->size)).chopped(1);
+    }
+    int shortValue(ExifIfd ifd, int tag) const {
+        const ExifEntry* e = entry(ifd, tag);
+        return e && e->format == EXIF_FORMAT_SHORT ? exif_get_short(e->data, order()) : -1;
+    }
+    QString rational(ExifIfd ifd, int tag) const {
+        const ExifEntry* e = entry(ifd, tag);
+        if (!e || e->format != EXIF_FORMAT_RATIONAL)
+            return {};
+        const ExifRational r = exif_get_rational(e->data, order());
+        return QStringLiteral("%1/%2").arg(r.numerator).arg(r.denominator);
+    }
+    unsigned entries(ExifIfd ifd) const { return data_->ifd[ifd]->count; }
+    bool hasThumbnail() const { return data_->data != nullptr || data_->size != 0; }
+
+private:
+    ExifByteOrder order() const { return exif_data_get_byte_order(data_); }
+    ExifData* data_;
+};
+
+fixtures::JpegSpec smallJpeg(const QByteArray& exif) {
+    fixtures::JpegSpec spec;
+    spec.width = 24;
+    spec.height = 16;
+    for (int i = 0; i < 24 * 16; ++i) {
+        spec.samples += char(i);
+        spec.samples += char(100);
+        spec.samples += char(200 - i % 50);
+    }
+    spec.exif = exif;
     return spec;
 }
 
@@ -36,18 +121,18 @@ private slots:
         QTest::addColumn<int>("orientation");
         for (int orientation = 1; orientation <= 8; ++orientation) {
             for (const bool bigEndian : {false, true}) {
-                const QByteArray tiff = fixtures::exifBlock(cameraPhoto(bigEndian, orientation));
+                const QByteArray tiff =
+                    fixtures::exifBlock(oriented(cameraPhoto(bigEndian), orientation));
                 const char* order = bigEndian ? "big-endian" : "little-endian";
-                QTest::addRow("%d, %s, APP1", orientation, order)
-                    << kExifHeader + tiff << orientation;
+                QTest::addRow("%d, %s, APP1", orientation, order) << app1(tiff) << orientation;
                 QTest::addRow("%d, %s, PNG chunk", orientation, order) << tiff << orientation;
             }
         }
-        QTest::newRow("none") << kExifHeader + fixtures::exifBlock(cameraPhoto(false, 0)) << 1;
-        QTest::newRow("0, out of range") << kExifHeader + fixtures::exifWithOrientation(0) << 1;
-        QTest::newRow("9, out of range") << kExifHeader + fixtures::exifWithOrientation(9) << 1;
+        QTest::newRow("none") << app1(fixtures::exifBlock(oriented(cameraPhoto(false), 0))) << 1;
+        QTest::newRow("0, out of range") << app1(fixtures::exifWithOrientation(0)) << 1;
+        QTest::newRow("9, out of range") << app1(fixtures::exifWithOrientation(9)) << 1;
         QTest::newRow("no block") << QByteArray() << 1;
-        QTest::newRow("header only") << kExifHeader << 1;
+        QTest::newRow("header only") << app1({}) << 1;
         QTest::newRow("not EXIF") << QByteArray("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta>") << 1;
     }
     void theOrientationIsRead() {
@@ -56,21 +141,78 @@ private slots:
         QCOMPARE(platform::exifOrientation(block), orientation);
     }
 
+    void anUploadCarriesDatesCameraExposureAndAuthorshipOnly_data() {
+        QTest::addColumn<bool>("bigEndian");
+        QTest::newRow("little-endian (Intel)") << false;
+        QTest::newRow("big-endian (Motorola)") << true;
+    }
+    void anUploadCarriesDatesCameraExposureAndAuthorshipOnly() {
+        QFETCH(bool, bigEndian);
+        const platform::ExifFacts facts =
+            platform::readExif(app1(fixtures::exifBlock(cameraPhoto(bigEndian))));
+        QCOMPARE(facts.orientation, 6);
+        QVERIFY(facts.carried.startsWith(QByteArray("Exif\0\0", 6)));
+        QVERIFY(facts.carried.size() <= 65533);
+
+        const ExifRead kept(facts.carried);
+        QCOMPARE(kept.text(EXIF_IFD_0, EXIF_TAG_DATE_TIME), QByteArray("2024:07:14 18:05:00"));
+        QCOMPARE(kept.text(EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL),
+                 QByteArray("2024:07:14 18:02:33"));
+        QCOMPARE(kept.text(EXIF_IFD_0, EXIF_TAG_MAKE), QByteArray("Kestrel"));
+        QCOMPARE(kept.text(EXIF_IFD_0, EXIF_TAG_MODEL), QByteArray("K-5 Mark II"));
+        QCOMPARE(kept.text(EXIF_IFD_0, EXIF_TAG_ARTIST), QByteArray("Jana Novakova"));
+        QCOMPARE(kept.text(EXIF_IFD_0, EXIF_TAG_COPYRIGHT), QByteArray("(c) 2024 Jana Novakova"));
+        QCOMPARE(kept.rational(EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_TIME), QStringLiteral("1/250"));
+        QCOMPARE(kept.rational(EXIF_IFD_EXIF, EXIF_TAG_FNUMBER), QStringLiteral("28/10"));
+        QCOMPARE(kept.rational(EXIF_IFD_EXIF, EXIF_TAG_FOCAL_LENGTH), QStringLiteral("35/1"));
+        QCOMPARE(kept.shortValue(EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS), 200);
+        // The pixels are sent upright.
+        QCOMPARE(kept.shortValue(EXIF_IFD_0, EXIF_TAG_ORIENTATION), 1);
+
+        QCOMPARE(kept.entries(EXIF_IFD_GPS), 0u);
+        QVERIFY(!kept.entry(EXIF_IFD_0, EXIF_TAG_GPS_INFO_IFD_POINTER));
+        QVERIFY(!kept.entry(EXIF_IFD_EXIF, EXIF_TAG_MAKER_NOTE));
+        QVERIFY(!kept.entry(EXIF_IFD_EXIF, EXIF_TAG_USER_COMMENT));
+        QVERIFY(!kept.hasThumbnail());
+        QCOMPARE(kept.entries(EXIF_IFD_1), 0u);
+        // Not a trace of them anywhere in the bytes.
+        for (const QByteArray& gone : {kPlace, kMakerNote, kComment, kSerial, kThumbnail})
+            QVERIFY2(!facts.carried.contains(gone), gone.constData());
+    }
+
+    void aBlockWithNothingWorthCarryingGivesNothing_data() {
+        QTest::addColumn<QByteArray>("block");
+        fixtures::ExifSpec spec;
+        spec.orientation = 8;
+        QTest::newRow("orientation only") << app1(fixtures::exifBlock(spec));
+        spec.gpsPlace = kPlace;
+        spec.makerNote = kMakerNote;
+        spec.thumbnail = kThumbnail;
+        QTest::newRow("location, maker note and thumbnail") << app1(fixtures::exifBlock(spec));
+        QTest::newRow("no block") << QByteArray();
+        QTest::newRow("header only") << QByteArray("Exif\0\0", 6);
+    }
+    void aBlockWithNothingWorthCarryingGivesNothing() {
+        QFETCH(QByteArray, block);
+        QVERIFY(platform::readExif(block).carried.isEmpty());
+    }
+
     // Every cut and every flipped byte of a real block: an answer, never a
     // crash or a hang, and an orientation the program can use.
     void brokenBlocksGiveAnAnswer() {
-        fixtures::ExifSpec spec = cameraPhoto(false, 6);
+        fixtures::ExifSpec spec = cameraPhoto(false);
         spec.thumbnail.clear();
-        const QByteArray block = kExifHeader + fixtures::exifBlock(spec);
+        const QByteArray block = app1(fixtures::exifBlock(spec));
         for (qsizetype length = 0; length <= block.size(); ++length) {
-            const int orientation = platform::exifOrientation(block.first(length));
+            const int orientation = platform::readExif(block.first(length)).orientation;
             QVERIFY(orientation >= 1 && orientation <= 8);
         }
         for (qsizetype at = 6; at < block.size(); ++at) {
             QByteArray broken = block;
             broken[at] = char(broken[at] ^ 0xff);
-            const int orientation = platform::exifOrientation(broken);
-            QVERIFY(orientation >= 1 && orientation <= 8);
+            const platform::ExifFacts facts = platform::readExif(broken);
+            QVERIFY(facts.orientation >= 1 && facts.orientation <= 8);
+            QVERIFY(facts.carried.size() <= 65533);
         }
     }
 
@@ -91,7 +233,74 @@ private slots:
     }
     void hostileDirectoriesGiveAnAnswer() {
         QFETCH(QByteArray, tiff);
-        QCOMPARE(platform::exifOrientation(kExifHeader + tiff), 1);
+        const platform::ExifFacts facts = platform::readExif(app1(tiff));
+        QCOMPARE(facts.orientation, 1);
+        QVERIFY(facts.carried.isEmpty());
+    }
+
+    // JPEG in, JPEG out: the carried block rides on the image through every
+    // operation and is written right after the JFIF segment.
+    void aJpegCarriesItThroughDecodeResampleAndEncode() {
+        const QByteArray block = fixtures::exifBlock(cameraPhoto(false));
+        Image image = Image::decode(fixtures::jpegFile(smallJpeg(block)), Format::Jpeg);
+        QVERIFY(image.isValid());
+        QCOMPARE(image.carriedExif(), platform::readExif(app1(block)).carried);
+        image.resample(12, 8);
+        image.applyOrientation();
+        image.rotateLeft();
+
+        const QByteArray jpeg = image.encode(Format::Jpeg);
+        const qsizetype app1At = fixtures::jpegMarker(jpeg, 0xe1);
+        QVERIFY(app1At > 0);
+        QCOMPARE(fixtures::jpegMarker(jpeg, 0xe0), 2); // JFIF first, as before
+        QCOMPARE(jpeg.mid(app1At + 4, image.carriedExif().size()), image.carriedExif());
+
+        const Image again = Image::decode(jpeg, Format::Jpeg);
+        QCOMPARE(again.carriedExif(), image.carriedExif());
+        QCOMPARE(again.orientationTag(), 1);
+        QCOMPARE(QSize(again.width(), again.height()), QSize(12, 8));
+    }
+
+    void aJpegWithoutCarriedFieldsIsWrittenAsBefore() {
+        Image image = Image::decode(fixtures::jpegFile(smallJpeg({})), Format::Jpeg);
+        QVERIFY(image.carriedExif().isEmpty());
+        const QByteArray jpeg = image.encode(Format::Jpeg);
+        QCOMPARE(fixtures::jpegMarker(jpeg, 0xe1), -1);
+        QVERIFY(!jpeg.contains("Exif"));
+    }
+
+    // The photo as the upload prepares it: shrunk, stood upright, turned by
+    // the user and encoded. It keeps when and with what it was taken, and
+    // leaves the place behind.
+    void aPhotoIsSentWithItsDateAndWithoutItsLocation() {
+        QTemporaryDir dir;
+        fixtures::JpegSpec spec;
+        spec.width = 1200; // stored lying; orientation 6 stands it up
+        spec.height = 900;
+        spec.samples = QByteArray(1200 * 900 * 3, '\x80');
+        spec.exif = fixtures::exifBlock(cameraPhoto(false));
+        const QString path = fixtures::writeInto(dir, "IMG_0001.JPG", fixtures::jpegFile(spec));
+
+        Image fotka = photos::NactiFotku(path);
+        QVERIFY(photos::zmensiProUpload(fotka, {}));
+        photos::applyRotation(fotka, 1);
+        const QByteArray sent = photos::encodePhoto(fotka, QStringLiteral(".JPG"));
+
+        const Image received = Image::decode(sent, Format::Jpeg);
+        QCOMPARE(QSize(received.width(), received.height()), QSize(800, 600));
+        QCOMPARE(received.orientationTag(), 1);
+        const qsizetype app1At = fixtures::jpegMarker(sent, 0xe1);
+        QVERIFY(app1At > 0);
+        const int length = std::uint8_t(sent[app1At + 2]) << 8 | std::uint8_t(sent[app1At + 3]);
+        const ExifRead kept(sent.mid(app1At + 4, length - 2));
+        QCOMPARE(kept.text(EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL),
+                 QByteArray("2024:07:14 18:02:33"));
+        QCOMPARE(kept.text(EXIF_IFD_0, EXIF_TAG_MODEL), QByteArray("K-5 Mark II"));
+        QCOMPARE(kept.shortValue(EXIF_IFD_0, EXIF_TAG_ORIENTATION), 1);
+        QCOMPARE(kept.entries(EXIF_IFD_GPS), 0u);
+        QVERIFY(!kept.entry(EXIF_IFD_0, EXIF_TAG_GPS_INFO_IFD_POINTER));
+        QVERIFY(!sent.contains(kPlace));
+        QVERIFY(!sent.contains(kMakerNote));
     }
 };
 
