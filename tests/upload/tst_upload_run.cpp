@@ -1,10 +1,12 @@
 #include "photos/photo_encoder.h"
 #include "platform/image/image.h"
+#include "tests/image/codec_fixtures.h"
 #include "tests/support/quadrants.h"
 #include "tests/upload/upload_fixture.h"
 #include "upload/upload_body.h"
 #include "upload/upload_texts.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,6 +18,10 @@ Q_DECLARE_METATYPE(Script)
 Q_DECLARE_METATYPE(Limits)
 
 namespace {
+
+const QByteArray kPorizeno = "2024:07:14 18:02:33";
+const QByteArray kMisto = "Krkonose, chata u potoka";
+const QByteArray kPoznamkaVyrobce = "MAKERNOTE lens serial 99-1234";
 
 const QString kNeulozeno = QStringLiteral("Fotku se nepodařilo uložit na server.\n(%1)");
 
@@ -62,6 +68,28 @@ class UploadRunTest : public QObject {
         soubor.write(data);
     }
 
+    // A camera's JPEG: stored lying (orientation 6 stands it up), with the
+    // date, the camera, a maker note and the place it was taken.
+    void ulozSExif(const QString& jmeno, const QImage& obraz) {
+        QByteArray data;
+        QBuffer buffer(&data);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && obraz.save(&buffer, "JPG"));
+        fixtures::ExifSpec exif;
+        exif.orientation = 6;
+        exif.dateTimeOriginal = kPorizeno;
+        exif.make = "Kestrel";
+        exif.model = "K-5 Mark II";
+        exif.makerNote = kPoznamkaVyrobce;
+        exif.gpsPlace = kMisto;
+        const QByteArray app1 = QByteArray("Exif\0\0", 6) + fixtures::exifBlock(exif);
+        QByteArray segment("\xff\xe1", 2);
+        segment += char((app1.size() + 2) >> 8);
+        segment += char((app1.size() + 2) & 0xff);
+        data.insert(2, segment + app1); // right after the start of image
+        QFile soubor(cesta(jmeno));
+        QVERIFY(soubor.open(QIODevice::WriteOnly));
+        soubor.write(data);
+    }
     void pridej(UploadFixture& f, const QStringList& jmena, const QList<int>& otoceni = {}) {
         for (qsizetype i = 0; i < jmena.size(); ++i)
             f.okno.fotky.append({QString(), cesta(jmena[i]), otoceni.value(i)});
@@ -93,6 +121,7 @@ private slots:
             uloz(QStringLiteral("p%1.png").arg(i), testing_support::quadrants(30, 20), "PNG");
         for (const char* jmeno : {"r.jpg", "r.png", "r.bmp", "r.gif", "r.tif"})
             ulozKodovane(QString::fromLatin1(jmeno), testing_support::quadrants(40, 60));
+        ulozSExif("z fotoaparatu.jpg", testing_support::quadrants(400, 200));
         QFile smeti(cesta("smeti.jpg"));
         QVERIFY(smeti.open(QIODevice::WriteOnly));
         smeti.write("this was a photo once");
@@ -111,6 +140,7 @@ private slots:
     void figuresThatChangeDuringTheRunStopIt();
     void aTurnAppliesToPreviewAndSentPhoto();
     void everyFormatTurnsEveryWay();
+    void aPhotoArrivesUprightWithItsDateAndWithoutItsPlace();
     void refusalsBeforeTheRunStarts_data();
     void refusalsBeforeTheRunStarts();
     void progressOfOnePhotoAddsUpTo220();
@@ -504,6 +534,30 @@ void UploadRunTest::everyFormatTurnsEveryWay() {
         QCOMPARE(fotky[i].size(), ocekavana);
         QVERIFY2(barvaRohu(fotky[i], 2, 2) == roh[otoceni], qPrintable(popis));
     }
+}
+
+void UploadRunTest::aPhotoArrivesUprightWithItsDateAndWithoutItsPlace() {
+    UploadFixture f;
+    pridej(f, {"z fotoaparatu.jpg"});
+    f.odpovez(celaFotka());
+
+    f.run.Dokoncit();
+
+    QCOMPARE(f.okno.krok, Krok::Hotovo);
+    QByteArray fotka;
+    for (const QByteArray& pozadavek : f.server.requests())
+        if (pozadavek.startsWith("POST "))
+            fotka = fotkaZPozadavku(pozadavek);
+    // Stood upright: the stored bottom-left quadrant is now top left.
+    const QImage foto = dekoduj(fotka);
+    QCOMPARE(sizeOf(foto), QStringLiteral("200x400"));
+    QCOMPARE(barvaRohu(foto, 5, 5), QStringLiteral("blue"));
+    QCOMPARE(barvaRohu(foto, 195, 395), QStringLiteral("green"));
+    QCOMPARE(platform::Image::decode(fotka, platform::Image::Format::Jpeg).orientationTag(), 1);
+    QVERIFY(fotka.contains(kPorizeno));
+    QVERIFY(fotka.contains("K-5 Mark II"));
+    QVERIFY(!fotka.contains(kMisto));
+    QVERIFY(!fotka.contains(kPoznamkaVyrobce));
 }
 
 void UploadRunTest::refusalsBeforeTheRunStarts_data() {
