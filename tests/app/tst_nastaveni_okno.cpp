@@ -1,0 +1,364 @@
+// The account dialog "Změnit účet" in the real windows, over scripted seams
+// and fake HTTP clients: what it shows, and what each of its handlers does to
+// the store, the list and the session.
+#include "tests/app/okno_fixture.h"
+
+#include "accounts/ui/nastaveni.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+using platform::MessageAnswer;
+using testing_support::FakeAnswer;
+using testing_support::FakeHttpClient;
+
+namespace {
+
+const QString kKonec = QStringLiteral(
+    "Musíte definovat alespoň jeden účet nebo musíte aplikaci ukončit.\nPřejete si aplikaci "
+    "ukončit?");
+
+FakeAnswer relace(const QByteArray& sessid) {
+    return FakeAnswer::redirect("http://login.snimora.cz/" + sessid + "/unewest.php");
+}
+
+void bezUctu(platform::MemorySettingsStore&) {}
+
+// "jirka" (no password), "eva" (password "evino") and "petr" (password
+// "petrovo"); "vychozi" names eva.
+void triUcty(platform::MemorySettingsStore& store) {
+    const QString k = QStringLiteral("Uzivatele");
+    store.writeText(k, QString(), QStringLiteral("3"));
+    store.writeText(k, QStringLiteral("u0"), QStringLiteral("jirka"));
+    store.writeText(k, QStringLiteral("u1"), QStringLiteral("eva"));
+    store.writeText(k, QStringLiteral("u2"), QStringLiteral("petr"));
+    store.writeText(k, QStringLiteral("p1"), QStringLiteral("6576696E6F"));     // evino
+    store.writeText(k, QStringLiteral("p2"), QStringLiteral("706574726F766F")); // petrovo
+    store.writeText(k, QStringLiteral("vychozi"), QStringLiteral("1"));
+}
+
+QStringList polozky(const QComboBox* box) {
+    QStringList texty;
+    for (int i = 0; i < box->count(); ++i)
+        texty.append(box->itemText(i));
+    return texty;
+}
+
+QList<QWidget*> poradiTabulatoru(QWidget* prvni, int kolik) {
+    QList<QWidget*> poradi{prvni};
+    for (QWidget* w = prvni->nextInFocusChain(); poradi.size() < kolik && w != prvni;
+         w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            poradi.append(w);
+    }
+    return poradi;
+}
+
+} // namespace
+
+class NastaveniOknoTest : public QObject {
+    Q_OBJECT
+
+    static FakeHttpClient& login(OknoFixture& f) { return f.klient(&ServiceClients::HTTPlogin); }
+    static FakeHttpClient& test(OknoFixture& f) { return f.klient(&ServiceClients::HTTPtest); }
+    static FakeHttpClient& limit(OknoFixture& f) { return f.klient(&ServiceClients::HTTPlimit); }
+
+    static QString hodnota(OknoFixture& f, const QString& jmeno) {
+        return f.nastaveni.readText(QStringLiteral("Uzivatele"), jmeno, QStringLiteral("-"));
+    }
+    // Ready, with the account of that nick logged in under the session "abc".
+    static void prihlasen(OknoFixture& f, const QString& nick) {
+        f.okno.show();
+        f.okno.OdemkniOvladani();
+        f.okno.Stav.Sessid = QStringLiteral("abc");
+        f.okno.Stav.Prezdivka = nick;
+    }
+    // The next showing of the account dialog: the user's actions run in it.
+    static void vUctech(OknoFixture& f, const std::function<void(TNastaveniForm&)>& akce) {
+        f.seams.dialogs.answers.enqueue([akce](QDialog& dialog) {
+            auto& d = static_cast<TNastaveniForm&>(dialog);
+            d.show();
+            akce(d);
+            return d.result();
+        });
+    }
+    static void zmenitUcet(OknoFixture& f) {
+        QTest::mouseClick(f.okno.VyberFotekTlacitkoNastaveni, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase() { zapomenHostyZProstredi(); }
+
+    void theDialogAsDesigned_data() {
+        QTest::addColumn<QString>("jmeno");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("misto");
+        QTest::newRow("label") << "NastaveniUzivateleVybranyPopisek"
+                               << "Vybrat účet na Snimora, kam se budou fotky nahrávat"
+                               << QRect(16, 24, 269, 13);
+        QTest::newRow("list") << "NastaveniUzivateleVybrany"
+                              << "" << QRect(24, 40, 265, 21);
+        QTest::newRow("add") << "NastaveniUzivatelePridat"
+                             << "Přidat účet" << QRect(24, 80, 105, 25);
+        QTest::newRow("remove") << "NastaveniUzivateleUbrat"
+                                << "Odebrat účet" << QRect(184, 80, 99, 25);
+        QTest::newRow("continue") << "NastaveniNext"
+                                  << "Pokračovat >" << QRect(199, 136, 91, 25);
+    }
+    void theDialogAsDesigned() {
+        QFETCH(QString, jmeno);
+        QFETCH(QString, text);
+        QFETCH(QRect, misto);
+        OknoFixture f(bezUctu);
+        TNastaveniForm& d = *f.okno.NastaveniForm;
+        QCOMPARE(d.windowTitle(), QStringLiteral("Změnit účet"));
+        QCOMPARE(d.size(), QSize(296, 169));
+        auto* w = d.findChild<QWidget*>(jmeno);
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), misto);
+        if (auto* popisek = qobject_cast<QLabel*>(w))
+            QCOMPARE(popisek->text(), text);
+        else if (auto* tlacitko = qobject_cast<QPushButton*>(w))
+            QCOMPARE(tlacitko->text(), text);
+    }
+
+    void anEmptyStoreLeavesOnlyAddingOpen() {
+        OknoFixture f(bezUctu);
+        TNastaveniForm& d = *f.okno.NastaveniForm;
+        QCOMPARE(d.NastaveniUzivateleVybrany->count(), 0);
+        QVERIFY(!d.NastaveniUzivateleVybrany->isEditable());
+        QVERIFY(!d.NastaveniUzivateleUbrat->isEnabled());
+        QVERIFY(!d.NastaveniNext->isEnabled());
+        QVERIFY(d.NastaveniUzivatelePridat->isEnabled());
+        QVERIFY(d.NastaveniNext->isDefault());
+        QCOMPARE(d.vybranyUcet(), -1);
+        QCOMPARE(poradiTabulatoru(d.NastaveniNext, 4),
+                 (QList<QWidget*>{d.NastaveniNext, d.NastaveniUzivatelePridat,
+                                  d.NastaveniUzivateleVybrany, d.NastaveniUzivateleUbrat}));
+    }
+
+    void creationLoadsTheStoredAccounts() {
+        OknoFixture f(triUcty);
+        TNastaveniForm& d = *f.okno.NastaveniForm;
+        QCOMPARE(polozky(d.NastaveniUzivateleVybrany), (QStringList{"jirka", "eva", "petr"}));
+        QCOMPARE(d.NastaveniUzivateleVybrany->currentIndex(), 1);
+        QCOMPARE(d.vybranyUcet(), 1);
+        QVERIFY(d.NastaveniUzivateleUbrat->isEnabled());
+        QVERIFY(d.NastaveniNext->isEnabled());
+    }
+
+    void pickingAnEntryOnlyRemembersTheChoice() {
+        OknoFixture f(triUcty);
+        prihlasen(f, QStringLiteral("eva"));
+        TNastaveniForm& d = *f.okno.NastaveniForm;
+        d.show();
+        d.NastaveniUzivateleVybrany->setFocus();
+        QTest::keyClick(d.NastaveniUzivateleVybrany, Qt::Key_Down);
+        QCOMPARE(d.vybranyUcet(), 2);
+        QCOMPARE(hodnota(f, "vychozi"), QStringLiteral("2"));
+        // Nothing else until the dialog closes.
+        QVERIFY(login(f).log.isEmpty() && test(f).log.isEmpty());
+        QCOMPARE(f.okno.Stav.Sessid, QStringLiteral("abc"));
+        d.hide();
+    }
+
+    void activationFocusesContinueOrStartsAdding() {
+        OknoFixture f(triUcty);
+        TNastaveniForm& d = *f.okno.NastaveniForm;
+        d.show();
+        d.FormActivate();
+        QCOMPARE(d.focusWidget(), d.NastaveniNext);
+        QCOMPARE(f.seams.dialogs.calls, 0);
+        d.hide();
+
+        OknoFixture prazdny(bezUctu);
+        prazdny.okno.NastaveniForm->FormActivate();
+        QCOMPARE(prazdny.seams.dialogs.calls, 1); // the login dialog for a new nick
+        QVERIFY(!prazdny.okno.PrihlaseniForm->Jmeno->isReadOnly());
+    }
+
+    // "Přidat účet" logs in under a new nick in the next slot; the dialog then
+    // closes and the new account's fresh session stays (only checked again).
+    void addingAnAccountLogsInAndCloses() {
+        OknoFixture f(triUcty);
+        prihlasen(f, QStringLiteral("eva"));
+        bool jmenoPrazdneAPrepisovatelne = false;
+        bool zustalOtevreny = true;
+        vUctech(f, [&](TNastaveniForm& d) {
+            QTest::mouseClick(d.NastaveniUzivatelePridat, Qt::LeftButton);
+            zustalOtevreny = d.isVisible();
+        });
+        f.seams.dialogs.answers.enqueue([&](QDialog& dialog) {
+            auto& p = static_cast<TPrihlaseniForm&>(dialog);
+            jmenoPrazdneAPrepisovatelne = p.Jmeno->text().isEmpty() && !p.Jmeno->isReadOnly();
+            return OknoFixture::prihlaseni(QStringLiteral("nova"), QStringLiteral("heslo"),
+                                           true)(dialog);
+        });
+        login(f).answerWith({relace("s4")});
+        test(f).answerWith({FakeAnswer::ok(), FakeAnswer::ok()});
+        limit(f).answerWith({FakeAnswer::ok("1 2")});
+
+        zmenitUcet(f);
+
+        QVERIFY(jmenoPrazdneAPrepisovatelne);
+        QVERIFY(!zustalOtevreny);
+        TNastaveniForm& d = *f.okno.NastaveniForm;
+        QCOMPARE(polozky(d.NastaveniUzivateleVybrany),
+                 (QStringList{"jirka", "eva", "petr", "nova"}));
+        QCOMPARE(d.vybranyUcet(), 3);
+        QCOMPARE(hodnota(f, ""), QStringLiteral("4"));
+        QCOMPARE(hodnota(f, "u3"), QStringLiteral("nova"));
+        QCOMPARE(hodnota(f, "vychozi"), QStringLiteral("3"));
+        QCOMPARE(f.okno.Ucty.password(3), QStringLiteral("heslo"));
+        QCOMPARE(f.okno.Stav.Sessid, QStringLiteral("s4"));
+        QCOMPARE(f.okno.InfoPrihlaseniAnoHodnota->text(), QStringLiteral("nova"));
+        // The new session was checked after the login and again at the close.
+        QCOMPARE(test(f).log.count(QStringLiteral("GET /s4/export/init.php")), 2);
+        QCOMPARE(login(f).requests.size(), 1);
+        QCOMPARE(f.okno.focusWidget(), f.okno.VyberFotekSeznam);
+    }
+
+    void aFailedAddChangesNeitherListNorCount() {
+        OknoFixture f(triUcty);
+        prihlasen(f, QStringLiteral("eva"));
+        bool zustalOtevreny = false;
+        QStringList polozkyPo;
+        f.seams.dialogs.answers.enqueue([&](QDialog& dialog) {
+            auto& d = static_cast<TNastaveniForm&>(dialog);
+            d.show();
+            QTest::mouseClick(d.NastaveniUzivatelePridat, Qt::LeftButton); // cancelled
+            zustalOtevreny = d.isVisible();
+            polozkyPo = polozky(d.NastaveniUzivateleVybrany);
+            d.hide();
+            return 0;
+        });
+        zmenitUcet(f);
+        QVERIFY(zustalOtevreny);
+        QCOMPARE(polozkyPo, (QStringList{"jirka", "eva", "petr"}));
+        QCOMPARE(hodnota(f, ""), QStringLiteral("3"));
+        QCOMPARE(hodnota(f, "u3"), QStringLiteral("-"));
+        QCOMPARE(hodnota(f, "vychozi"), QStringLiteral("1"));
+    }
+
+    void removingShiftsTheAccountsWithTheirPasswords_data() {
+        QTest::addColumn<int>("vybrany");
+        QTest::addColumn<QStringList>("zbyle");
+        QTest::addColumn<int>("novaVolba");
+        QTest::addColumn<QStringList>("hesla"); // of the slots left
+        QTest::newRow("the first")
+            << 0 << QStringList{"eva", "petr"} << 0 << QStringList{"evino", "petrovo"};
+        QTest::newRow("the middle")
+            << 1 << QStringList{"jirka", "petr"} << 0 << QStringList{"", "petrovo"};
+        QTest::newRow("the last") << 2 << QStringList{"jirka", "eva"} << 1
+                                  << QStringList{"", "evino"};
+    }
+    void removingShiftsTheAccountsWithTheirPasswords() {
+        QFETCH(int, vybrany);
+        QFETCH(QStringList, zbyle);
+        QFETCH(int, novaVolba);
+        QFETCH(QStringList, hesla);
+        OknoFixture f(triUcty);
+        TNastaveniForm& d = *f.okno.NastaveniForm;
+        d.NastaveniUzivateleVybranySelect(vybrany);
+
+        QTest::mouseClick(d.NastaveniUzivateleUbrat, Qt::LeftButton);
+
+        QCOMPARE(polozky(d.NastaveniUzivateleVybrany), zbyle);
+        QCOMPARE(d.NastaveniUzivateleVybrany->currentIndex(), novaVolba);
+        QCOMPARE(hodnota(f, ""), QStringLiteral("2"));
+        QCOMPARE(hodnota(f, "u2"), QStringLiteral("-"));
+        QCOMPARE(hodnota(f, "vychozi"), QString::number(novaVolba));
+        for (int slot = 0; slot < 2; ++slot) {
+            QCOMPARE(hodnota(f, QStringLiteral("u%1").arg(slot)), zbyle.at(slot));
+            QCOMPARE(f.okno.Ucty.password(slot), hesla.at(slot));
+        }
+        QVERIFY(f.okno.Ucty.password(2).isEmpty());
+        QVERIFY(std::holds_alternative<platform::SettingsStore::Missing>(
+            f.nastaveni.read(QStringLiteral("Uzivatele"), QStringLiteral("p2"))));
+        // No question, no request: the session follows when the dialog closes.
+        QCOMPARE(f.seams.messages.shown.size(), 0);
+        QVERIFY(test(f).log.isEmpty() && login(f).log.isEmpty());
+    }
+
+    // With the only account removed the dialog may close only when the user
+    // chooses to quit.
+    void removingTheOnlyAccountAsksBeforeClosing_data() {
+        QTest::addColumn<MessageAnswer>("odpoved");
+        QTest::newRow("stays to add one") << MessageAnswer::No;
+        QTest::newRow("quits") << MessageAnswer::Yes;
+    }
+    void removingTheOnlyAccountAsksBeforeClosing() {
+        QFETCH(MessageAnswer, odpoved);
+        OknoFixture f;
+        prihlasen(f, QStringLiteral("jirka"));
+        f.seams.messages.answers.enqueue(odpoved);
+        bool otevrenyPoOtazce = false;
+        vUctech(f, [&](TNastaveniForm& d) {
+            QTest::mouseClick(d.NastaveniUzivateleUbrat, Qt::LeftButton);
+            QVERIFY(!d.NastaveniUzivateleUbrat->isEnabled());
+            QVERIFY(!d.NastaveniNext->isEnabled());
+            d.reject(); // the title bar's close
+            otevrenyPoOtazce = d.isVisible();
+            if (d.isVisible())
+                d.hide();
+        });
+        zmenitUcet(f);
+
+        QCOMPARE(hodnota(f, ""), QStringLiteral("0"));
+        QCOMPARE(hodnota(f, "vychozi"), QStringLiteral("-1"));
+        QCOMPARE(f.seams.messages.texts(), QStringList{kKonec});
+        const platform::Message& otazka = f.seams.messages.shown.first();
+        QCOMPARE(otazka.caption, QStringLiteral("Není vybrán účet"));
+        QCOMPARE(otazka.icon, platform::MessageIcon::Warning);
+        QCOMPARE(otazka.buttons, platform::MessageButtons::YesNo);
+        const bool konec = odpoved == MessageAnswer::Yes;
+        QCOMPARE(otevrenyPoOtazce, !konec);
+        QCOMPARE(f.seams.application.quitRequests, konec ? 1 : 0);
+        // Closing logs in with no account: nothing is sent.
+        QVERIFY(login(f).log.isEmpty() && test(f).log.isEmpty());
+    }
+
+    void closingLogsInWithTheChosenAccount_data() {
+        QTest::addColumn<int>("volba");
+        QTest::addColumn<QStringList>("testy");
+        QTest::addColumn<QString>("sessid");
+        // The same account with a working session: only the check.
+        QTest::newRow("the same account")
+            << 1 << QStringList{"close", "GET /abc/export/init.php"} << "abc";
+        // Another account: the old session goes without a request, and the
+        // remembered password logs in.
+        QTest::newRow("another account") << 2 << QStringList() << "s5";
+    }
+    void closingLogsInWithTheChosenAccount() {
+        QFETCH(int, volba);
+        QFETCH(QStringList, testy);
+        QFETCH(QString, sessid);
+        OknoFixture f(triUcty);
+        prihlasen(f, QStringLiteral("eva"));
+        test(f).answerWith({FakeAnswer::ok()});
+        login(f).answerWith({relace("s5")});
+        limit(f).answerWith({FakeAnswer::ok("1 2")});
+        vUctech(f, [&](TNastaveniForm& d) {
+            d.NastaveniUzivateleVybranySelect(volba);
+            QTest::mouseClick(d.NastaveniNext, Qt::LeftButton);
+        });
+        zmenitUcet(f);
+
+        QCOMPARE(f.okno.NastaveniForm->result(), int(QDialog::Accepted));
+        QVERIFY(f.okno.NastaveniForm->isHidden());
+        QCOMPARE(test(f).log, testy);
+        QCOMPARE(f.okno.Stav.Sessid, sessid);
+        QCOMPARE(f.seams.dialogs.calls, 1); // no login dialog
+        if (sessid == u"s5") {
+            QCOMPARE(login(f).requests.first().body,
+                     QByteArray("js=0&name=petr&pass=petrovo&x=1&y=1\r\n"));
+            QCOMPARE(f.okno.InfoPrihlaseniAnoHodnota->text(), QStringLiteral("petr"));
+        } else {
+            QVERIFY(login(f).log.isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(NastaveniOknoTest)
+#include "tst_nastaveni_okno.moc"
