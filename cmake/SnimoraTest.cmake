@@ -28,6 +28,8 @@ function(snimora_test_environment out)
       "XDG_CONFIG_HOME=${home}/.config"
       "XDG_CACHE_HOME=${home}/.cache"
       "XDG_DATA_HOME=${home}/.local/share"
+      # Sealing keys in a key file of that home, never the desktop's keyring.
+      "SNIMORA_KEY_STORE=file"
       PARENT_SCOPE)
 endfunction()
 

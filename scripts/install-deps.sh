@@ -13,6 +13,8 @@ packages=(
   libcurl4-openssl-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libexif-dev
   libsodium-dev
+  # the desktop's keyring (Secret Service, KWallet) for the key of the remembered passwords
+  qtkeychain-qt6-dev
   # local service
   libmicrohttpd-dev libsqlite3-dev
   # fonts with Czech letters for the windows (Liberation Sans keeps the designed widths)
