@@ -9,11 +9,20 @@
 #include "service/service_texts.h"
 #include "service/transfer_rule.h"
 
+#include <QScopedValueRollback>
+#include <utility>
+
 namespace {
 
 constexpr int kCompleted = 0;
 constexpr int kFailed = -1;
 constexpr int kOk = 200;
+
+// An answer of the service itself that is not the figures: a redirect (to the
+// login, say) or a refusal of the request.
+bool refusesTheSession(int status) {
+    return status >= 300 && status < 500;
+}
 
 QString cannotSend(const QString& nick) {
     return QStringLiteral("Přezdívka „%1“ nebo heslo obsahuje znaky, které nelze službě Snimora "
@@ -130,6 +139,11 @@ bool Session::HTTPloginRedirect(const QByteArray& location) {
     return true;
 }
 
+void Session::showLimitFailure(const QString& text) {
+    showError(text);
+    p_.windows.showDataLimitReloadLink(text);
+}
+
 bool Session::ending() const {
     return p_.seams.application.quitRequested();
 }
@@ -156,16 +170,33 @@ bool Session::NactiDatovyLimit() {
     if (s.Sessid.isEmpty())
         return PrihlasUzivatele(-1);
 
-    const TransferPolicy policy = service_requests::dataLimit();
+    TransferPolicy policy = service_requests::dataLimit();
+    const QString failure = std::exchange(policy.failureMessage, QString()); // said below
     TransferResult result;
+    bool sessionRefused = false;
     {
         BusyFrame frame(p_.window, p_.seams.pump);
         result = transfer(p_.limit,
                           platform::HttpRequest::get(
                               service_requests::sessionPath(s.Sessid, "/export/limit.php")),
                           policy, p_.seams.messages);
-        if (!result.succeeded && !result.aborted) // aborted: the program is ending
-            p_.windows.showDataLimitReloadLink(policy.failureMessage);
+        // aborted: the program is ending, and nothing more is said.
+        const bool failed = !result.succeeded && !result.aborted;
+        sessionRefused = failed && !renewingSession_ && refusesTheSession(p_.limit.lastStatus());
+        if (failed && !sessionRefused)
+            showLimitFailure(failure);
+    }
+    if (sessionRefused) {
+        // The service answered without the figures: perhaps it has ended the
+        // session, which the check tells. A new login then fetches them itself;
+        // only one per call, so a service that refuses every session ends here.
+        if (checkSession() == Check::Aborted)
+            return false;
+        if (s.Sessid.isEmpty()) {
+            const QScopedValueRollback once(renewingSession_, true);
+            return PrihlasUzivatele(-1);
+        }
+        showLimitFailure(failure);
     }
 
     const std::optional<DataLimitFigures> figures = parseDataLimit(result.body);

@@ -50,9 +50,12 @@ private:
     // program is ending, and the caller stops without another word.
     Check checkSession();
     bool ending() const;
+    // The failed fetch's message and the footer's reload link.
+    void showLimitFailure(const QString& text);
     void sendLogin(const QString& nick, const QString& password);
     void remember(int slot, const QString& password);
     void showError(const QString& text);
 
     Parts p_;
+    bool renewingSession_ = false; // a login after a refused limit fetch is under way
 };

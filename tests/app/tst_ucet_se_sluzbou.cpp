@@ -91,6 +91,15 @@ struct UcetSeSluzbou {
         });
     }
 
+    void pridejFotku() {
+        const QString fotka = slozka.filePath(QStringLiteral("fotka.jpg"));
+        QImage obrazek(64, 48, QImage::Format_RGB32);
+        obrazek.fill(Qt::darkGreen);
+        QVERIFY(obrazek.save(fotka, "JPG"));
+        okno().PridejFotku(fotka);
+        QCOMPARE(okno().pocetFotek(), 1);
+    }
+
     void spust() {
         okno().show();
         okno().FormActivate();
@@ -159,29 +168,38 @@ private slots:
         QCOMPARE(f.okno().Ucty.password(0), QStringLiteral("spatne"));
     }
 
-    void aSessionTheServiceEndedIsRenewedBeforeAPageOpens() {
-        // Sessions end after two idle seconds here.
+    // The service ends a session after two idle seconds here; the next step
+    // that acts for the user logs in again with the remembered password.
+    void aSessionTheServiceEndedIsRenewed_data() {
+        QTest::addColumn<bool>("pokracovat"); // else the header's logo
+        QTest::newRow("before a page opens") << false;
+        QTest::newRow("when the figures are fetched for \"Pokračovat >\"") << true;
+    }
+    void aSessionTheServiceEndedIsRenewed() {
+        QFETCH(bool, pokracovat);
         UcetSeSluzbou f(QStringLiteral("demo"),
                         {QStringLiteral("--session-lifetime"), QStringLiteral("2")});
         QVERIFY2(f.sluzba.ok(), qPrintable(f.sluzba.errorText()));
         f.spust();
         const QString stara = f.okno().Stav.Sessid;
         QVERIFY(!stara.isEmpty());
-        QCOMPARE(f.sluzba.dataLimit(stara.toLatin1()).second > 0, true);
+        if (pokracovat)
+            f.pridejFotku();
 
         QThread::msleep(3500);
         QCOMPARE(f.sluzba.dataLimit(stara.toLatin1()), (QPair<qint64, qint64>(-1, -1)));
-        QTest::mouseClick(f.okno().Hlavicka1, Qt::LeftButton);
+        QTest::mouseClick(pokracovat ? static_cast<QWidget*>(f.okno().VyberFotekTlacitkoNext)
+                                     : f.okno().Hlavicka1,
+                          Qt::LeftButton);
 
         const QString nova = f.okno().Stav.Sessid;
         QVERIFY(!nova.isEmpty());
         QVERIFY(nova != stara);
         QCOMPARE(f.seams.dialogs.calls, 0); // the remembered password logged in again
         QCOMPARE(f.seams.messages.texts(), QStringList());
-        QCOMPARE(f.seams.browser.opened,
-                 QStringList{QStringLiteral("http://127.0.0.1:%1/%2/unewest.php")
-                                 .arg(f.sluzba.port())
-                                 .arg(nova)});
+        const QStringList otevreno{
+            QStringLiteral("http://127.0.0.1:%1/%2/unewest.php").arg(f.sluzba.port()).arg(nova)};
+        QCOMPARE(f.seams.browser.opened, pokracovat ? QStringList() : otevreno);
         f.overPrihlaseni();
     }
 
@@ -192,11 +210,7 @@ private slots:
         QVERIFY(f.okno().Stav.Sessid.isEmpty());
         QVERIFY(!f.okno().InfoPrihlaseniNe->isHidden());
         QVERIFY(f.okno().InfoDatovyLimit->isHidden());
-        const QString fotka = f.slozka.filePath(QStringLiteral("fotka.jpg"));
-        QImage obrazek(64, 48, QImage::Format_RGB32);
-        obrazek.fill(Qt::darkGreen);
-        QVERIFY(obrazek.save(fotka, "JPG"));
-        f.okno().PridejFotku(fotka);
+        f.pridejFotku();
         f.odpovezDialogu(QString(), QStringLiteral("demo"));
 
         QTest::mouseClick(f.okno().VyberFotekTlacitkoNext, Qt::LeftButton);

@@ -495,6 +495,71 @@ private slots:
         QVERIFY(!f.window.busy);
     }
 
+    // The service answers the figures' request, but not with the figures:
+    // when the check says the session is over, a new login fetches them.
+    void aLimitRefusedForAnEndedSessionLogsInAgain_data() {
+        QTest::addColumn<FakeAnswer>("refusal");
+        QTest::addColumn<FakeAnswer>("check");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("sessid");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("403, the session is over")
+            << FakeAnswer::withStatus(403) << FakeAnswer::withStatus(403) << true << "nova"
+            << QStringList();
+        QTest::newRow("sent to the login, the session is over")
+            << FakeAnswer::redirect("/~guest~/login/") << FakeAnswer::redirect("/~guest~/login/")
+            << true << "nova" << QStringList();
+        QTest::newRow("403, but the session still works")
+            << FakeAnswer::withStatus(403) << FakeAnswer::ok() << false << "abc"
+            << QStringList{kNoLimit};
+    }
+    void aLimitRefusedForAnEndedSessionLogsInAgain() {
+        QFETCH(FakeAnswer, refusal);
+        QFETCH(FakeAnswer, check);
+        QFETCH(bool, result);
+        QFETCH(QString, sessid);
+        QFETCH(QStringList, messages);
+        Fixture f;
+        QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
+        f.loggedInAs("jirka", "abc");
+        f.limit.answerWith({refusal, refusal, FakeAnswer::ok("1 2")});
+        f.test.answerWith({check});
+        f.login.answerWith({session("nova")});
+
+        QCOMPARE(f.session.NactiDatovyLimit(), result);
+
+        QCOMPARE(f.state.Sessid, sessid);
+        QCOMPARE(f.messages(), messages);
+        QCOMPARE(f.test.log, (QStringList{"close", "GET /abc/export/init.php"}));
+        QCOMPARE(f.windows.asked, QStringList()); // the remembered password
+        if (result) {
+            QCOMPARE(f.limit.log.last(), QStringLiteral("GET /nova/export/limit.php"));
+            QCOMPARE(f.state.DatovyLimitCelkem, 2);
+            QVERIFY(f.windows.events.contains(QStringLiteral("logged in jirka")));
+        } else {
+            QCOMPARE(f.windows.events, QStringList{"reload link: " + kNoLimit});
+            QVERIFY(f.login.log.isEmpty());
+        }
+        QVERIFY(!f.window.busy);
+    }
+
+    void aServiceThatRefusesEveryNewSessionLogsInOnlyOnce() {
+        Fixture f;
+        QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
+        f.loggedInAs("jirka", "abc");
+        const FakeAnswer refused = FakeAnswer::withStatus(403);
+        f.limit.answerWith({refused, refused, refused, refused});
+        f.test.answerWith({refused});
+        f.login.answerWith({session("nova"), session("dalsi")});
+
+        f.session.NactiDatovyLimit();
+
+        QCOMPARE(f.login.requests.size(), 1);
+        QCOMPARE(f.test.requests.size(), 1);
+        QCOMPARE(f.messages(), QStringList{kNoLimit});
+        QCOMPARE(f.state.DatovyLimitCelkem, -1);
+    }
+
     void theLimitWithoutASessionLogsInInstead() {
         Fixture f;
         QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
