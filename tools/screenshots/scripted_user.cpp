@@ -89,7 +89,14 @@ void ScriptedUser::type(QWidget* edit, const QString& text) {
         plain->clear();
     else if (auto* rich = qobject_cast<QTextEdit*>(edit))
         rich->clear();
-    QTest::keyClicks(edit, text);
+    // QTest knows keys for ASCII only: other letters (Czech ones) arrive as a
+    // key event that carries just their text, as an input method gives them.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 void ScriptedUser::forgetPending() {
