@@ -8,8 +8,9 @@
 // requests, as "Dokončit" does; only the window is a stand-in that draws
 // nothing. Per photo it prints the preparation (load, preview, shrink, encode),
 // the session and limit checks, the three requests, the pauses the run makes
-// itself (200 ms after each photo, and the wait for a new clock second when
-// two photos would share one stamp), and the process's peak memory so far.
+// itself (200 ms after each photo; the "stamp" column shows any other wait,
+// such as one for a new clock second, and stays 0 while stamps are handed out
+// without waiting), and the process's peak memory so far.
 //
 // The floor does the least the same work needs: bare libjpeg-turbo decoding
 // into a reused buffer, the same resample and JPEG encode, and the three
@@ -256,9 +257,9 @@ int runChild(const QString& host, const QString& sid, qint32 album, const QStrin
     okno.finish();
     const double wall = msSince(start);
 
-    // The pauses in the order the run made them: within each photo a wait for
-    // a new second (when there was one), then its 200 ms. The last 200 ms
-    // comes before the done step and belongs to no photo.
+    // The pauses in the order the run made them: within each photo any other
+    // wait (a new clock second, should the stamps ever wait again), then its 200 ms. The last 200
+    // ms comes before the done step and belongs to no photo.
     qsizetype wait = 0;
     for (PhotoTimes& t : okno.times) {
         while (wait < clock.waits.size()) {

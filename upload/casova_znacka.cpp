@@ -1,5 +1,7 @@
 #include "upload/casova_znacka.h"
 
+#include <algorithm>
+
 qint64 CasovaZnacka(const QDateTime& cas) {
     const QDate datum = cas.date();
     const QTime cast = cas.time();
@@ -8,16 +10,7 @@ qint64 CasovaZnacka(const QDateTime& cas) {
            qint64(datum.year() % 100) * 33177600;
 }
 
-qint64 RadaZnacek::dalsi(platform::Clock& clock) {
-    qint64 znacka = CasovaZnacka(clock.now());
-    if (znacka == posledni_) {
-        // The rest of this second; the next reading then names the next one.
-        const int doKonceSekundy = 1000 - clock.now().time().msec();
-        clock.wait(doKonceSekundy);
-        znacka = CasovaZnacka(clock.now());
-    }
-    if (znacka <= posledni_)
-        znacka = posledni_ + 1;
-    posledni_ = znacka;
-    return znacka;
+qint64 RadaZnacek::dalsi(const platform::Clock& clock) {
+    posledni_ = std::max(CasovaZnacka(clock.now()), posledni_ + 1);
+    return posledni_;
 }

@@ -15,12 +15,15 @@ qint64 CasovaZnacka(const QDateTime& cas);
 
 // Hands out the stamps of the program's uploads so that none repeats: the
 // service finds an upload by its stamp, and a repeated one would confirm or
-// describe the wrong photo. Two photos prepared within one clock second wait
-// for the next second; a clock put back (the end of summer time, a correction)
-// continues after the highest stamp given so far.
+// describe the wrong photo. A photo prepared within the second of the one
+// before takes the stamp of the next second (the sum counts on by one from
+// second to second) instead of waiting for the clock to reach it: a run sends
+// two or three photos a second. The stamps then run ahead of the clock for a
+// while, which the service cannot tell from a clock set a little fast; a clock
+// put back (the end of summer time, a correction) continues the same way.
 class RadaZnacek {
 public:
-    qint64 dalsi(platform::Clock& clock);
+    qint64 dalsi(const platform::Clock& clock);
 
 private:
     qint64 posledni_ = -1;

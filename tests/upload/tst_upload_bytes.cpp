@@ -11,7 +11,7 @@ class UploadBytesTest : public QObject {
 private slots:
     void stampFromTheClock_data();
     void stampFromTheClock();
-    void stampsOfOneSecondWaitForTheNext();
+    void stampsOfOneSecondTakeTheNextSeconds();
     void stampsGoOnAfterTheClockIsPutBack();
 
     void bodyByteForByte();
@@ -51,23 +51,28 @@ void UploadBytesTest::stampFromTheClock() {
     QVERIFY(znacka > 0);
 }
 
-void UploadBytesTest::stampsOfOneSecondWaitForTheNext() {
+void UploadBytesTest::stampsOfOneSecondTakeTheNextSeconds() {
     testing_support::FakeClock clock;
-    clock.current = QDateTime(QDate(2024, 12, 13), QTime(10, 0, 0, 300));
+    clock.current = QDateTime(QDate(2024, 12, 13), QTime(10, 0, 59, 300));
     RadaZnacek rada;
 
-    const qint64 prvni = rada.dalsi(clock);
-    clock.wait(200); // 10:00:00.500, the same second
-    const qint64 druha = rada.dalsi(clock);
-    const qint64 treti = [&] {
-        clock.current = QDateTime(QDate(2024, 12, 13), QTime(10, 0, 5)); // later second
-        return rada.dalsi(clock);
-    }();
+    QList<qint64> znacky;
+    for (int i = 0; i < 3; ++i) { // three photos within 10:00:59
+        znacky.append(rada.dalsi(clock));
+        clock.current = clock.current.addMSecs(100);
+    }
+    clock.current = QDateTime(QDate(2024, 12, 13), QTime(10, 1, 1, 500)); // caught up with
+    znacky.append(rada.dalsi(clock));
+    clock.current = QDateTime(QDate(2024, 12, 13), QTime(10, 1, 5)); // the clock ahead again
+    znacky.append(rada.dalsi(clock));
 
-    QCOMPARE(prvni, CasovaZnacka(QDateTime(QDate(2024, 12, 13), QTime(10, 0, 0))));
-    QCOMPARE(druha, prvni + 1);
-    QCOMPARE(clock.waits, (QList<int>{200, 500})); // only the rest of that second
-    QCOMPARE(treti, prvni + 5);
+    const auto v = [](int h, int m, int s) {
+        return CasovaZnacka(QDateTime(QDate(2024, 12, 13), QTime(h, m, s)));
+    };
+    // The stamps of 10:00:59, 10:01:00 and 10:01:01, then the clock's own.
+    QCOMPARE(znacky,
+             (QList<qint64>{v(10, 0, 59), v(10, 1, 0), v(10, 1, 1), v(10, 1, 2), v(10, 1, 5)}));
+    QVERIFY(clock.waits.isEmpty());
 }
 
 void UploadBytesTest::stampsGoOnAfterTheClockIsPutBack() {

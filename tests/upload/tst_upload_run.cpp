@@ -201,9 +201,9 @@ void UploadRunTest::aCompleteRunSendsEveryPhotoAndEndsOnTheDoneStep() {
     QVERIFY(!f.okno.busy);
     QCOMPARE(f.okno.prihlaseniVolano, 3);
     QCOMPARE(f.okno.limitVolano, 3);
-    // 200 ms after each photo and before the done step; nothing else but
-    // what a stamp of the same second waits for.
-    QCOMPARE(f.seams.clock.waits.count(200), 4);
+    // 200 ms after each photo and before the done step, nothing else: the
+    // photos of one clock second do not wait for the next.
+    QCOMPARE(f.seams.clock.waits, QList<int>(4, 200));
 }
 
 void UploadRunTest::theThreeRequestsByteForByte() {
