@@ -1,11 +1,13 @@
 #include "app/hlavni.h"
 
 #include "accounts/ui/nastaveni.h"
+#include "app/shell/instalace.h"
 #include "app/texty.h"
 #include "app/widgets/click_label.h"
 #include "platform/secrets/user_sealer.h"
 #include "service/session.h"
 #include "service/ui/prihlaseni.h"
+#include "service/version_check.h"
 #include "upload/upload_run.h"
 
 #include <QCloseEvent>
@@ -15,14 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
-
-namespace {
-
-QString textVerze(const platform::FileVersion& v) {
-    return QStringLiteral("%1.%2.%3.%4").arg(v.major).arg(v.minor).arg(v.release).arg(v.build);
-}
-
-} // namespace
 
 THlavniForm::THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent)
     : QWidget(parent),
@@ -47,8 +41,9 @@ THlavniForm::THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent)
     vytvorUpload();
     pripojUdalosti();
 
-    VerzeProgramu = textVerze(seams_.application.fileVersion());
+    VerzeProgramu = seams_.application.fileVersion().text();
     setWindowTitle(kNazevAplikace + QStringLiteral(" ver. ") + VerzeProgramu);
+    ZkontrolujVerzi();
 
     Stav = RunState{};
     setAcceptDrops(true);
@@ -127,6 +122,12 @@ void THlavniForm::restoreStatusText() {
 
 // --- Start-up, closing -----------------------------------------------------
 
+void THlavniForm::ZkontrolujVerzi() {
+    const version_check::Context kontext{*Klienti.HTTPverze, nastaveni_, seams_,
+                                         platform::ShortDateForm(QLocale::system())};
+    version_check::run(kontext, VerzeProgramu);
+}
+
 bool THlavniForm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && Tag == 0) {
         // Run outside the activation's own dispatch: the start-up sequence
@@ -139,16 +140,22 @@ bool THlavniForm::event(QEvent* event) {
 }
 
 void THlavniForm::FormActivate() {
-    if (Tag != 0)
+    // After the user chose to download a new version the program is on its
+    // way out: no shortcuts, no login.
+    if (Tag != 0 || seams_.application.quitRequested())
         return;
     UzamkniOvladani();
-    // A program that is to end (the version check may ask for it) logs in
-    // nobody and loads no photos.
-    if (!seams_.application.quitRequested())
-        spustUcetPriStartu();
+    if (nastaveni_.readText(QString(), QString()).isEmpty()) {
+        InstalaceForm->PripravZastupce();
+        InstalaceForm->VytvorZastupce();
+        nastaveni_.writeText(QString(), QString(), kNazevAplikace);
+    }
+    spustUcetPriStartu();
     // The login's requests leave the window ready; the photos of the command
     // line are added busy, as every batch of photos is.
     UzamkniOvladani();
+    // The user may have chosen to end the program instead of adding an
+    // account: no photos are loaded then.
     if (!seams_.application.quitRequested())
         pridejFotky(seams_.application.arguments());
     // The window takes the input focus; a control that start-up focused

@@ -107,6 +107,8 @@ public:
         QMetaObject::invokeMethod(this, chranena(std::move(obsluha)), Qt::QueuedConnection);
     }
 
+    // Asks the service for the newest version before the window shows.
+    void ZkontrolujVerzi();
     void FormActivate();
     void FormResize();
     // The smallest outer size (frame included); the window never gets smaller.

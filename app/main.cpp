@@ -1,4 +1,5 @@
 #include "app/aplikace.h"
+#include "app/command_line.h"
 #include "app/okna.h"
 #include "app/spusteni.h"
 #include "platform/http/curl_http_client.h"
@@ -6,14 +7,35 @@
 #include "platform/store/qsettings_store.h"
 #include "platform/ui/qt/qt_seams.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QScreen>
+#include <QTextStream>
 #include <exception>
 
 int main(int argc, char** argv) {
-    SnimoraAplikace aplikace(argc, argv);
+    QStringList argumenty;
+    for (int i = 1; i < argc; ++i)
+        argumenty.append(QFile::decodeName(argv[i]));
+    const CommandLine prikazy = parseCommandLine(argumenty);
+    platform::QtApplication program(prikazy.photos);
+    // Answered before anything needs a display.
+    if (prikazy.request == CommandLine::Request::Help) {
+        QTextStream(stdout) << helpText(QFile::decodeName(argv[0]));
+        return 0;
+    }
+    if (prikazy.request == CommandLine::Request::Version) {
+        QTextStream(stdout) << versionText(program.fileVersion());
+        return 0;
+    }
+
+    // The toolkit sees only the program's name: it would take photo names
+    // such as "-style" for options of its own.
+    int argcToolkitu = 1;
+    SnimoraAplikace aplikace(argcToolkitu, argv);
     nastavVzhled(aplikace);
     aplikace.setApplicationName(kNazevAplikace);
+    aplikace.setDesktopFileName(kDesktopName);
 
     QPointer<QWidget> vlastnik;
     platform::QtMessageBoxes zpravy([&vlastnik] { return vlastnik.data(); });
@@ -22,7 +44,6 @@ int main(int argc, char** argv) {
     platform::QtCursor kurzor;
     platform::SystemClock hodiny;
     platform::DesktopBrowser prohlizec;
-    platform::QtApplication program;
     platform::QtDialogs dialogy;
     platform::QSettingsStore nastaveni;
     platform::CurlHttpClientFactory http(pumpa);
@@ -41,6 +62,9 @@ int main(int argc, char** argv) {
     try {
         Okna okna = vytvorOkna({seams, nastaveni, http, tajemstvi.get()});
         vlastnik = okna.HlavniForm.get();
+        // The user chose to download a new version: the window is not shown.
+        if (program.quitRequested())
+            return 0;
         THlavniForm& hlavni = *okna.HlavniForm;
         const QRect plocha = hlavni.screen()->availableGeometry();
         hlavni.move(plocha.center() - QPoint(hlavni.width() / 2, hlavni.height() / 2));

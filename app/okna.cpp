@@ -13,7 +13,7 @@ Okna vytvorOkna(HlavniFormZavislosti zavislosti) {
     THlavniForm* hlavni = okna.HlavniForm.get();
     okna.PrihlaseniForm = new TPrihlaseniForm(hlavni, hlavni->seams().messages);
     okna.NoveAlbumForm = new TNoveAlbumForm(hlavni, zavislosti.seams.messages);
-    okna.InstalaceForm = new TInstalaceForm(hlavni);
+    okna.InstalaceForm = new TInstalaceForm(zavislosti.seams.application, hlavni);
     okna.NastaveniForm = new TNastaveniForm(*hlavni, hlavni->Ucty);
     hlavni->pripojDialogy(okna.PrihlaseniForm, okna.NoveAlbumForm, okna.InstalaceForm,
                           okna.NastaveniForm);

@@ -15,6 +15,9 @@ packages=(
   libsodium-dev
   # the desktop's keyring (Secret Service, KWallet) for the key of the remembered passwords
   qtkeychain-qt6-dev
+  # desktop integration: checking desktop entries, the user-dirs lookup, the
+  # desktop's own launcher, and the Debian package
+  desktop-file-utils xdg-user-dirs libglib2.0-bin dpkg-dev file
   # local service
   libmicrohttpd-dev libsqlite3-dev
   # fonts with Czech letters for the windows (Liberation Sans keeps the designed widths)

@@ -1,11 +1,62 @@
 #pragma once
 
+#include "platform/shell/desktop_entry.h"
+#include "platform/shell/desktop_places.h"
+#include "platform/ui/seams.h"
+
 #include <QDialog>
 
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+
 // The shortcut options of the first start. The start-up uses its operations
-// without ever showing it.
+// without ever showing it, so every option keeps its designed state (checked)
+// unless PripravZastupce turns it off.
+//
+// On this desktop the four places are: a launcher in the desktop folder; no
+// quick-launch bar (the option is always off); the application menu entry
+// in $XDG_DATA_HOME/applications; and, for "Send To", the same menu entry
+// declaring the photo types, so the file manager's "Open with" hands the
+// chosen photos to the program as arguments.
 class TInstalaceForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TInstalaceForm(QWidget* parent);
+    TInstalaceForm(platform::Application& program, QWidget* parent);
+
+    QGroupBox* InstalaceZastupci = nullptr;
+    QCheckBox* InstalaceZastupciPlocha = nullptr;
+    QCheckBox* InstalaceZastupciQuickLaunch = nullptr;
+    QCheckBox* InstalaceZastupciStart = nullptr;
+    QCheckBox* InstalceZastupciOdeslat = nullptr;
+    QPushButton* InstalaceNext = nullptr;
+
+    // Works out where each option's entry goes and turns off what cannot or
+    // must not be made (an entry that exists already is never overwritten).
+    void PripravZastupce();
+    // Makes the entry of every option that is enabled and checked; failures
+    // are silent.
+    void VytvorZastupce();
+    static bool UlozZastupce(const platform::DesktopEntry& zastupce, const QString& cesta,
+                             platform::EntryUse pouziti);
+
+    // The full path of an option's entry file; empty when this desktop has no
+    // such place.
+    static QString cestaZastupce(const QCheckBox* volba);
+
+    void InstalaceNextClick();
+
+    // The file types the program opens, as the "Open with" menu knows them.
+    static const QStringList kTypyFotek;
+
+protected:
+    void showEvent(QShowEvent* event) override; // FormShow
+
+private:
+    QList<QCheckBox*> volby() const;
+    platform::DesktopEntry zastupce(bool vNabidce, bool proFotky) const;
+    bool zajistiIkonu() const;
+
+    platform::Application& program_;
+    platform::DesktopPlaces mista_;
 };

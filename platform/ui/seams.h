@@ -99,6 +99,11 @@ struct FileVersion {
     quint16 minor = 0;
     quint16 release = 0;
     quint16 build = 0;
+
+    // The four numbers in decimal joined by dots, e.g. 1.0.1.5.
+    QString text() const {
+        return QStringLiteral("%1.%2.%3.%4").arg(major).arg(minor).arg(release).arg(build);
+    }
 };
 
 // The running program: its arguments, its own file, and the request to end.

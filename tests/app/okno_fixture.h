@@ -44,6 +44,10 @@ struct OknoFixture {
     Okna okna = vytvorOkna({seams.seams(), nastaveni, http, tajemstvi.get()});
     THlavniForm& okno = *okna.HlavniForm;
 
+    // The first start is over, so a test that activates the window leaves the
+    // desktop's launchers alone; tst_spusteni tests the first start.
+    OknoFixture() { nastaveni.writeText(QString(), QString(), kNazevAplikace); }
+
     // An item on the photo list, as if a photo had been added.
     void pridejPolozku() { okno.VyberFotekSeznam->addItem(new QListWidgetItem(QString())); }
 

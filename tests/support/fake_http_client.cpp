@@ -101,6 +101,8 @@ std::unique_ptr<platform::HttpClient>
 FakeHttpClientFactory::create(const platform::HttpClientSettings& settings) {
     auto client = std::make_unique<FakeHttpClient>(settings);
     made.append(client.get());
+    if (onCreate)
+        onCreate(*client);
     return client;
 }
 

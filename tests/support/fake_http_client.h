@@ -78,6 +78,9 @@ public:
     create(const platform::HttpClientSettings& settings) override;
 
     QList<FakeHttpClient*> made; // owned by whoever took them from create()
+    // Runs on each new client: a test can script answers for requests made
+    // while the window is still being built.
+    std::function<void(FakeHttpClient&)> onCreate;
 };
 
 } // namespace testing_support

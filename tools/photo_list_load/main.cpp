@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
     settings.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
     settings.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"), QStringLiteral("jirka"));
     testing_support::FakeHttpClientFactory http;
+    // A run that leaves the desktop's launchers alone: the first start is over.
+    settings.writeText(QString(), QString(), kNazevAplikace);
     Okna windows = vytvorOkna({seams.seams(), settings, http});
     THlavniForm& window = *windows.HlavniForm;
     window.show();

@@ -123,10 +123,6 @@ int QtDialogs::exec(QDialog& dialog) {
     return dialog.exec();
 }
 
-QStringList QtApplication::arguments() const {
-    return QCoreApplication::arguments().mid(1);
-}
-
 QString QtApplication::executablePath() const {
     return QCoreApplication::applicationFilePath();
 }

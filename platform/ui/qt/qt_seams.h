@@ -67,13 +67,16 @@ public:
 
 class QtApplication final : public Application {
 public:
-    QStringList arguments() const override;
+    // arguments: the photo paths of the command line, as the program read them.
+    explicit QtApplication(QStringList arguments = {}) : arguments_(std::move(arguments)) {}
+    QStringList arguments() const override { return arguments_; }
     QString executablePath() const override;
     FileVersion fileVersion() const override;
     void requestQuit() override;
     bool quitRequested() const override { return quitRequested_; }
 
 private:
+    QStringList arguments_;
     bool quitRequested_ = false;
 };
 
