@@ -12,22 +12,34 @@ set -euo pipefail
 
 usage() {
   cat <<'EOF'
-Usage: scripts/start.sh [--service-only] [--] [PHOTO ...]
+Usage: scripts/start.sh [--service-only] [--newest-version VERSION] [--] [PHOTO ...]
 
 Builds Snimora nahrávač if needed, starts the local Snimora service on a free
 port of 127.0.0.1 and opens the uploader against it with the photos given.
 Photo paths are taken relative to the current folder. Ctrl+C ends both.
 
   --service-only   start only the service and print its address
+  --newest-version VERSION
+                   the service announces VERSION as the newest one, so the
+                   program asks at start whether to download it
   --               everything after it is a photo path
   -h, --help       show this text
 EOF
 }
 
 service_only=0
+service_options=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --service-only) service_only=1 ;;
+    --newest-version)
+      [ $# -ge 2 ] || {
+        echo "--newest-version needs a version; see scripts/start.sh --help" >&2
+        exit 2
+      }
+      service_options+=(--newest-version "$2")
+      shift
+      ;;
     -h | --help)
       usage
       exit 0
@@ -114,7 +126,7 @@ trap stop_all EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-"$build_dir/server/snimora-local-service" --data-dir "$data_dir" >"$service_output" 2>>"$data_dir/service.log" &
+"$build_dir/server/snimora-local-service" --data-dir "$data_dir" "${service_options[@]}" >"$service_output" 2>>"$data_dir/service.log" &
 service_pid=$!
 
 port=""

@@ -16,9 +16,18 @@ struct ClientSetup {
     QString ServiceHosts::*host;
     Headers headers;
     QByteArray contentType;
+    platform::HttpLimits limits = {};
 };
 
 } // namespace
+
+platform::HttpLimits versionRequestLimits() {
+    platform::HttpLimits limits;
+    limits.connectTimeout = std::chrono::seconds(3);
+    limits.requestTimeout = std::chrono::seconds(5);
+    limits.maxResponseBytes = 64 * 1024;
+    return limits;
+}
 
 ServiceClients createServiceClients(platform::HttpClientFactory& factory, const ServiceHosts& hosts,
                                     const std::function<bool()>& abortWhen) {
@@ -26,7 +35,7 @@ ServiceClients createServiceClients(platform::HttpClientFactory& factory, const 
         {&ServiceClients::HTTPlogin, &ServiceHosts::login, {}, kFormContentType},
         {&ServiceClients::HTTPtest, &ServiceHosts::service, {}, {}},
         {&ServiceClients::HTTPlimit, &ServiceHosts::service, {}, {}},
-        {&ServiceClients::HTTPverze, &ServiceHosts::service, {}, {}},
+        {&ServiceClients::HTTPverze, &ServiceHosts::service, {}, {}, versionRequestLimits()},
         {&ServiceClients::HTTPalba,
          &ServiceHosts::service,
          {kWindows1250Charset, kListEncoding},
@@ -50,6 +59,7 @@ ServiceClients createServiceClients(platform::HttpClientFactory& factory, const 
         settings.host = hosts.*setup.host;
         settings.headers = setup.headers;
         settings.contentType = setup.contentType;
+        settings.limits = setup.limits;
         clients.*setup.client = factory.create(settings);
         (clients.*setup.client)->abortWhen = abortWhen;
     }

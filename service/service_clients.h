@@ -22,6 +22,11 @@ struct ServiceClients {
     std::unique_ptr<platform::HttpClient> HTTPuploadpopis;
 };
 
+// The window waits for the version request before it shows, so a host that
+// cannot be reached or a server that does not answer holds up the start for a
+// few seconds only (3 s to connect, 5 s in all); the answer is a line of text.
+platform::HttpLimits versionRequestLimits();
+
 // abortWhen, when given, becomes every client's abortWhen: the program is ending.
 ServiceClients createServiceClients(platform::HttpClientFactory& factory, const ServiceHosts& hosts,
                                     const std::function<bool()>& abortWhen = {});

@@ -77,6 +77,13 @@ iVBORw0KGgoAAAANSUhEUgAAAAQAAAADCAIAAAA7ljmRAAAAFElEQVQI12M0aDjAAANMDEgAhQMANTwB
 EOF
 cp "$photos/mala.png" "$photos/podzim/list 2.png"
 
+# The first start makes the launchers of a fresh home; later starts leave
+# them alone, even the one the user removed.
+desktop_launcher="$HOME/Desktop/snimora-nahravac.desktop"
+menu_entry="${XDG_DATA_HOME:-$HOME/.local/share}/applications/snimora-nahravac.desktop"
+mkdir -p "$HOME/Desktop"
+rm -f "$desktop_launcher" "$menu_entry" "${XDG_CONFIG_HOME:-$HOME/.config}/Kestrava/Zorvik.conf"
+
 for start in $(seq 1 "$starts"); do
   (cd "$photos" && exec bash "$repo/scripts/start.sh" mala.png "podzim/list 2.png") >"$log" 2>&1 &
   start_pid=$!
@@ -94,6 +101,23 @@ for start in $(seq 1 "$starts"); do
   mapfile -d '' arguments <"/proc/$program/cmdline"
   [ "${arguments[1]:-}" = "$photos/mala.png" ] && [ "${arguments[2]:-}" = "$photos/podzim/list 2.png" ] ||
     fail "start $start: the program got ${arguments[*]:1}, not the photos' full paths"
+
+  if [ "$start" -eq 1 ]; then
+    for _ in $(seq 1 300); do
+      [ -f "$menu_entry" ] && break
+      sleep 0.1
+    done
+    [ -f "$menu_entry" ] || fail "start 1: no menu entry $menu_entry"
+    [ -x "$desktop_launcher" ] || fail "start 1: no executable launcher $desktop_launcher"
+    grep -qx "Exec=$(readlink -f "$build_dir/app/snimora-nahravac") %F" "$desktop_launcher" ||
+      fail "start 1: the launcher does not start the program: $(grep '^Exec=' "$desktop_launcher")"
+    rm "$desktop_launcher"
+    menu_checksum=$(sha256sum "$menu_entry")
+  else
+    sleep 2
+    [ -e "$desktop_launcher" ] && fail "start $start: the removed launcher came back"
+    [ "$(sha256sum "$menu_entry")" = "$menu_checksum" ] || fail "start $start: the menu entry changed"
+  fi
 
   kill -TERM "$start_pid"
   for _ in $(seq 1 200); do

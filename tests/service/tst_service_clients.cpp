@@ -22,6 +22,7 @@ class TestServiceClients : public QObject {
 private slots:
     void eachClientHasItsHostAndHeaders_data();
     void eachClientHasItsHostAndHeaders();
+    void onlyTheVersionRequestIsKeptShort();
 };
 
 void TestServiceClients::eachClientHasItsHostAndHeaders_data() {
@@ -68,6 +69,21 @@ void TestServiceClients::eachClientHasItsHostAndHeaders() {
     QCOMPARE(settings.headers, headers);
     QCOMPARE(settings.contentType, contentType);
     QCOMPARE(byName[index]->Tag, 0);
+}
+
+// The start waits for the version request; every other request keeps the
+// limits of a user on a slow line.
+void TestServiceClients::onlyTheVersionRequestIsKeptShort() {
+    FakeHttpClientFactory factory;
+    const ServiceClients clients = createServiceClients(factory, distinctHosts());
+    const platform::HttpLimits usual;
+    for (const auto* client : factory.made) {
+        const platform::HttpLimits& limits = client->settings().limits;
+        const bool version = client == clients.HTTPverze.get();
+        QCOMPARE(limits.connectTimeout, version ? std::chrono::seconds(3) : usual.connectTimeout);
+        QCOMPARE(limits.requestTimeout, version ? std::chrono::seconds(5) : usual.requestTimeout);
+        QCOMPARE(limits.stallTimeout, usual.stallTimeout);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServiceClients)
