@@ -111,11 +111,12 @@ void TInstalaceForm::PripravZastupce() {
         vypni(InstalaceZastupciPlocha, true);
 }
 
-platform::DesktopEntry TInstalaceForm::zastupce(bool vNabidce, bool proFotky) const {
+platform::DesktopEntry TInstalaceForm::zastupce(const QString& program, bool vNabidce,
+                                                bool proFotky) {
     platform::DesktopEntry zastupce;
     zastupce.name = kApplicationTitle;
     zastupce.comment = QStringLiteral("Nahrávání fotek do alb na Snimora");
-    zastupce.program = program_.executablePath();
+    zastupce.program = program;
     zastupce.icon = kDesktopName;
     zastupce.categories = {QStringLiteral("Graphics"), QStringLiteral("Photography")};
     if (proFotky)
@@ -151,7 +152,7 @@ void TInstalaceForm::VytvorZastupce() {
         if (!ikonaNaMiste)
             ikonaNaMiste = zajistiIkonu();
         QDir().mkpath(QFileInfo(cesta).path());
-        UlozZastupce(zastupce(vNabidce, proFotky), cesta, pouziti);
+        UlozZastupce(zastupce(program_.executablePath(), vNabidce, proFotky), cesta, pouziti);
     }
 }
 

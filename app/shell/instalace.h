@@ -48,13 +48,15 @@ public:
 
     // The file types the program opens, as the "Open with" menu knows them.
     static const QStringList kTypyFotek;
+    // The entry of the program: shown in the menu or not, offered for photos
+    // or not. The installed menu entry is this one for the program's name.
+    static platform::DesktopEntry zastupce(const QString& program, bool vNabidce, bool proFotky);
 
 protected:
     void showEvent(QShowEvent* event) override; // FormShow
 
 private:
     QList<QCheckBox*> volby() const;
-    platform::DesktopEntry zastupce(bool vNabidce, bool proFotky) const;
     bool zajistiIkonu() const;
 
     platform::Application& program_;

@@ -264,6 +264,16 @@ private slots:
         QCOMPARE(start.okno().Tag, 2);
     }
 
+    // The package installs the same entry the first start writes, named by
+    // the program's name instead of its path.
+    void theInstalledMenuEntryIsTheOneTheProgramWrites() {
+        const auto text = platform::desktopEntryText(
+            TInstalaceForm::zastupce(QStringLiteral("snimora-nahravac"), true, true));
+        QVERIFY(text);
+        QCOMPARE(QString::fromUtf8(obsah(SNIMORA_SOURCE_DIR "/data/snimora-nahravac.desktop")),
+                 QString::fromUtf8(*text));
+    }
+
     void theDialogIsDesignedButNeverShown() {
         TemporaryHome domov;
         platform::MemorySettingsStore nastaveni;
