@@ -33,10 +33,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SNIMORA_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so no linker finds them: the window system plugins.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Loaded at run time, so no linker finds them: the window system plugins and
+# the Czech texts of Qt's own dialogs and buttons.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 # Opening web pages (xdg-open), trusting the desktop launcher (gio), the font
-# the windows are laid out for, and Czech texts in Qt's own dialogs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "xdg-utils, libglib2.0-bin, fonts-liberation2, qt6-translations-l10n")
+# the windows are laid out for.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libglib2.0-bin, fonts-liberation2")
 include(CPack)

@@ -44,10 +44,6 @@ struct OknoFixture {
     Okna okna = vytvorOkna({seams.seams(), nastaveni, http, tajemstvi.get()});
     THlavniForm& okno = *okna.HlavniForm;
 
-    // The first start is over, so a test that activates the window leaves the
-    // desktop's launchers alone; tst_spusteni tests the first start.
-    OknoFixture() { nastaveni.writeText(QString(), QString(), kNazevAplikace); }
-
     // An item on the photo list, as if a photo had been added.
     void pridejPolozku() { okno.VyberFotekSeznam->addItem(new QListWidgetItem(QString())); }
 
@@ -78,6 +74,9 @@ struct OknoFixture {
 private:
     static platform::MemorySettingsStore pripravenyStore(const Priprava& priprava) {
         platform::MemorySettingsStore store;
+        // The first start is over, so a test that activates the window leaves
+        // the desktop's launchers alone; tst_spusteni tests the first start.
+        store.writeText(QString(), QString(), kNazevAplikace);
         if (priprava)
             priprava(store);
         return store;

@@ -35,7 +35,10 @@ private slots:
     void theProgramEndsAtOnceDuringARequest() {
         QFETCH(bool, zavritOkno);
         TestHttpServer server;
-        server.setFallback(ScriptedExchange::stall()); // reads the request, never answers
+        // The version request of the start gets an answer that asks nothing;
+        // every later one is read and never answered.
+        server.enqueue(ScriptedExchange::reply(200, ""));
+        server.setFallback(ScriptedExchange::stall());
         platform::MemorySettingsStore nastaveni;
         nastaveni.writeText("Servery", "sluzba", server.hostAndPort());
         // One stored account: the start-up logs in with it (the user cancels
@@ -84,7 +87,8 @@ private slots:
         QVERIFY(odKonce.isValid());
         QVERIFY(vratilSe);
         QVERIFY(vysledek.aborted);
-        QCOMPARE(server.requestCount(), 1); // no second attempt
+        QCOMPARE(server.requestCount(), 2); // the version, the limit: no second attempt
+        QVERIFY(server.requests().last().startsWith("GET /x/export/limit.php "));
         QVERIFY2(scripted.messages.shown.isEmpty(),
                  qPrintable(scripted.messages.texts().join(QStringLiteral(" | "))));
         // "At once": far below the 10 s the stall rule would take, with room

@@ -34,6 +34,13 @@ struct Start {
                    const QString& program = QStringLiteral("/opt/snimora/snimora-nahravac"),
                    const std::function<void(testing_support::ScriptedSeams&)>& priprava = {}) {
         seams.application.path = program;
+        // One account without a remembered password: the login that follows
+        // the first-run step shows the login dialog, which the user cancels.
+        if (nastaveni.readText(QStringLiteral("Uzivatele"), QStringLiteral("u0")).isEmpty()) {
+            nastaveni.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
+            nastaveni.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
+                                QStringLiteral("jirka"));
+        }
         if (priprava)
             priprava(seams);
         // The version request is the only one made while the window is built.
@@ -115,8 +122,12 @@ private slots:
         start.okno().FormActivate();
         QCOMPARE(start.okno().Tag, 0);
         QCOMPARE(start.seams.messages.shown.size(), 1); // no other question or message
+        QCOMPARE(start.seams.dialogs.calls, 0);         // no login dialog
         QCOMPARE(start.okno().pocetFotek(), 0);
-        QCOMPARE(nastaveni.valueCount(), 0); // not even the first-run marker
+        // Not even the first-run marker; the version values are gone.
+        QVERIFY(nastaveni.readText(QString(), QString()).isEmpty());
+        QVERIFY(nastaveni.readText(QString(), "version_check").isEmpty());
+        QVERIFY(nastaveni.readText(QString(), "version_date").isEmpty());
         QVERIFY(QDir(domov.desktop()).isEmpty());
         QVERIFY(!QFileInfo::exists(domov.applications()));
     }
@@ -126,11 +137,21 @@ private slots:
     void theFirstStartMakesTheLaunchersAndTheSecondLeavesThemAlone() {
         TemporaryHome domov;
         platform::MemorySettingsStore nastaveni;
+        // The launchers come first, then the login.
+        bool zastupciPredPrihlasenim = false;
         {
             Start prvni(nastaveni);
+            prvni.seams.dialogs.answers.enqueue([&](QDialog&) {
+                zastupciPredPrihlasenim =
+                    QFileInfo::exists(domov.applications() + '/' + kSoubor) &&
+                    nastaveni.readText(QString(), QString()) == QStringLiteral("Snimora nahrávač");
+                return 0;
+            });
             prvni.okno().FormActivate();
+            QCOMPARE(prvni.seams.dialogs.calls, 1);
             QCOMPARE(prvni.okno().Tag, 2);
         }
+        QVERIFY(zastupciPredPrihlasenim);
         QCOMPARE(nastaveni.readText(QString(), QString()), QStringLiteral("Snimora nahrávač"));
         const QString naPlose = domov.desktop() + '/' + kSoubor;
         const QString vNabidce = domov.applications() + '/' + kSoubor;
