@@ -35,6 +35,9 @@ struct OknoPresHttp {
         okna = vytvorOkna({seams.seams(), nastaveni, http});
         okna.HlavniForm->show();
         okna.HlavniForm->FormActivate();
+        // The start asked for the newest version; the tests look at what the
+        // describe step sends.
+        server.takeRequests();
         okna.HlavniForm->Stav.Sessid = QStringLiteral("5f0e8c2a");
         okna.HlavniForm->Stav.Prezdivka = QStringLiteral("jirka");
         okna.HlavniForm->ZobrazKrok(okna.HlavniForm->KrokPopsaniFotek);

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace testing_support {
 
@@ -178,6 +179,11 @@ void TestHttpServer::setFallback(const ScriptedExchange& exchange) {
 QByteArrayList TestHttpServer::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
+}
+
+QByteArrayList TestHttpServer::takeRequests() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(requests_, {});
 }
 
 int TestHttpServer::requestCount() const {

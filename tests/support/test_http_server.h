@@ -71,6 +71,9 @@ public:
 
     // Every request received, byte for byte, in order of arrival.
     QByteArrayList requests() const;
+    // The requests received so far, forgotten: a test that looks only at what
+    // follows (for example after the window's start) takes them first.
+    QByteArrayList takeRequests();
     int requestCount() const;
     int connectionCount() const { return connections_; }
     int unusedExchanges() const;
