@@ -30,7 +30,9 @@ QStringList polozky(const QComboBox* box) {
 }
 
 struct PopisSeSluzbou {
-    ServiceFixture sluzba;
+    // The service names the running version as the newest: no question at start.
+    ServiceFixture sluzba{
+        {QStringLiteral("--newest-version"), testing_support::FakeApplication().version.text()}};
     testing_support::ScriptedSeams seams;
     platform::MemorySettingsStore nastaveni;
     std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeRunOnlySealer();
