@@ -43,7 +43,11 @@ const QString kPripraveno =
 // program's windows made as the program makes them, over scripted seams, with
 // demo stored and its password remembered.
 struct Cesta {
-    explicit Cesta(const QStringList& volbySluzby = {}) : sluzba(volbySluzby) {}
+    // The service names the running version as the newest: no question at start.
+    explicit Cesta(const QStringList& volbySluzby = {})
+        : sluzba(QStringList{QStringLiteral("--newest-version"),
+                             testing_support::FakeApplication().version.text()} +
+                 volbySluzby) {}
 
     ServiceFixture sluzba;
     QByteArray sid;
