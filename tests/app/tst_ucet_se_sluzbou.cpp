@@ -55,7 +55,11 @@ struct UcetSeSluzbou {
     // The stored account "demo" with the given remembered password (none when
     // empty); the windows are made but the start-up has not run yet.
     explicit UcetSeSluzbou(const QString& heslo, const QStringList& argumentySluzby = {})
-        : sluzba(argumentySluzby) {
+        // The service names the running version as the newest: no question
+        // at start.
+        : sluzba(QStringList{QStringLiteral("--newest-version"),
+                             testing_support::FakeApplication().version.text()} +
+                 argumentySluzby) {
         if (!sluzba.ok())
             return;
         seams.pump.alsoRunQtEvents = true;
