@@ -125,11 +125,12 @@ private slots:
     }
 
     void sessionEndsAfterItsLifetime() {
-        ServiceFixture shortLived({"--session-lifetime", "1"});
+        // Long enough that a loaded machine still reaches the first request in time.
+        ServiceFixture shortLived({"--session-lifetime", "4"});
         QVERIFY2(shortLived.ok(), qPrintable(shortLived.errorText()));
         const QByteArray sid = shortLived.logIn("demo", "demo");
         QCOMPARE(shortLived.client().get("/" + sid + "/export/init.php").status, 200L);
-        QThread::msleep(2200);
+        QThread::msleep(5500);
         QCOMPARE(shortLived.client().get("/" + sid + "/export/init.php").status, 403L);
         QCOMPARE(shortLived.dataLimit(sid), (QPair<qint64, qint64>(-1, -1)));
         QCOMPARE(shortLived.upload(sid, 1, 1, samplePng()).status, 403L);
