@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
     seams.pump.alsoRunQtEvents = true;
     platform::MemorySettingsStore store;
     store.writeText("Servery", "sluzba", server.hostAndPort());
+    // One account without a password: the start-up asks for it, nobody answers, and the
+    // window is ready without a session (the list needs none).
+    store.writeText("Uzivatele", QString(), "1");
+    store.writeText("Uzivatele", "u0", "jirka");
     platform::CurlHttpClientFactory http(seams.pump);
     Okna okna = vytvorOkna({seams.seams(), store, http});
     THlavniForm& okno = *okna.HlavniForm;
