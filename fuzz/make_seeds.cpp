@@ -35,7 +35,7 @@ QByteArray samples(int count) {
 // The layouts of the codec fixtures, tagged with their format byte.
 QList<std::pair<QString, QByteArray>> layoutSeeds() {
     QList<std::pair<QString, QByteArray>> seeds;
-    fixtures::JpegSpec jpeg;
+    fixtures::JpegLayout jpeg;
     jpeg.width = 19;
     jpeg.height = 13;
     jpeg.samples = samples(19 * 13 * 3);
@@ -50,7 +50,7 @@ QList<std::pair<QString, QByteArray>> layoutSeeds() {
     jpeg.samples = samples(19 * 13 * 4);
     seeds.append({"jpeg-cmyk", char(0) + fixtures::jpegFile(jpeg)});
 
-    fixtures::PngSpec png;
+    fixtures::PngLayout png;
     png.width = 19;
     png.height = 13;
     png.colourType = 6;

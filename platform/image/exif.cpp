@@ -89,8 +89,8 @@ public:
     ExifSession(const ExifSession&) = delete;
     ExifSession& operator=(const ExifSession&) = delete;
 
-    // libexif as the program wants it: nothing added to make a block
-    // "follow the specification", nothing written anywhere.
+    // libexif as the program wants it: a block read as it stands, no entries
+    // added to make it conform, nothing written anywhere.
     ExifData* newData() {
         if (!mem_)
             return nullptr;

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-// Desktop entry files (freedesktop.org Desktop Entry Specification): the
+// Desktop entry files (the freedesktop.org .desktop format): the
 // launchers of the desktop folder and the entries of the application menu.
 namespace platform {
 

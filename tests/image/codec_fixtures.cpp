@@ -39,17 +39,17 @@ int pngChannels(int colourType) {
 
 } // namespace
 
-QByteArray pngFile(const PngSpec& spec) {
+QByteArray pngFile(const PngLayout& layout) {
     QByteArray out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, appendPngBytes, nullptr);
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth,
-                 spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, png_uint_32(layout.width), png_uint_32(layout.height), layout.bitDepth,
+                 layout.colourType, layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     std::vector<png_byte> alphas;
-    for (QRgb colour : spec.palette) {
+    for (QRgb colour : layout.palette) {
         palette.push_back(
             {png_byte(qRed(colour)), png_byte(qGreen(colour)), png_byte(qBlue(colour))});
         alphas.push_back(png_byte(qAlpha(colour)));
@@ -61,27 +61,27 @@ QByteArray pngFile(const PngSpec& spec) {
         if (!alphas.empty())
             png_set_tRNS(png, info, alphas.data(), int(alphas.size()), nullptr);
     }
-    if (spec.gamma > 0)
-        png_set_gAMA(png, info, spec.gamma);
-    if (!spec.exif.isEmpty())
-        png_set_eXIf_1(png, info, png_uint_32(spec.exif.size()),
-                       reinterpret_cast<png_bytep>(const_cast<char*>(spec.exif.constData())));
+    if (layout.gamma > 0)
+        png_set_gAMA(png, info, layout.gamma);
+    if (!layout.exif.isEmpty())
+        png_set_eXIf_1(png, info, png_uint_32(layout.exif.size()),
+                       reinterpret_cast<png_bytep>(const_cast<char*>(layout.exif.constData())));
     png_write_info(png, info);
     const qsizetype rowBytes =
-        qsizetype(spec.width) * pngChannels(spec.colourType) * spec.bitDepth / 8;
+        qsizetype(layout.width) * pngChannels(layout.colourType) * layout.bitDepth / 8;
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y)
-        rows.push_back(reinterpret_cast<png_bytep>(const_cast<char*>(spec.samples.constData())) +
+    for (int y = 0; y < layout.height; ++y)
+        rows.push_back(reinterpret_cast<png_bytep>(const_cast<char*>(layout.samples.constData())) +
                        y * rowBytes);
     png_write_image(png, rows.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    if (spec.withoutEnd)
+    if (layout.withoutEnd)
         out.chop(12); // IEND: length, type, CRC
     return out;
 }
 
-QByteArray jpegFile(const JpegSpec& spec) {
+QByteArray jpegFile(const JpegLayout& layout) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -89,34 +89,34 @@ QByteArray jpegFile(const JpegSpec& spec) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(spec.width);
-    info.image_height = JDIMENSION(spec.height);
-    info.input_components = spec.components;
-    info.in_color_space = spec.components == 1   ? JCS_GRAYSCALE
-                          : spec.components == 4 ? JCS_CMYK
-                                                 : JCS_RGB;
+    info.image_width = JDIMENSION(layout.width);
+    info.image_height = JDIMENSION(layout.height);
+    info.input_components = layout.components;
+    info.in_color_space = layout.components == 1   ? JCS_GRAYSCALE
+                          : layout.components == 4 ? JCS_CMYK
+                                                   : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
-    if (spec.components == 4)
+    if (layout.components == 4)
         jpeg_set_colorspace(&info, JCS_CMYK);
-    if (spec.progressive)
+    if (layout.progressive)
         jpeg_simple_progression(&info);
-    std::vector<jpeg_scan_info> scans(std::size_t(spec.components));
-    if (spec.scanPerComponent) {
-        for (int c = 0; c < spec.components; ++c)
+    std::vector<jpeg_scan_info> scans(std::size_t(layout.components));
+    if (layout.scanPerComponent) {
+        for (int c = 0; c < layout.components; ++c)
             scans[c] = {1, {c, 0, 0, 0}, 0, 63, 0, 0};
         info.scan_info = scans.data();
-        info.num_scans = spec.components;
+        info.num_scans = layout.components;
     }
     jpeg_start_compress(&info, TRUE);
-    if (!spec.exif.isEmpty()) {
-        const QByteArray app1 = QByteArray("Exif\0\0", 6) + spec.exif;
+    if (!layout.exif.isEmpty()) {
+        const QByteArray app1 = QByteArray("Exif\0\0", 6) + layout.exif;
         jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(app1.constData()),
                           unsigned(app1.size()));
     }
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(spec.samples.constData())) +
-                       std::size_t(info.next_scanline) * spec.width * spec.components;
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(layout.samples.constData())) +
+                       std::size_t(info.next_scanline) * layout.width * layout.components;
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -155,68 +155,68 @@ int appendGifBytes(GifFileType* gif, const GifByteType* data, int length) {
 
 } // namespace
 
-QByteArray gifFile(const GifSpec& spec) {
+QByteArray gifFile(const GifLayout& layout) {
     QByteArray out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, appendGifBytes, &error);
     int tableSize = 2;
-    while (tableSize < spec.palette.size())
+    while (tableSize < layout.palette.size())
         tableSize *= 2;
     std::vector<GifColorType> colours(std::size_t(tableSize), GifColorType{0, 0, 0});
-    for (qsizetype i = 0; i < spec.palette.size(); ++i)
-        colours[std::size_t(i)] = {GifByteType(qRed(spec.palette[i])),
-                                   GifByteType(qGreen(spec.palette[i])),
-                                   GifByteType(qBlue(spec.palette[i]))};
+    for (qsizetype i = 0; i < layout.palette.size(); ++i)
+        colours[std::size_t(i)] = {GifByteType(qRed(layout.palette[i])),
+                                   GifByteType(qGreen(layout.palette[i])),
+                                   GifByteType(qBlue(layout.palette[i]))};
     ColorMapObject* map = GifMakeMapObject(tableSize, colours.data());
     EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, map);
-    if (spec.transparentIndex >= 0) {
-        const GifByteType control[4] = {1, 0, 0, GifByteType(spec.transparentIndex)};
+    EGifPutScreenDesc(gif, layout.width, layout.height, 8, 0, map);
+    if (layout.transparentIndex >= 0) {
+        const GifByteType control[4] = {1, 0, 0, GifByteType(layout.transparentIndex)};
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
     }
-    EGifPutImageDesc(gif, 0, 0, spec.width, spec.height, spec.interlaced, nullptr);
+    EGifPutImageDesc(gif, 0, 0, layout.width, layout.height, layout.interlaced, nullptr);
     QList<int> order;
-    if (spec.interlaced) {
+    if (layout.interlaced) {
         for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
-            for (int y = start; y < spec.height; y += step)
+            for (int y = start; y < layout.height; y += step)
                 order.append(y);
     } else {
-        for (int y = 0; y < spec.height; ++y)
+        for (int y = 0; y < layout.height; ++y)
             order.append(y);
     }
     for (int y : order)
         EGifPutLine(gif,
-                    reinterpret_cast<GifPixelType*>(const_cast<char*>(spec.indexes.constData())) +
-                        std::size_t(y) * spec.width,
-                    spec.width);
+                    reinterpret_cast<GifPixelType*>(const_cast<char*>(layout.indexes.constData())) +
+                        std::size_t(y) * layout.width,
+                    layout.width);
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     return out;
 }
 
-QByteArray tiffFile(const TiffSpec& spec) {
+QByteArray tiffFile(const TiffLayout& layout) {
     QTemporaryFile file;
     if (!file.open())
         return {};
     TIFF* tiff = TIFFOpen(QFile::encodeName(file.fileName()).constData(), "w");
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(spec.width));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(spec.height));
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(layout.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(layout.height));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.samplesPerPixel);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samplesPerPixel);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
-                 spec.samplesPerPixel <= 2 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+                 layout.samplesPerPixel <= 2 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, std::uint16_t(spec.orientation));
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(spec.rowsPerStrip));
-    if (spec.extraSample) {
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, std::uint16_t(layout.orientation));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(layout.rowsPerStrip));
+    if (layout.extraSample) {
         const std::uint16_t kind =
-            spec.extraSample == 1 ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+            layout.extraSample == 1 ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
     }
-    const qsizetype rowBytes = qsizetype(spec.width) * spec.samplesPerPixel;
+    const qsizetype rowBytes = qsizetype(layout.width) * layout.samplesPerPixel;
     QByteArray row(rowBytes, '\0');
-    for (int y = 0; y < spec.height; ++y) {
-        row = spec.samples.mid(y * rowBytes, rowBytes);
+    for (int y = 0; y < layout.height; ++y) {
+        row = layout.samples.mid(y * rowBytes, rowBytes);
         TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0);
     }
     TIFFClose(tiff);
@@ -243,42 +243,42 @@ QByteArray rle8Row(QByteArrayView indexes) {
 
 } // namespace
 
-QByteArray bmpFile(const BmpSpec& spec) {
-    const int bytesPerPixel = spec.bitsPerPixel / 8;
-    const qsizetype rowBytes = qsizetype(spec.width) * bytesPerPixel;
+QByteArray bmpFile(const BmpLayout& layout) {
+    const int bytesPerPixel = layout.bitsPerPixel / 8;
+    const qsizetype rowBytes = qsizetype(layout.width) * bytesPerPixel;
     const qsizetype paddedRow = (rowBytes + 3) / 4 * 4;
     QByteArray data;
-    for (int i = 0; i < spec.height; ++i) {
-        const int y = spec.topDown ? i : spec.height - 1 - i; // file order
-        const QByteArray row = spec.pixels.mid(y * rowBytes, rowBytes);
-        if (spec.rle8) {
+    for (int i = 0; i < layout.height; ++i) {
+        const int y = layout.topDown ? i : layout.height - 1 - i; // file order
+        const QByteArray row = layout.pixels.mid(y * rowBytes, rowBytes);
+        if (layout.rle8) {
             data += rle8Row(row);
         } else {
             data += row;
             data += QByteArray(paddedRow - rowBytes, '\0');
         }
     }
-    if (spec.rle8)
+    if (layout.rle8)
         data.append("\x00\x01", 2);
 
-    const bool withMasks = spec.bitsPerPixel == 32;
+    const bool withMasks = layout.bitsPerPixel == 32;
     const std::uint32_t headerSize = withMasks ? 108 : 40;
-    const std::uint32_t paletteBytes = std::uint32_t(spec.palette.size()) * 4;
+    const std::uint32_t paletteBytes = std::uint32_t(layout.palette.size()) * 4;
     const std::uint32_t offset = 14 + headerSize + paletteBytes;
     QByteArray bmp("BM");
     appendLittle32(bmp, offset + std::uint32_t(data.size()));
     appendLittle32(bmp, 0);
     appendLittle32(bmp, offset);
     appendLittle32(bmp, headerSize);
-    appendLittle32(bmp, std::uint32_t(spec.width));
-    appendLittle32(bmp, std::uint32_t(spec.topDown ? -spec.height : spec.height));
+    appendLittle32(bmp, std::uint32_t(layout.width));
+    appendLittle32(bmp, std::uint32_t(layout.topDown ? -layout.height : layout.height));
     appendLittle16(bmp, 1);
-    appendLittle16(bmp, std::uint16_t(spec.bitsPerPixel));
-    appendLittle32(bmp, spec.rle8 ? 1 : withMasks ? 3 : 0); // BI_RLE8, BI_BITFIELDS, BI_RGB
+    appendLittle16(bmp, std::uint16_t(layout.bitsPerPixel));
+    appendLittle32(bmp, layout.rle8 ? 1 : withMasks ? 3 : 0); // BI_RLE8, BI_BITFIELDS, BI_RGB
     appendLittle32(bmp, std::uint32_t(data.size()));
     appendLittle32(bmp, 2835);
     appendLittle32(bmp, 2835);
-    appendLittle32(bmp, std::uint32_t(spec.palette.size()));
+    appendLittle32(bmp, std::uint32_t(layout.palette.size()));
     appendLittle32(bmp, 0);
     if (withMasks) {
         appendLittle32(bmp, 0x00ff0000);  // red
@@ -288,7 +288,7 @@ QByteArray bmpFile(const BmpSpec& spec) {
         appendLittle32(bmp, 0x73524742);  // "sRGB"
         bmp += QByteArray(36 + 12, '\0'); // end points and gammas
     }
-    for (QRgb colour : spec.palette)
+    for (QRgb colour : layout.palette)
         appendLittle32(bmp, colour & 0xffffff);
     return bmp + data;
 }
@@ -318,9 +318,9 @@ QByteArray orientedJpeg(const QImage& upright, int orientation) {
     const bool rowsAcross = row0 == 'T' || row0 == 'B';
     const int width = rowsAcross ? upright.width() : upright.height();
     const int height = rowsAcross ? upright.height() : upright.width();
-    JpegSpec spec;
-    spec.width = width;
-    spec.height = height;
+    JpegLayout layout;
+    layout.width = width;
+    layout.height = height;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             int ux = 0, uy = 0;
@@ -332,13 +332,13 @@ QByteArray orientedJpeg(const QImage& upright, int orientation) {
                 uy = column0 == 'T' ? x : width - 1 - x;
             }
             const QRgb colour = upright.pixel(ux, uy);
-            spec.samples += char(qRed(colour));
-            spec.samples += char(qGreen(colour));
-            spec.samples += char(qBlue(colour));
+            layout.samples += char(qRed(colour));
+            layout.samples += char(qGreen(colour));
+            layout.samples += char(qBlue(colour));
         }
     }
-    spec.exif = exifWithOrientation(orientation);
-    return jpegFile(spec);
+    layout.exif = exifWithOrientation(orientation);
+    return jpegFile(layout);
 }
 
 namespace {
@@ -415,38 +415,38 @@ private:
 
 } // namespace
 
-QByteArray exifBlock(const ExifSpec& spec) {
-    ExifWriter exif(spec.bigEndian);
-    if (spec.orientation)
-        exif.shortValue(EXIF_IFD_0, EXIF_TAG_ORIENTATION, spec.orientation);
-    exif.ascii(EXIF_IFD_0, EXIF_TAG_DATE_TIME, spec.dateTime);
-    exif.ascii(EXIF_IFD_0, EXIF_TAG_MAKE, spec.make);
-    exif.ascii(EXIF_IFD_0, EXIF_TAG_MODEL, spec.model);
-    exif.ascii(EXIF_IFD_0, EXIF_TAG_ARTIST, spec.artist);
-    exif.ascii(EXIF_IFD_0, EXIF_TAG_COPYRIGHT, spec.copyright);
-    exif.ascii(EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, spec.dateTimeOriginal);
-    if (spec.exposure) {
+QByteArray exifBlock(const ExifLayout& layout) {
+    ExifWriter exif(layout.bigEndian);
+    if (layout.orientation)
+        exif.shortValue(EXIF_IFD_0, EXIF_TAG_ORIENTATION, layout.orientation);
+    exif.ascii(EXIF_IFD_0, EXIF_TAG_DATE_TIME, layout.dateTime);
+    exif.ascii(EXIF_IFD_0, EXIF_TAG_MAKE, layout.make);
+    exif.ascii(EXIF_IFD_0, EXIF_TAG_MODEL, layout.model);
+    exif.ascii(EXIF_IFD_0, EXIF_TAG_ARTIST, layout.artist);
+    exif.ascii(EXIF_IFD_0, EXIF_TAG_COPYRIGHT, layout.copyright);
+    exif.ascii(EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, layout.dateTimeOriginal);
+    if (layout.exposure) {
         exif.rationals(EXIF_IFD_EXIF, EXIF_TAG_EXPOSURE_TIME, {{1, 250}});
         exif.rationals(EXIF_IFD_EXIF, EXIF_TAG_FNUMBER, {{28, 10}});
         exif.shortValue(EXIF_IFD_EXIF, EXIF_TAG_ISO_SPEED_RATINGS, 200);
         exif.rationals(EXIF_IFD_EXIF, EXIF_TAG_FOCAL_LENGTH, {{35, 1}});
     }
-    exif.undefined(EXIF_IFD_EXIF, EXIF_TAG_MAKER_NOTE, spec.makerNote);
-    if (!spec.userComment.isEmpty())
+    exif.undefined(EXIF_IFD_EXIF, EXIF_TAG_MAKER_NOTE, layout.makerNote);
+    if (!layout.userComment.isEmpty())
         exif.undefined(EXIF_IFD_EXIF, EXIF_TAG_USER_COMMENT,
-                       QByteArray("ASCII\0\0\0", 8) + spec.userComment);
+                       QByteArray("ASCII\0\0\0", 8) + layout.userComment);
     constexpr int kBodySerialNumber = 0xa431;
-    exif.ascii(EXIF_IFD_EXIF, kBodySerialNumber, spec.bodySerial);
-    if (!spec.gpsPlace.isEmpty()) {
+    exif.ascii(EXIF_IFD_EXIF, kBodySerialNumber, layout.bodySerial);
+    if (!layout.gpsPlace.isEmpty()) {
         exif.add(EXIF_IFD_GPS, 0x0000, EXIF_FORMAT_BYTE, 4, QByteArray("\2\2\0\0", 4));
         exif.ascii(EXIF_IFD_GPS, 0x0001, "N");
         exif.rationals(EXIF_IFD_GPS, 0x0002, {{50, 1}, {44, 1}, {3600, 100}});
         exif.ascii(EXIF_IFD_GPS, 0x0003, "E");
         exif.rationals(EXIF_IFD_GPS, 0x0004, {{15, 1}, {36, 1}, {1200, 100}});
-        exif.undefined(EXIF_IFD_GPS, 0x001c, QByteArray("ASCII\0\0\0", 8) + spec.gpsPlace);
+        exif.undefined(EXIF_IFD_GPS, 0x001c, QByteArray("ASCII\0\0\0", 8) + layout.gpsPlace);
     }
-    if (!spec.thumbnail.isEmpty())
-        exif.thumbnail(spec.thumbnail);
+    if (!layout.thumbnail.isEmpty())
+        exif.thumbnail(layout.thumbnail);
     return exif.save();
 }
 

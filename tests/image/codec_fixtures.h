@@ -11,7 +11,7 @@
 // TIFFs, BMP variants), made here with the codec libraries or by hand.
 namespace fixtures {
 
-struct PngSpec {
+struct PngLayout {
     int width = 0;
     int height = 0;
     int colourType = 0; // PNG_COLOR_TYPE_*: 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
@@ -23,9 +23,9 @@ struct PngSpec {
     QByteArray exif;         // an eXIf chunk when not empty
     bool withoutEnd = false; // leave out the IEND chunk
 };
-QByteArray pngFile(const PngSpec& spec);
+QByteArray pngFile(const PngLayout& layout);
 
-struct JpegSpec {
+struct JpegLayout {
     int width = 0;
     int height = 0;
     int components = 3; // 1 grey, 3 RGB, 4 CMYK (Adobe, inverted)
@@ -34,11 +34,11 @@ struct JpegSpec {
     QByteArray samples;            // interleaved, `components` bytes per pixel
     QByteArray exif;               // an APP1 "Exif" segment (without its prefix) when not empty
 };
-QByteArray jpegFile(const JpegSpec& spec);
+QByteArray jpegFile(const JpegLayout& layout);
 // Offsets of the start-of-scan markers of a JPEG, in order.
 QList<qsizetype> jpegScans(const QByteArray& jpeg);
 
-struct GifSpec {
+struct GifLayout {
     int width = 0;
     int height = 0;
     QList<QRgb> palette;
@@ -46,9 +46,9 @@ struct GifSpec {
     int transparentIndex = -1;
     bool interlaced = false;
 };
-QByteArray gifFile(const GifSpec& spec);
+QByteArray gifFile(const GifLayout& layout);
 
-struct TiffSpec {
+struct TiffLayout {
     int width = 0;
     int height = 0;
     int samplesPerPixel = 3; // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
@@ -57,9 +57,9 @@ struct TiffSpec {
     int rowsPerStrip = 16;
     QByteArray samples; // contiguous, 8 bits each
 };
-QByteArray tiffFile(const TiffSpec& spec);
+QByteArray tiffFile(const TiffLayout& layout);
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 24; // 8 (palette), 24, 32 (with an alpha mask)
@@ -68,7 +68,7 @@ struct BmpSpec {
     QList<QRgb> palette;   // 8 bits
     QByteArray pixels;     // rows top-down: indexes, B G R, or B G R A
 };
-QByteArray bmpFile(const BmpSpec& spec);
+QByteArray bmpFile(const BmpLayout& layout);
 
 // An EXIF block (TIFF structure, big-endian) whose first directory holds only
 // the orientation tag.
@@ -82,7 +82,7 @@ QByteArray orientedJpeg(const QImage& upright, int orientation);
 
 // An EXIF block as a camera writes one (TIFF structure, without the
 // "Exif\0\0" prefix), made with libexif. Empty fields are left out.
-struct ExifSpec {
+struct ExifLayout {
     bool bigEndian = false;
     int orientation = 0;         // 0: none
     QByteArray dateTime;         // IFD0 DateTime, "YYYY:MM:DD HH:MM:SS"
@@ -98,6 +98,6 @@ struct ExifSpec {
     QByteArray bodySerial;  // the camera body's serial number
     QByteArray thumbnail;   // an embedded thumbnail of these bytes (IFD1)
 };
-QByteArray exifBlock(const ExifSpec& spec);
+QByteArray exifBlock(const ExifLayout& layout);
 
 } // namespace fixtures

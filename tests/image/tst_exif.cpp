@@ -29,28 +29,28 @@ const QByteArray kComment = "narozeniny babicky";
 const QByteArray kSerial = "BODY-7731-SERIAL";
 const QByteArray kThumbnail = "\xff\xd8 EMBEDDED-THUMBNAIL-BYTES \xff\xd9";
 
-fixtures::ExifSpec cameraPhoto(bool bigEndian) {
-    fixtures::ExifSpec spec;
-    spec.bigEndian = bigEndian;
-    spec.orientation = 6;
-    spec.dateTime = "2024:07:14 18:05:00";
-    spec.dateTimeOriginal = "2024:07:14 18:02:33";
-    spec.make = "Kestrel";
-    spec.model = "K-5 Mark II";
-    spec.artist = "Jana Novakova";
-    spec.copyright = "(c) 2024 Jana Novakova";
-    spec.exposure = true;
-    spec.gpsPlace = kPlace;
-    spec.makerNote = kMakerNote;
-    spec.userComment = kComment;
-    spec.bodySerial = kSerial;
-    spec.thumbnail = kThumbnail;
-    return spec;
+fixtures::ExifLayout cameraPhoto(bool bigEndian) {
+    fixtures::ExifLayout layout;
+    layout.bigEndian = bigEndian;
+    layout.orientation = 6;
+    layout.dateTime = "2024:07:14 18:05:00";
+    layout.dateTimeOriginal = "2024:07:14 18:02:33";
+    layout.make = "Kestrel";
+    layout.model = "K-5 Mark II";
+    layout.artist = "Jana Novakova";
+    layout.copyright = "(c) 2024 Jana Novakova";
+    layout.exposure = true;
+    layout.gpsPlace = kPlace;
+    layout.makerNote = kMakerNote;
+    layout.userComment = kComment;
+    layout.bodySerial = kSerial;
+    layout.thumbnail = kThumbnail;
+    return layout;
 }
 
-fixtures::ExifSpec oriented(fixtures::ExifSpec spec, int orientation) {
-    spec.orientation = orientation;
-    return spec;
+fixtures::ExifLayout oriented(fixtures::ExifLayout layout, int orientation) {
+    layout.orientation = orientation;
+    return layout;
 }
 
 QByteArray app1(const QByteArray& tiff) {
@@ -97,17 +97,17 @@ private:
     ExifData* data_;
 };
 
-fixtures::JpegSpec smallJpeg(const QByteArray& exif) {
-    fixtures::JpegSpec spec;
-    spec.width = 24;
-    spec.height = 16;
+fixtures::JpegLayout smallJpeg(const QByteArray& exif) {
+    fixtures::JpegLayout layout;
+    layout.width = 24;
+    layout.height = 16;
     for (int i = 0; i < 24 * 16; ++i) {
-        spec.samples += char(i);
-        spec.samples += char(100);
-        spec.samples += char(200 - i % 50);
+        layout.samples += char(i);
+        layout.samples += char(100);
+        layout.samples += char(200 - i % 50);
     }
-    spec.exif = exif;
-    return spec;
+    layout.exif = exif;
+    return layout;
 }
 
 } // namespace
@@ -182,13 +182,13 @@ private slots:
 
     void aBlockWithNothingWorthCarryingGivesNothing_data() {
         QTest::addColumn<QByteArray>("block");
-        fixtures::ExifSpec spec;
-        spec.orientation = 8;
-        QTest::newRow("orientation only") << app1(fixtures::exifBlock(spec));
-        spec.gpsPlace = kPlace;
-        spec.makerNote = kMakerNote;
-        spec.thumbnail = kThumbnail;
-        QTest::newRow("location, maker note and thumbnail") << app1(fixtures::exifBlock(spec));
+        fixtures::ExifLayout layout;
+        layout.orientation = 8;
+        QTest::newRow("orientation only") << app1(fixtures::exifBlock(layout));
+        layout.gpsPlace = kPlace;
+        layout.makerNote = kMakerNote;
+        layout.thumbnail = kThumbnail;
+        QTest::newRow("location, maker note and thumbnail") << app1(fixtures::exifBlock(layout));
         QTest::newRow("no block") << QByteArray();
         QTest::newRow("header only") << QByteArray("Exif\0\0", 6);
     }
@@ -200,9 +200,9 @@ private slots:
     // Every cut and every flipped byte of a real block: an answer, never a
     // crash or a hang, and an orientation the program can use.
     void brokenBlocksGiveAnAnswer() {
-        fixtures::ExifSpec spec = cameraPhoto(false);
-        spec.thumbnail.clear();
-        const QByteArray block = app1(fixtures::exifBlock(spec));
+        fixtures::ExifLayout layout = cameraPhoto(false);
+        layout.thumbnail.clear();
+        const QByteArray block = app1(fixtures::exifBlock(layout));
         for (qsizetype length = 0; length <= block.size(); ++length) {
             const int orientation = platform::readExif(block.first(length)).orientation;
             QVERIFY(orientation >= 1 && orientation <= 8);
@@ -274,12 +274,12 @@ private slots:
     // leaves the place behind.
     void aPhotoIsSentWithItsDateAndWithoutItsLocation() {
         QTemporaryDir dir;
-        fixtures::JpegSpec spec;
-        spec.width = 1200; // stored lying; orientation 6 stands it up
-        spec.height = 900;
-        spec.samples = QByteArray(1200 * 900 * 3, '\x80');
-        spec.exif = fixtures::exifBlock(cameraPhoto(false));
-        const QString path = fixtures::writeInto(dir, "IMG_0001.JPG", fixtures::jpegFile(spec));
+        fixtures::JpegLayout layout;
+        layout.width = 1200; // stored lying; orientation 6 stands it up
+        layout.height = 900;
+        layout.samples = QByteArray(1200 * 900 * 3, '\x80');
+        layout.exif = fixtures::exifBlock(cameraPhoto(false));
+        const QString path = fixtures::writeInto(dir, "IMG_0001.JPG", fixtures::jpegFile(layout));
 
         Image fotka = photos::NactiFotku(path);
         QVERIFY(photos::zmensiProUpload(fotka, {}));

@@ -21,23 +21,23 @@ using Format = platform::Image::Format;
 using StoredPixel = std::function<QPoint(int x, int y, int w, int h)>;
 
 Q_DECLARE_METATYPE(platform::Image::Format)
-Q_DECLARE_METATYPE(fixtures::PngSpec)
+Q_DECLARE_METATYPE(fixtures::PngLayout)
 Q_DECLARE_METATYPE(StoredPixel)
 
 namespace {
 
-fixtures::PngSpec pngSpec(int width, int height, int colourType, int bitDepth, bool interlaced,
-                          double gamma, const QList<QRgb>& palette, const QByteArray& samples) {
-    fixtures::PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colourType = colourType;
-    spec.bitDepth = bitDepth;
-    spec.interlaced = interlaced;
-    spec.gamma = gamma;
-    spec.palette = palette;
-    spec.samples = samples;
-    return spec;
+fixtures::PngLayout pngLayout(int width, int height, int colourType, int bitDepth, bool interlaced,
+                              double gamma, const QList<QRgb>& palette, const QByteArray& samples) {
+    fixtures::PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.colourType = colourType;
+    layout.bitDepth = bitDepth;
+    layout.interlaced = interlaced;
+    layout.gamma = gamma;
+    layout.palette = palette;
+    layout.samples = samples;
+    return layout;
 }
 
 // Noise keeps a JPEG's entropy data spread over the whole file.
@@ -59,14 +59,14 @@ QByteArray repeated(int count, std::initializer_list<int> pixel) {
     return bytes;
 }
 
-fixtures::JpegSpec noisyJpeg(bool progressive, bool scanPerComponent = false) {
-    fixtures::JpegSpec spec;
-    spec.width = 64;
-    spec.height = 64;
-    spec.progressive = progressive;
-    spec.scanPerComponent = scanPerComponent;
-    spec.samples = noiseSamples(64, 64, 3);
-    return spec;
+fixtures::JpegLayout noisyJpeg(bool progressive, bool scanPerComponent = false) {
+    fixtures::JpegLayout layout;
+    layout.width = 64;
+    layout.height = 64;
+    layout.progressive = progressive;
+    layout.scanPerComponent = scanPerComponent;
+    layout.samples = noiseSamples(64, 64, 3);
+    return layout;
 }
 
 Image decodeNamed(const QTemporaryDir& dir, const QString& kind, const QByteArray& bytes) {
@@ -130,11 +130,11 @@ private slots:
         QFETCH(bool, swapped);
         QFETCH(Stored, stored);
         constexpr int kWidth = 5, kHeight = 200;
-        fixtures::TiffSpec spec{kWidth, kHeight, 3, 0, orientation, 16, {}};
+        fixtures::TiffLayout layout{kWidth, kHeight, 3, 0, orientation, 16, {}};
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                spec.samples += repeated(1, {y, 40 * x, 7});
-        const Image image = Image::decode(fixtures::tiffFile(spec), Format::Tiff);
+                layout.samples += repeated(1, {y, 40 * x, 7});
+        const Image image = Image::decode(fixtures::tiffFile(layout), Format::Tiff);
         QVERIFY(image.isValid());
         QCOMPARE(QSize(image.width(), image.height()),
                  swapped ? QSize(kHeight, kWidth) : QSize(kWidth, kHeight));
@@ -153,10 +153,10 @@ private slots:
     }
 
     void greyTiffUpsideDownStaysGrey() {
-        fixtures::TiffSpec spec{3, 200, 1, 0, 4, 64, {}};
+        fixtures::TiffLayout layout{3, 200, 1, 0, 4, 64, {}};
         for (int y = 0; y < 200; ++y)
-            spec.samples += repeated(3, {y});
-        const Image image = Image::decode(fixtures::tiffFile(spec), Format::Tiff);
+            layout.samples += repeated(3, {y});
+        const Image image = Image::decode(fixtures::tiffFile(layout), Format::Tiff);
         QCOMPARE(image.bitsPerPixel(), 8);
         for (int y = 0; y < 200; ++y)
             QCOMPARE(qRed(image.pixel(1, y)), 199 - y);
@@ -165,38 +165,38 @@ private slots:
     // --- PNG samples as stored ----------------------------------------------------
 
     void pngKeepsStoredSamples_data() {
-        QTest::addColumn<fixtures::PngSpec>("spec");
+        QTest::addColumn<fixtures::PngLayout>("layout");
         QTest::addColumn<int>("bits");
         QTest::addColumn<QList<QRgb>>("pixels");
         const QByteArray rgb8 = repeated(1, {200, 100, 50}) + repeated(1, {10, 20, 30});
         QTest::newRow("16-bit grey 0x8080 is 128")
-            << pngSpec(2, 1, 0, 16, false, 0, {}, QByteArray("\x80\x80\xff\xff", 4)) << 8
+            << pngLayout(2, 1, 0, 16, false, 0, {}, QByteArray("\x80\x80\xff\xff", 4)) << 8
             << QList<QRgb>{qRgb(128, 128, 128), qRgb(255, 255, 255)};
         QTest::newRow("16-bit RGB keeps the high bytes")
-            << pngSpec(1, 1, 2, 16, false, 0, {}, QByteArray("\x80\x80\x40\x00\xff\xff", 6)) << 24
+            << pngLayout(1, 1, 2, 16, false, 0, {}, QByteArray("\x80\x80\x40\x00\xff\xff", 6)) << 24
             << QList<QRgb>{qRgb(128, 64, 255)};
         QTest::newRow("gAMA 1.0 changes nothing")
-            << pngSpec(2, 1, 2, 8, false, 1.0, {}, rgb8) << 24
+            << pngLayout(2, 1, 2, 8, false, 1.0, {}, rgb8) << 24
             << QList<QRgb>{qRgb(200, 100, 50), qRgb(10, 20, 30)};
         QTest::newRow("gAMA 1/2.2 changes nothing")
-            << pngSpec(2, 1, 2, 8, false, 0.45455, {}, rgb8) << 24
+            << pngLayout(2, 1, 2, 8, false, 0.45455, {}, rgb8) << 24
             << QList<QRgb>{qRgb(200, 100, 50), qRgb(10, 20, 30)};
         QTest::newRow("2-bit grey is expanded")
-            << pngSpec(4, 1, 0, 2, false, 0, {}, QByteArray("\x1b", 1)) << 8
+            << pngLayout(4, 1, 0, 2, false, 0, {}, QByteArray("\x1b", 1)) << 8
             << QList<QRgb>{qRgb(0, 0, 0), qRgb(85, 85, 85), qRgb(170, 170, 170),
                            qRgb(255, 255, 255)};
         QTest::newRow("palette becomes 24 bits")
-            << pngSpec(2, 1, 3, 8, false, 0, {qRgb(1, 2, 3), qRgb(250, 0, 9)},
-                       QByteArray("\x01\x00", 2))
+            << pngLayout(2, 1, 3, 8, false, 0, {qRgb(1, 2, 3), qRgb(250, 0, 9)},
+                         QByteArray("\x01\x00", 2))
             << 24 << QList<QRgb>{qRgb(250, 0, 9), qRgb(1, 2, 3)};
-        QTest::newRow("interlaced RGB") << pngSpec(2, 1, 2, 8, true, 0, {}, rgb8) << 24
+        QTest::newRow("interlaced RGB") << pngLayout(2, 1, 2, 8, true, 0, {}, rgb8) << 24
                                         << QList<QRgb>{qRgb(200, 100, 50), qRgb(10, 20, 30)};
     }
     void pngKeepsStoredSamples() {
-        QFETCH(fixtures::PngSpec, spec);
+        QFETCH(fixtures::PngLayout, layout);
         QFETCH(int, bits);
         QFETCH(QList<QRgb>, pixels);
-        const Image image = Image::decode(fixtures::pngFile(spec), Format::Png);
+        const Image image = Image::decode(fixtures::pngFile(layout), Format::Png);
         QVERIFY(image.isValid());
         QCOMPARE(image.bitsPerPixel(), bits);
         for (int x = 0; x < pixels.size(); ++x)
@@ -204,14 +204,14 @@ private slots:
     }
 
     void interlacedPngComesOutWhole() {
-        fixtures::PngSpec spec = pngSpec(37, 23, 6, 8, true, 0, {}, {});
-        fixtures::PngSpec plain = spec;
+        fixtures::PngLayout layout = pngLayout(37, 23, 6, 8, true, 0, {}, {});
+        fixtures::PngLayout plain = layout;
         plain.interlaced = false;
         for (int y = 0; y < 23; ++y)
             for (int x = 0; x < 37; ++x)
-                spec.samples += repeated(1, {x * 6, y * 10, 90, x % 2 ? 255 : 0});
-        plain.samples = spec.samples;
-        const Image interlaced = Image::decode(fixtures::pngFile(spec), Format::Png);
+                layout.samples += repeated(1, {x * 6, y * 10, 90, x % 2 ? 255 : 0});
+        plain.samples = layout.samples;
+        const Image interlaced = Image::decode(fixtures::pngFile(layout), Format::Png);
         QVERIFY(interlaced.isValid());
         QVERIFY(
             fixtures::samePixels(interlaced, Image::decode(fixtures::pngFile(plain), Format::Png)));
@@ -220,10 +220,10 @@ private slots:
     }
 
     void pngWithoutItsEndChunkLoads() {
-        fixtures::PngSpec spec = pngSpec(16, 16, 2, 8, false, 0, {}, noiseSamples(16, 16, 3));
-        const Image whole = Image::decode(fixtures::pngFile(spec), Format::Png);
-        spec.withoutEnd = true;
-        const Image cut = Image::decode(fixtures::pngFile(spec), Format::Png);
+        fixtures::PngLayout layout = pngLayout(16, 16, 2, 8, false, 0, {}, noiseSamples(16, 16, 3));
+        const Image whole = Image::decode(fixtures::pngFile(layout), Format::Png);
+        layout.withoutEnd = true;
+        const Image cut = Image::decode(fixtures::pngFile(layout), Format::Png);
         QVERIFY(cut.isValid());
         QVERIFY(fixtures::samePixels(cut, whole));
     }
@@ -239,20 +239,20 @@ private slots:
         const QRgb blended = qRgb(127, 127, 227);
         const QByteArray rgba = repeated(1, {255, 0, 0, 0}) + repeated(1, {0, 0, 200, 128});
         QTest::newRow("png RGBA") << "png"
-                                  << fixtures::pngFile(pngSpec(2, 1, 6, 8, false, 0, {}, rgba))
+                                  << fixtures::pngFile(pngLayout(2, 1, 6, 8, false, 0, {}, rgba))
                                   << blended;
         QTest::newRow("png interlaced RGBA")
-            << "png" << fixtures::pngFile(pngSpec(2, 1, 6, 8, true, 0, {}, rgba)) << blended;
+            << "png" << fixtures::pngFile(pngLayout(2, 1, 6, 8, true, 0, {}, rgba)) << blended;
         QTest::newRow("png grey + alpha")
             << "png"
             << fixtures::pngFile(
-                   pngSpec(2, 1, 4, 8, false, 0, {}, QByteArray("\x00\x00\x00\x80", 4)))
+                   pngLayout(2, 1, 4, 8, false, 0, {}, QByteArray("\x00\x00\x00\x80", 4)))
             << qRgb(127, 127, 127);
         QTest::newRow("png palette with tRNS")
             << "png"
-            << fixtures::pngFile(pngSpec(2, 1, 3, 8, false, 0,
-                                         {qRgba(255, 0, 0, 0), qRgba(0, 0, 200, 128)},
-                                         QByteArray("\x00\x01", 2)))
+            << fixtures::pngFile(pngLayout(2, 1, 3, 8, false, 0,
+                                           {qRgba(255, 0, 0, 0), qRgba(0, 0, 200, 128)},
+                                           QByteArray("\x00\x01", 2)))
             << blended;
         QTest::newRow("tiff unassociated alpha")
             << "tiff" << fixtures::tiffFile({2, 1, 4, 2, 1, 1, rgba}) << blended;
@@ -355,15 +355,15 @@ private slots:
 
     // Adobe's inverted CMYK: 255 is no ink.
     void cmykJpegBecomesRgb() {
-        fixtures::JpegSpec spec;
-        spec.width = 32;
-        spec.height = 16;
-        spec.components = 4;
+        fixtures::JpegLayout layout;
+        layout.width = 32;
+        layout.height = 16;
+        layout.components = 4;
         for (int y = 0; y < 16; ++y) {
-            spec.samples += repeated(16, {255, 0, 0, 255});     // full magenta and yellow: red
-            spec.samples += repeated(16, {255, 255, 255, 128}); // half black: grey
+            layout.samples += repeated(16, {255, 0, 0, 255});     // full magenta and yellow: red
+            layout.samples += repeated(16, {255, 255, 255, 128}); // half black: grey
         }
-        const Image image = Image::decode(fixtures::jpegFile(spec), Format::Jpeg);
+        const Image image = Image::decode(fixtures::jpegFile(layout), Format::Jpeg);
         QCOMPARE(image.bitsPerPixel(), 24);
         QVERIFY2(near(image.pixel(8, 8), qRgb(255, 0, 0), 4),
                  qPrintable(describe(image.pixel(8, 8))));
@@ -396,13 +396,13 @@ private slots:
         QFETCH(bool, progressive);
         QFETCH(int, longerSide);
         QFETCH(QSize, decoded);
-        fixtures::JpegSpec spec;
-        spec.width = file.width();
-        spec.height = file.height();
-        spec.progressive = progressive;
-        spec.samples = noiseSamples(file.width(), file.height(), 3);
+        fixtures::JpegLayout layout;
+        layout.width = file.width();
+        layout.height = file.height();
+        layout.progressive = progressive;
+        layout.samples = noiseSamples(file.width(), file.height(), 3);
         const Image::Reduced reduced =
-            Image::decodeReduced(fixtures::jpegFile(spec), Format::Jpeg, longerSide);
+            Image::decodeReduced(fixtures::jpegFile(layout), Format::Jpeg, longerSide);
         QCOMPARE(QSize(reduced.image.width(), reduced.image.height()), decoded);
         QCOMPARE(QSize(reduced.fileWidth, reduced.fileHeight), file);
     }
@@ -416,7 +416,7 @@ private slots:
     void otherFormatsDecodeWhole() {
         QFETCH(Format, first);
         const QByteArray png =
-            fixtures::pngFile(pngSpec(64, 48, 2, 8, false, 0, {}, noiseSamples(64, 48, 3)));
+            fixtures::pngFile(pngLayout(64, 48, 2, 8, false, 0, {}, noiseSamples(64, 48, 3)));
         const Image::Reduced reduced = Image::decodeReduced(png, first, 8);
         QCOMPARE(QSize(reduced.image.width(), reduced.image.height()), QSize(64, 48));
         QCOMPARE(QSize(reduced.fileWidth, reduced.fileHeight), QSize(64, 48));
@@ -438,14 +438,14 @@ private slots:
         QTest::addColumn<Format>("format");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("tag");
-        fixtures::JpegSpec jpeg;
+        fixtures::JpegLayout jpeg;
         jpeg.width = 16;
         jpeg.height = 8;
         jpeg.samples = noiseSamples(16, 8, 3);
         QTest::newRow("jpeg without EXIF") << Format::Jpeg << fixtures::jpegFile(jpeg) << 1;
         jpeg.exif = fixtures::exifWithOrientation(6);
         QTest::newRow("jpeg, EXIF 6") << Format::Jpeg << fixtures::jpegFile(jpeg) << 6;
-        fixtures::PngSpec png = pngSpec(16, 8, 2, 8, false, 0, {}, noiseSamples(16, 8, 3));
+        fixtures::PngLayout png = pngLayout(16, 8, 2, 8, false, 0, {}, noiseSamples(16, 8, 3));
         png.exif = fixtures::exifWithOrientation(8);
         QTest::newRow("png, eXIf 8") << Format::Png << fixtures::pngFile(png) << 8;
         jpeg.exif = fixtures::exifWithOrientation(9);
@@ -534,11 +534,11 @@ private slots:
     // The file shrinks and grows again while it is being loaded (a card pulled
     // out, a share dropping): every load ends with a picture or without one.
     void fileChangingDuringLoadingIsOnlyAFailure() {
-        fixtures::JpegSpec spec;
-        spec.width = 600;
-        spec.height = 400;
-        spec.samples = noiseSamples(600, 400, 3);
-        const QByteArray whole = fixtures::jpegFile(spec);
+        fixtures::JpegLayout layout;
+        layout.width = 600;
+        layout.height = 400;
+        layout.samples = noiseSamples(600, 400, 3);
+        const QByteArray whole = fixtures::jpegFile(layout);
         const QString path = fixtures::writeInto(dir_, "vanishing.jpg", whole);
         std::atomic<bool> done{false};
         std::thread cutter([&] {

@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(fitted.changed, changed);
     }
 
-    // The fit is specified as 64-bit-significand arithmetic; where long double
+    // The fit is defined in 64-bit-significand arithmetic; where long double
     // is that type (x86), it is the independent reference for a scan of sizes.
     void fitAgreesWithExtendedPrecisionOverAScan() {
         if (std::numeric_limits<long double>::digits != 64)

@@ -74,7 +74,7 @@ class UploadRunTest : public QObject {
         QByteArray data;
         QBuffer buffer(&data);
         QVERIFY(buffer.open(QIODevice::WriteOnly) && obraz.save(&buffer, "JPG"));
-        fixtures::ExifSpec exif;
+        fixtures::ExifLayout exif;
         exif.orientation = 6;
         exif.dateTimeOriginal = kPorizeno;
         exif.make = "Kestrel";
