@@ -6,6 +6,7 @@
 #include "service/ui/prihlaseni.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/service_hosts_environment.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -15,9 +16,7 @@
 
 // The hosts come from the store in these tests, not from a developer's shell.
 inline void zapomenHostyZProstredi() {
-    for (const char* name : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST", "SNIMORA_UPLOAD_HOST",
-                             "SNIMORA_PUBLIC_HOST"})
-        qunsetenv(name);
+    testing_support::forgetServiceHostsInEnvironment();
 }
 
 // The program's five windows over scripted seams, an in-memory store and a

@@ -23,9 +23,7 @@ class HlavniOknoTest : public QObject {
 private slots:
     void initTestCase() {
         // The hosts come from the store here, not from a developer's shell.
-        for (const char* name : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST",
-                                 "SNIMORA_UPLOAD_HOST", "SNIMORA_PUBLIC_HOST"})
-            qunsetenv(name);
+        testing_support::forgetServiceHostsInEnvironment();
     }
 
     void constructionShowsTheChooseStepWithTheVersionInTheCaption() {

@@ -8,6 +8,7 @@
 #include "service/busy_frame.h"
 #include "service/service_requests.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/service_hosts_environment.h"
 #include "tests/support/test_http_server.h"
 
 #include <QElapsedTimer>
@@ -21,11 +22,7 @@ class KonecProgramuTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        for (const char* name : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST",
-                                 "SNIMORA_UPLOAD_HOST", "SNIMORA_PUBLIC_HOST"})
-            qunsetenv(name);
-    }
+    void initTestCase() { testing_support::forgetServiceHostsInEnvironment(); }
 
     void theProgramEndsAtOnceDuringARequest_data() {
         QTest::addColumn<bool>("zavritOkno"); // else a part of the program asks to end

@@ -10,6 +10,7 @@
 #include "platform/store/memory_settings_store.h"
 #include "tests/server/service_fixture.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/service_hosts_environment.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -48,9 +49,7 @@ struct PopisSeSluzbou {
             return;
         seams.pump.alsoRunQtEvents = true;
         const QByteArray adresa = "127.0.0.1:" + QByteArray::number(sluzba.port());
-        for (const char* host : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST",
-                                 "SNIMORA_UPLOAD_HOST", "SNIMORA_PUBLIC_HOST"})
-            qputenv(host, adresa);
+        testing_support::pointServiceHostsAt(adresa);
         nastaveni.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
         nastaveni.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
                             QStringLiteral("demo"));

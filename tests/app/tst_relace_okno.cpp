@@ -63,11 +63,7 @@ class RelaceOknoTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        for (const char* name : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST",
-                                 "SNIMORA_UPLOAD_HOST", "SNIMORA_PUBLIC_HOST"})
-            qunsetenv(name);
-    }
+    void initTestCase() { testing_support::forgetServiceHostsInEnvironment(); }
 
     // --- Start-up -------------------------------------------------------------------
 

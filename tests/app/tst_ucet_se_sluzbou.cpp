@@ -11,6 +11,7 @@
 #include "service/ui/prihlaseni.h"
 #include "tests/server/service_fixture.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/service_hosts_environment.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -64,9 +65,7 @@ struct UcetSeSluzbou {
             return;
         seams.pump.alsoRunQtEvents = true;
         const QByteArray adresa = "127.0.0.1:" + QByteArray::number(sluzba.port());
-        for (const char* host : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST",
-                                 "SNIMORA_UPLOAD_HOST", "SNIMORA_PUBLIC_HOST"})
-            qputenv(host, adresa);
+        testing_support::pointServiceHostsAt(adresa);
         std::vector<std::unique_ptr<platform::SealingKeySource>> mista;
         mista.push_back(
             std::make_unique<platform::KeyFileSource>(slozka.filePath(QStringLiteral("klic"))));

@@ -8,6 +8,7 @@
 #include "tests/server/service_fixture.h"
 #include "tests/support/quadrants.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/service_hosts_environment.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -182,11 +183,7 @@ class UploadRoadTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        for (const char* name : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST",
-                                 "SNIMORA_UPLOAD_HOST", "SNIMORA_PUBLIC_HOST"})
-            qunsetenv(name);
-    }
+    void initTestCase() { testing_support::forgetServiceHostsInEnvironment(); }
 
     void threePhotosReachTheAlbumAsTheUserChoseThem() {
         Cesta c;

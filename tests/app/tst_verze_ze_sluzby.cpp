@@ -6,6 +6,7 @@
 #include "platform/store/qsettings_store.h"
 #include "tests/server/service_process.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/service_hosts_environment.h"
 #include "tests/support/test_http_server.h"
 
 #include <QTemporaryDir>
@@ -18,9 +19,7 @@ namespace {
 const QDate kPrvniDen(2024, 12, 30);
 
 void nastavHosty(const QString& adresa) {
-    for (const char* host : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST", "SNIMORA_UPLOAD_HOST",
-                             "SNIMORA_PUBLIC_HOST"})
-        qputenv(host, adresa.toLatin1());
+    testing_support::pointServiceHostsAt(adresa.toLatin1());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/http/curl_http_client.h"
 #include "platform/store/qsettings_store.h"
 #include "platform/ui/qt/qt_seams.h"
+#include "service/service_hosts.h"
 #include "tests/server/service_process.h"
 #include "tools/screenshots/camera.h"
 #include "tools/screenshots/scripted_user.h"
@@ -106,9 +107,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QByteArray address = "127.0.0.1:" + QByteArray::number(service.port());
-    for (const char* host : {"SNIMORA_LOGIN_HOST", "SNIMORA_SERVICE_HOST", "SNIMORA_UPLOAD_HOST",
-                             "SNIMORA_PUBLIC_HOST"})
-        qputenv(host, address);
+    for (const HostSetting& host : kHostSettings)
+        qputenv(host.environmentVariable, address);
 
     const QStringList photos = staging::writeSamplePhotos(photoFolder);
 
