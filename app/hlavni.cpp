@@ -38,6 +38,7 @@ THlavniForm::THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent)
     vytvorKrokPopsaniFotek();
     vytvorKrokUploadFotek();
     vytvorKrokHotovo();
+    nastavKlavesnici();
     vytvorUpload();
     pripojUdalosti();
 
@@ -78,8 +79,16 @@ void THlavniForm::UzamkniOvladani() {
     Tag = 1;
     for (QPushButton* tlacitko :
          {VyberFotekTlacitkoPridat, VyberFotekTlacitkoOdebrat, VyberFotekTlacitkoVlevo,
-          VyberFotekTlacitkoVpravo, VyberFotekTlacitkoNastaveni, VyberFotekTlacitkoNext})
+          VyberFotekTlacitkoVpravo, VyberFotekTlacitkoNastaveni, VyberFotekTlacitkoNext}) {
+        // A focused button that goes grey would hand the focus on along the
+        // chain (to a link that Enter opens): the window holds it meanwhile,
+        // and the button gets it back when the window is ready.
+        if (tlacitko == focusWidget()) {
+            fokusPredZamcenim_ = tlacitko;
+            setFocus(Qt::OtherFocusReason);
+        }
         tlacitko->setEnabled(false);
+    }
 }
 
 void THlavniForm::OdemkniOvladani() {
@@ -91,6 +100,14 @@ void THlavniForm::OdemkniOvladani() {
     VyberFotekTlacitkoVlevo->setEnabled(necoVybrano);
     VyberFotekTlacitkoVpravo->setEnabled(necoVybrano);
     VyberFotekTlacitkoNext->setEnabled(VyberFotekSeznam->count() > 0);
+    // Unless the work has put the focus somewhere itself.
+    if (QPointer<QWidget> predtim = std::exchange(fokusPredZamcenim_, nullptr);
+        predtim && focusWidget() == this) {
+        if (predtim->isEnabled() && predtim->isVisibleTo(this))
+            predtim->setFocus(Qt::OtherFocusReason);
+        else if (krokZobrazen(KrokVyberFotek))
+            prvniOvladac(KrokVyberFotek)->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void THlavniForm::ZobrazKrok(QWidget* krok) {
@@ -100,6 +117,13 @@ void THlavniForm::ZobrazKrok(QWidget* krok) {
         setStatusText(QString());
     for (QWidget* panel : {KrokVyberFotek, KrokPopsaniFotek, KrokUploadFotek, KrokHotovo})
         panel->setVisible(panel == krok);
+    // The keyboard goes with the step: a control of a hidden step that kept
+    // the focus would still take keys (Space on a hidden "Dokončit" sent the
+    // batch again).
+    prvniOvladac(krok)->setFocus(Qt::OtherFocusReason);
+    if (QWidget* fokus = focusWidget(); fokus && !fokus->isVisibleTo(this))
+        setFocus(Qt::OtherFocusReason);
+    ohlasStavBehu();
 }
 
 // --- Status line -----------------------------------------------------------
@@ -110,6 +134,7 @@ QString THlavniForm::statusText() const {
 
 void THlavniForm::setStatusText(const QString& text) {
     Info->setText(text);
+    ohlasStavBehu();
 }
 
 void THlavniForm::saveStatusText() {
@@ -118,6 +143,7 @@ void THlavniForm::saveStatusText() {
 
 void THlavniForm::restoreStatusText() {
     Info->setText(ulozenyText_);
+    ohlasStavBehu();
 }
 
 // --- Start-up, closing -----------------------------------------------------
@@ -151,8 +177,8 @@ void THlavniForm::FormActivate() {
         nastaveni_.writeText(QString(), QString(), kNazevAplikace);
     }
     spustUcetPriStartu();
-    // The login's requests leave the window ready; the photos of the command
-    // line are added busy, as every batch of photos is.
+    // The photos of the command line are added busy, as every batch of
+    // photos is.
     UzamkniOvladani();
     // The user may have chosen to end the program instead of adding an
     // account: no photos are loaded then.

@@ -15,6 +15,7 @@
 #include "service/session_window.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -88,6 +89,10 @@ public:
     void UzamkniOvladani();
     void OdemkniOvladani();
     bool jePripraven() const { return Tag == 2; }
+    // The step is the one showing (whether or not the window itself is on screen).
+    bool krokZobrazen(const QWidget* krok) const { return !krok->isHidden(); }
+    // Gives the upload step's texts to a screen reader (the progress bars' names).
+    void ohlasStavBehu();
 
     // An error that escaped a handler: its text in a box with the program's
     // title, as every such error is shown; then work goes on.
@@ -177,6 +182,7 @@ public:
     void lockControls() override { UzamkniOvladani(); }
     void unlockControls() override { OdemkniOvladani(); }
     bool isReady() const override { return jePripraven(); }
+    bool isBusy() const override { return Tag == 1; }
 
     // --- SessionWindow ---------------------------------------------------
     int chosenAccount() const override;
@@ -265,6 +271,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -288,6 +295,9 @@ private:
     void vytvorKrokPopsaniFotek();
     void vytvorKrokUploadFotek();
     void vytvorKrokHotovo();
+    void nastavKlavesnici();
+    QWidget* prvniOvladac(QWidget* krok) const;
+    static inline const QString kPrubehFotky = QStringLiteral("Průběh fotky");
     void pripojUdalosti();
     void pripojUdalostiVyberu();
     void pripojUdalostiPopisu();
@@ -301,6 +311,7 @@ private:
     QListWidgetItem* polozka(int index) const;
     QList<QListWidgetItem*> vybranePolozkyPodleIndexu() const;
     void pridejFotky(const QStringList& cesty);
+    void vyberNove(int prvni);
     void pridejPripravenou(const QString& cesta, photos::PripravaSeznamu& priprava);
     void posunSeznamNaNovyRadek();
 
@@ -312,6 +323,7 @@ private:
     std::unique_ptr<UploadRun> upload_;
     QString ulozenyText_;
     bool oknoMaOteviraciVelikost_ = false;
+    QPointer<QWidget> fokusPredZamcenim_; // a button the busy state took the focus from
 };
 
 template <typename Obsluha> class THlavniForm::SUvolnenim {

@@ -43,9 +43,9 @@ void THlavniForm::vytvorKrokHotovo() {
         return b;
     };
     HotovoTlacitkoProhlednout =
-        tlacitko("HotovoTlacitkoProhlednout", QStringLiteral("Prohlédnout fotky"), 8, 113);
+        tlacitko("HotovoTlacitkoProhlednout", QStringLiteral("&Prohlédnout fotky"), 8, 113);
     HotovoTlacitkoPoslatOdkaz =
-        tlacitko("HotovoTlacitkoPoslatOdkaz", QStringLiteral("Poslat odkaz přátelům"), 125, 122);
+        tlacitko("HotovoTlacitkoPoslatOdkaz", QStringLiteral("Poslat &odkaz přátelům"), 125, 122);
     HotovoTlacitkoZnovu =
-        tlacitko("HotovoTlacitkoZnovu", QStringLiteral("Nahrát další fotky"), 251, 113);
+        tlacitko("HotovoTlacitkoZnovu", QStringLiteral("&Nahrát další fotky"), 251, 113);
 }

@@ -16,24 +16,24 @@ constexpr int kOdkazVsechnyFotky = 7;
 } // namespace
 
 void THlavniForm::HotovoTlacitkoProhlednoutClick() {
-    if (jePripraven())
+    if (jePripraven() && krokZobrazen(KrokHotovo))
         OtevriOdkaz(kOdkazFotkyAlba);
 }
 
 void THlavniForm::HotovoTlacitkoPoslatOdkazClick() {
-    if (jePripraven())
+    if (jePripraven() && krokZobrazen(KrokHotovo))
         OtevriOdkaz(kOdkazPoslatPratelum);
 }
 
 void THlavniForm::HotovoTextyLink1Click() {
-    if (jePripraven())
+    if (jePripraven() && krokZobrazen(KrokHotovo))
         OtevriOdkaz(kOdkazVsechnyFotky);
 }
 
 // The login, the data-limit figures and the link text stay; the album and
 // category lists come again when the user next leaves the choose step.
 void THlavniForm::HotovoTlacitkoZnovuClick() {
-    if (!jePripraven())
+    if (!jePripraven() || !krokZobrazen(KrokHotovo))
         return;
     while (pocetFotek() > 0)
         OdeberFotku(0);

@@ -1,5 +1,6 @@
 // The service's web pages, opened in the user's browser.
 #include "app/hlavni.h"
+#include "service/busy_frame.h"
 #include "service/service_pages.h"
 #include "service/service_texts.h"
 
@@ -11,6 +12,9 @@ QString THlavniForm::OdkazSluzby(int druh, bool bezObnovy) {
 }
 
 void THlavniForm::OtevriOdkaz(int druh) {
+    // The refresh of the session pumps events: a second click on a link must
+    // find the window busy, not start a check of its own.
+    const BusyState zaneprazdneno(*this);
     const QString adresa = OdkazSluzby(druh, false);
     // The session check was cut short because the program is ending.
     if (seams_.application.quitRequested())

@@ -39,11 +39,11 @@ void THlavniForm::vytvorKrokPopsaniFotek() {
     QWidget* krok = KrokPopsaniFotek;
 
     PopsaniFotekAlbumPopisek = popisek(krok, "PopsaniFotekAlbumPopisek",
-                                       QStringLiteral("Fotky uložit do alba"), 16, 16, true);
+                                       QStringLiteral("Fotky uložit do &alba"), 16, 16, true);
     PopsaniFotekAlbum = new QComboBox(krok);
     design::name(PopsaniFotekAlbum, "PopsaniFotekAlbum");
     design::place(PopsaniFotekAlbum, 16, 32, 193, 21);
-    PopsaniFotekAlbumPridat = new QPushButton(QStringLiteral("Založit nové album"), krok);
+    PopsaniFotekAlbumPridat = new QPushButton(QStringLiteral("Založit &nové album"), krok);
     design::name(PopsaniFotekAlbumPridat, "PopsaniFotekAlbumPridat");
     design::place(PopsaniFotekAlbumPridat, 216, 32, 113, 21);
     PopsaniFotekAlbumLink = odkazZnovunacist(krok, "PopsaniFotekAlbumLink",
@@ -52,7 +52,7 @@ void THlavniForm::vytvorKrokPopsaniFotek() {
 
     PopsaniFotekTagyPopisek1 =
         popisek(krok, "PopsaniFotekTagyPopisek1",
-                QStringLiteral("Všem fotkám přiřadit tato klíčová slova (tagy)"), 16, 80, true);
+                QStringLiteral("Všem fotkám přiřadit tato klíčová &slova (tagy)"), 16, 80, true);
     PopsaniFotekTagyPopisek2 =
         popisek(krok, "PopsaniFotekTagyPopisek2",
                 QStringLiteral("Jednotlivá slova oddělujte čárkou, např. auto, krajina, holka"), 16,
@@ -62,7 +62,7 @@ void THlavniForm::vytvorKrokPopsaniFotek() {
     design::place(PopsaniFotekTagy, 16, 112, 313, 21);
 
     PopsaniFotekKategoriePopisek =
-        popisek(krok, "PopsaniFotekKategoriePopisek", QStringLiteral("Fotky zařadit do kategorie"),
+        popisek(krok, "PopsaniFotekKategoriePopisek", QStringLiteral("Fotky zařadit do &kategorie"),
                 16, 152, true);
     PopsaniFotekKategorie = new QComboBox(krok);
     design::name(PopsaniFotekKategorie, "PopsaniFotekKategorie");
@@ -71,10 +71,10 @@ void THlavniForm::vytvorKrokPopsaniFotek() {
         krok, "PopsaniFotekKategorieLink", QStringLiteral("Nepodařilo se načíst seznam kategorií"),
         QStringLiteral("Znovunačíst seznam kategorií"), 16, 187);
 
-    PopsaniFotekTlacitkoBack = new QPushButton(QStringLiteral("< Zpět"), krok);
+    PopsaniFotekTlacitkoBack = new QPushButton(QStringLiteral("< &Zpět"), krok);
     design::name(PopsaniFotekTlacitkoBack, "PopsaniFotekTlacitkoBack");
     design::place(PopsaniFotekTlacitkoBack, 250, 189, 75, 25);
-    PopsaniFotekTlacitkoNext = new QPushButton(QStringLiteral("Dokončit"), krok);
+    PopsaniFotekTlacitkoNext = new QPushButton(QStringLiteral("&Dokončit"), krok);
     design::name(PopsaniFotekTlacitkoNext, "PopsaniFotekTlacitkoNext");
     design::place(PopsaniFotekTlacitkoNext, 344, 189, 91, 25);
     PopsaniFotekTlacitkoNext->setDefault(true);

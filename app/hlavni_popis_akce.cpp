@@ -6,12 +6,12 @@
 #include "app/hlavni.h"
 #include "app/widgets/choice_combo.h"
 #include "app/widgets/click_label.h"
+#include "service/busy_frame.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 // --- The lists --------------------------------------------------------------------
 
@@ -48,28 +48,31 @@ qint32 THlavniForm::vybraneIdKategorie() const {
 // --- Handlers ------------------------------------------------------------------------
 
 void THlavniForm::PopsaniFotekAlbumLinkClick() {
-    if (!jePripraven())
+    if (!jePripraven() || !krokZobrazen(KrokPopsaniFotek))
         return;
     NactiAlba();
 }
 
 void THlavniForm::PopsaniFotekKategorieLinkClick() {
-    if (!jePripraven())
+    if (!jePripraven() || !krokZobrazen(KrokPopsaniFotek))
         return;
     NactiKategorie();
 }
 
 void THlavniForm::PopsaniFotekTlacitkoBackClick() {
-    if (!jePripraven())
+    if (!jePripraven() || !krokZobrazen(KrokPopsaniFotek))
         return;
     ZobrazKrok(KrokVyberFotek);
 }
 
 void THlavniForm::PopsaniFotekAlbumPridatClick() {
-    if (!jePripraven())
+    if (!jePripraven() || !krokZobrazen(KrokPopsaniFotek))
         return;
     if (seams_.dialogs.exec(*NoveAlbumForm) != QDialog::Accepted)
         return;
+    // The session, the album and the new list are one piece of work: no
+    // "Dokončit" or "< Zpět" in between.
+    const BusyState zaneprazdneno(*this);
     // A session for the request; without one the service refuses the album
     // and the reloaded list says so by not holding it.
     PrihlasUzivatele(-1);
@@ -107,10 +110,6 @@ void THlavniForm::pripojUdalostiPopisu() {
     ChoiceCombo::prepare(*PopsaniFotekKategorie);
     pripoj(PopsaniFotekTlacitkoBack, &QPushButton::clicked,
            &THlavniForm::PopsaniFotekTlacitkoBackClick);
-    // "< Zpět" is the step's cancel button: Escape presses it.
-    auto* zpet = new QShortcut(QKeySequence(Qt::Key_Escape), KrokPopsaniFotek);
-    zpet->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(zpet, &QShortcut::activated, PopsaniFotekTlacitkoBack, &QPushButton::click);
     pripoj(PopsaniFotekAlbumLink, &ClickLabel::clicked, &THlavniForm::PopsaniFotekAlbumLinkClick);
     pripoj(PopsaniFotekKategorieLink, &ClickLabel::clicked,
            &THlavniForm::PopsaniFotekKategorieLinkClick);

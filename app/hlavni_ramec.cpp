@@ -84,6 +84,7 @@ void THlavniForm::vytvorPaticku() {
     InfoDatovyLimit->setText(QStringLiteral("V těchto 15 dnech bylo přeneseno %.2f MB z datového "
                                             "limitu, který je %.2f MB."));
     design::place(InfoDatovyLimit, 16, 8);
+    InfoDatovyLimit->setFocusPolicy(Qt::NoFocus); // a link only when it reloads the figures
     InfoDatovyLimit->hide();
 
     LinkDatovyLimit = new ClickLabel(QStringLiteral("Zvýšit limit?"), Paticka);

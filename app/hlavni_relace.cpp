@@ -5,6 +5,7 @@
 #include "app/hlavni.h"
 #include "app/widgets/click_label.h"
 #include "app/widgets/design.h"
+#include "service/busy_frame.h"
 #include "service/session.h"
 #include "service/ui/prihlaseni.h"
 
@@ -24,6 +25,7 @@ void nastavVzhledLimitu(ClickLabel* label, const QColor& barva, bool odkaz) {
     pismo.setUnderline(odkaz);
     pismo.setItalic(false);
     label->setFont(pismo);
+    label->setFocusPolicy(odkaz ? Qt::StrongFocus : Qt::NoFocus);
     if (odkaz) {
         label->setCursor(Qt::PointingHandCursor);
         label->setToolTip(QStringLiteral("Znovunačíst informace o datovém limitu."));
@@ -108,11 +110,12 @@ void THlavniForm::hideDataLimit() {
 void THlavniForm::InfoDatovyLimitClick() {
     if (!jePripraven())
         return;
+    const BusyState zaneprazdneno(*this); // a refused fetch may check and log in again
     NactiDatovyLimit();
 }
 
 void THlavniForm::VyberFotekTlacitkoNastaveniClick() {
-    if (!jePripraven() || !NastaveniForm)
+    if (!jePripraven() || !krokZobrazen(KrokVyberFotek) || !NastaveniForm)
         return;
     // Closing the dialog logs in with the account then chosen.
     seams_.dialogs.exec(*NastaveniForm);

@@ -54,9 +54,9 @@ void THlavniForm::vytvorKrokUploadFotek() {
     design::place(UploadFotekInfoZrusit, 24, 172, 392, 25);
     UploadFotekInfoZrusit->hide();
 
-    UploadFotekTlacitkoZrusit = new QPushButton(QStringLiteral("Zrušit"), krok);
+    // It takes the focus while the run goes on, so the keyboard can stop it.
+    UploadFotekTlacitkoZrusit = new QPushButton(QStringLiteral("&Zrušit"), krok);
     design::name(UploadFotekTlacitkoZrusit, "UploadFotekTlacitkoZrusit");
-    UploadFotekTlacitkoZrusit->setFocusPolicy(Qt::NoFocus);
     design::place(UploadFotekTlacitkoZrusit, 250, 189, 75, 25);
 
     auto* kotvy = new AnchorKeeper(krok, QSize(444, 222));

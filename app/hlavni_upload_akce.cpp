@@ -21,8 +21,10 @@ void THlavniForm::PosunPrubeh(int n) {
     upload_->PosunPrubeh(n);
 }
 
+// Only from the describe step, and never inside a run that is under way
+// (the run lets events run between its requests).
 void THlavniForm::PopsaniFotekTlacitkoNextClick() {
-    if (!jePripraven())
+    if (!jePripraven() || !krokZobrazen(KrokPopsaniFotek) || upload_->bezi())
         return;
     upload_->Dokoncit();
 }

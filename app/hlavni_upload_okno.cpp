@@ -52,6 +52,7 @@ void UploadOknoHlavnihoFormu::ZobrazKrok(Krok krok) {
 void UploadOknoHlavnihoFormu::zobrazPopisek(const QString& text) {
     okno_.UploadFotekPopisek->setText(text);
     okno_.UploadFotekPopisek->adjustSize();
+    okno_.ohlasStavBehu();
 }
 
 void UploadOknoHlavnihoFormu::zobrazNahled(const QImage& nahled) {
@@ -67,6 +68,7 @@ void UploadOknoHlavnihoFormu::zobrazPrubeh(int jedna, int celkem, int maximumCel
 
 void UploadOknoHlavnihoFormu::zobrazPreruseni(bool zobrazit) {
     okno_.UploadFotekInfoZrusit->setVisible(zobrazit);
+    okno_.ohlasStavBehu();
 }
 
 bool UploadOknoHlavnihoFormu::PrihlasUzivatele() {

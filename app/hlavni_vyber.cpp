@@ -33,26 +33,26 @@ void THlavniForm::vytvorKrokVyberFotek() {
     kotvyKroku->anchor(VyberFotekTlacitkaHorni, AnchorLeft | AnchorTop | AnchorRight);
 
     VyberFotekTlacitkoPridat = tlacitko(VyberFotekTlacitkaHorni, "VyberFotekTlacitkoPridat",
-                                        QStringLiteral("Přidat"), 8, 8, 75, 25);
+                                        QStringLiteral("&Přidat"), 8, 8, 75, 25);
     VyberFotekTlacitkoPridat->setIcon(artwork::buttonGlyph('+'));
     VyberFotekTlacitkoOdebrat = tlacitko(VyberFotekTlacitkaHorni, "VyberFotekTlacitkoOdebrat",
-                                         QStringLiteral("Odebrat"), 88, 8, 75, 25);
+                                         QStringLiteral("&Odebrat"), 88, 8, 75, 25);
     VyberFotekTlacitkoOdebrat->setIcon(artwork::buttonGlyph('-'));
     VyberFotekTlacitkoOdebrat->setEnabled(false);
     VyberFotekTlacitkoVlevo = tlacitko(VyberFotekTlacitkaHorni, "VyberFotekTlacitkoVlevo",
-                                       QStringLiteral("Otočit"), 168, 8, 75, 25);
+                                       QStringLiteral("O&točit"), 168, 8, 75, 25);
     VyberFotekTlacitkoVlevo->setIcon(artwork::buttonGlyph('l'));
     VyberFotekTlacitkoVlevo->setToolTip(QStringLiteral("Otočit vybrané fotky doleva"));
     VyberFotekTlacitkoVlevo->setProperty("Tag", -1);
     VyberFotekTlacitkoVlevo->setEnabled(false);
     VyberFotekTlacitkoVpravo = tlacitko(VyberFotekTlacitkaHorni, "VyberFotekTlacitkoVpravo",
-                                        QStringLiteral("Otočit"), 248, 8, 75, 25);
+                                        QStringLiteral("Otoč&it"), 248, 8, 75, 25);
     VyberFotekTlacitkoVpravo->setIcon(artwork::buttonGlyph('r'));
     VyberFotekTlacitkoVpravo->setToolTip(QStringLiteral("Otočit vybrané fotky doprava"));
     VyberFotekTlacitkoVpravo->setProperty("Tag", 1);
     VyberFotekTlacitkoVpravo->setEnabled(false);
     VyberFotekTlacitkoNastaveni = tlacitko(VyberFotekTlacitkaHorni, "VyberFotekTlacitkoNastaveni",
-                                           QStringLiteral("Změnit účet"), 362, 8, 75, 25);
+                                           QStringLiteral("&Změnit účet"), 362, 8, 75, 25);
     auto* kotvyHorni = new AnchorKeeper(VyberFotekTlacitkaHorni, QSize(444, 39));
     kotvyHorni->anchor(VyberFotekTlacitkoNastaveni, AnchorTop | AnchorRight);
 
@@ -62,7 +62,7 @@ void THlavniForm::vytvorKrokVyberFotek() {
     kotvyKroku->anchor(VyberFotekTlacitkaSpodni, AnchorLeft | AnchorRight | AnchorBottom);
 
     VyberFotekTlacitkoNext = tlacitko(VyberFotekTlacitkaSpodni, "VyberFotekTlacitkoNext",
-                                      QStringLiteral("Pokračovat >"), 344, 8, 91, 25);
+                                      QStringLiteral("Po&kračovat >"), 344, 8, 91, 25);
     VyberFotekTlacitkoNext->setEnabled(false);
     auto* kotvySpodni = new AnchorKeeper(VyberFotekTlacitkaSpodni, QSize(444, 41));
     kotvySpodni->anchor(VyberFotekTlacitkoNext, AnchorTop | AnchorRight);

@@ -4,9 +4,11 @@
 #include "app/texty.h"
 #include "photos/list_preparation.h"
 #include "photos/photo_batch.h"
+#include "service/busy_frame.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -21,6 +23,11 @@ constexpr int kBunkaIkony = 143; // one icon cell of the list, across and down
 
 const QString kNepodporovanyFormat = QStringLiteral("Tento formát fotky není podporovaný.");
 const QString kFotkaNenalezena = QStringLiteral("Zdrojová fotka nebyla nalezena.");
+
+// What a screen reader says of a thumbnail: the file and the photo's size.
+QString pristupnyPopis(const FotkaZaznam& zaznam) {
+    return QFileInfo(zaznam.Soubor).fileName() + QStringLiteral(", ") + zaznam.Rozmery;
+}
 
 } // namespace
 
@@ -78,6 +85,7 @@ void THlavniForm::pridejPripravenou(const QString& cesta, photos::PripravaSeznam
     nova->setData(kRoleZaznam, QVariant::fromValue(zaznam));
     VyberFotekSeznam->addItem(nova);
     nova->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(pocetFotek() - 1));
+    nova->setData(Qt::AccessibleTextRole, pristupnyPopis(zaznam));
 
     VyberFotekSeznamInfo->hide();
     VyberFotekTlacitkoNext->setEnabled(true);
@@ -90,13 +98,31 @@ void THlavniForm::pridejPripravenou(const QString& cesta, photos::PripravaSeznam
 // Adds the photos in order; together they are one batch of photo work, read
 // ahead of the list. Once the program is ending, the rest is left unread.
 void THlavniForm::pridejFotky(const QStringList& cesty) {
-    const photos::PhotoBatch davka;
-    photos::PripravaSeznamu priprava(cesty);
-    for (const QString& cesta : cesty) {
-        if (seams_.application.quitRequested())
-            break;
-        pridejPripravenou(cesta, priprava);
+    const int predtim = pocetFotek();
+    {
+        const photos::PhotoBatch davka;
+        photos::PripravaSeznamu priprava(cesty);
+        for (const QString& cesta : cesty) {
+            if (seams_.application.quitRequested())
+                break;
+            pridejPripravenou(cesta, priprava);
+        }
     }
+    vyberNove(predtim);
+}
+
+// The photos just added become the selection, the last of them the current
+// photo: Delete or a turn then acts on what the user has just seen come in,
+// never on photos scrolled out of view.
+void THlavniForm::vyberNove(int prvni) {
+    if (prvni >= pocetFotek())
+        return;
+    QItemSelection nove(VyberFotekSeznam->model()->index(prvni, 0),
+                        VyberFotekSeznam->model()->index(pocetFotek() - 1, 0));
+    QItemSelectionModel* vyber = VyberFotekSeznam->selectionModel();
+    vyber->select(nove, QItemSelectionModel::ClearAndSelect);
+    vyber->setCurrentIndex(VyberFotekSeznam->model()->index(pocetFotek() - 1, 0),
+                           QItemSelectionModel::NoUpdate);
 }
 
 // Scrolls down by one icon row for every full row of photos, so the row of
@@ -144,13 +170,14 @@ void THlavniForm::OtocFotku(int index, int smer) {
     VyberFotekNahledy.append(QPixmap::fromImage(fotka.nahled));
     p->setData(kRoleZaznam, QVariant::fromValue(zaznam));
     p->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(index));
+    p->setData(Qt::AccessibleTextRole, pristupnyPopis(zaznam));
     p->setIcon(QIcon(VyberFotekNahledy.last()));
 }
 
 // --- Handlers --------------------------------------------------------------------
 
 void THlavniForm::VyberFotekTlacitkoPridatClick() {
-    if (!jePripraven())
+    if (!jePripraven() || !krokZobrazen(KrokVyberFotek))
         return;
     const platform::OpenFilesOptions dialog{
         QStringLiteral("Vyberte fotky, které chcete nahrát na server"),
@@ -179,14 +206,15 @@ void THlavniForm::PrijmiPretazeneSoubory(const QStringList& cesty) {
 }
 
 void THlavniForm::VyberFotekTlacitkoOdebratClick() {
-    if (!jePripraven())
+    if (!jePripraven() || !krokZobrazen(KrokVyberFotek))
         return;
     for (QListWidgetItem* p : vybranePolozkyPodleIndexu())
         OdeberFotku(VyberFotekSeznam->row(p));
 }
 
 void THlavniForm::VyberFotekSeznamKeyDown(int klavesa) {
-    if (klavesa == Qt::Key_Delete && jePripraven())
+    // A list that is not showing removes nothing, whatever keys reach it.
+    if (klavesa == Qt::Key_Delete && jePripraven() && krokZobrazen(KrokVyberFotek))
         VyberFotekTlacitkoOdebratClick();
 }
 
@@ -201,7 +229,8 @@ QString THlavniForm::VyberFotekSeznamInfoTip(int index) const {
 }
 
 void THlavniForm::VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel) {
-    if (!jePripraven() || VyberFotekSeznam->selectedItems().isEmpty())
+    if (!jePripraven() || !krokZobrazen(KrokVyberFotek) ||
+        VyberFotekSeznam->selectedItems().isEmpty())
         return;
     const int smer = odesilatel->property("Tag").toInt();
     seams_.cursor.setHourglass(true);
@@ -220,13 +249,16 @@ void THlavniForm::VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel) {
 }
 
 void THlavniForm::VyberFotekTlacitkoNextClick() {
-    if (!jePripraven())
+    if (!jePripraven() || !krokZobrazen(KrokVyberFotek))
         return;
     if (pocetFotek() == 0) {
         zobrazChybu(QStringLiteral("Nejprve musí být vybrány fotky,\n"
                                    "které se budou odesílat na server."));
         return;
     }
+    // The login, the figures and both lists are one piece of work: nothing
+    // the user does meanwhile runs in between.
+    const BusyState zaneprazdneno(*this);
     if (Stav.Sessid.isEmpty()) {
         zobrazChybu(QStringLiteral("Pro odesílání fotek na server\nse musíte nejprve přihlásit."));
         if (!PrihlasUzivatele(-1))

@@ -202,6 +202,7 @@ public:
             current().requests += msSince(requestStart_);
     }
     bool isReady() const override { return true; }
+    bool isBusy() const override { return false; }
 
     // Called once the run has ended: the last photo's figures.
     void finish() {

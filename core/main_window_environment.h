@@ -19,4 +19,6 @@ public:
     virtual void lockControls() = 0;
     virtual void unlockControls() = 0;
     virtual bool isReady() const = 0;
+    // Locked by lockControls (not merely before the start-up has run).
+    virtual bool isBusy() const = 0;
 };

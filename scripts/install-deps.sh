@@ -22,8 +22,9 @@ packages=(
   libmicrohttpd-dev libsqlite3-dev
   # fonts with Czech letters for the windows (Liberation Sans keeps the designed widths)
   fonts-dejavu-core fonts-liberation2
-  # headless windows for tests and screenshots; xwininfo finds the window
-  xvfb xauth x11-utils
+  # headless windows for tests and screenshots; xwininfo finds the window;
+  # XTest sends keys and clicks through the X server in the keyboard tests
+  xvfb xauth x11-utils libxtst-dev
   # benchmarks and their peers
   libbenchmark-dev libvips-tools imagemagick wrk
   # browser check of the local service

@@ -3,7 +3,7 @@
 #include "service/service_texts.h"
 
 BusyFrame::BusyFrame(MainWindowEnvironment& window, platform::EventPump& pump)
-    : window_(window), pump_(pump) {
+    : window_(window), pump_(pump), wasBusy_(window.isBusy()) {
     window_.saveStatusText();
     window_.setStatusText(kTalkingToServerText);
     window_.lockControls();
@@ -12,6 +12,7 @@ BusyFrame::BusyFrame(MainWindowEnvironment& window, platform::EventPump& pump)
 
 BusyFrame::~BusyFrame() {
     window_.restoreStatusText();
-    window_.unlockControls();
+    if (!wasBusy_)
+        window_.unlockControls();
     pump_.processPendingEvents();
 }

@@ -159,6 +159,10 @@ Session::Check Session::checkSession() {
         p_.state.Sessid.clear();
         return Check::Aborted;
     }
+    // The client was still at a check of its own: that check decides, not
+    // this refusal, which never reached the service.
+    if (result.clientBusy)
+        return Check::Done;
     // A failure without any answer leaves the status of the previous one.
     if (!result.succeeded && p_.test.lastStatus() != kOk)
         p_.state.Sessid.clear();

@@ -56,6 +56,7 @@ TransferResult transfer(platform::HttpClient& client, const platform::HttpReques
     result.succeeded = outcome.succeeded;
     result.errorText = outcome.errorText;
     result.aborted = outcome.aborted;
+    result.clientBusy = outcome.clientBusy;
     if (!outcome.succeeded) {
         if (!policy.failureMessage.isEmpty() && !outcome.aborted)
             showError(messages, policy.failureMessage);

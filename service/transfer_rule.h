@@ -29,6 +29,9 @@ struct TransferResult {
     // The program is ending (the client's abortWhen): no further attempt and
     // no message were made, and the caller should start nothing new.
     bool aborted = false;
+    // The client was still at an earlier request and sent nothing (see
+    // platform::HttpOutcome): no verdict of the service.
+    bool clientBusy = false;
 };
 
 // Closes the client's earlier connection so the request goes on a new one. A

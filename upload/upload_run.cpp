@@ -15,6 +15,7 @@
 #include "upload/upload_texts.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -43,6 +44,11 @@ UploadRun::~UploadRun() {
 // --- The run ------------------------------------------------------------------
 
 void UploadRun::Dokoncit() {
+    // The run lets events run; nothing that reaches "Dokončit" meanwhile may
+    // start the batch again inside it.
+    if (bezi_)
+        return;
+    const QScopedValueRollback behem(bezi_, true);
     if (okno_.pocetAlb() == 0) {
         zobrazChybu(upload_texts::kZadneAlbum);
         return;
@@ -171,15 +177,24 @@ QByteArray UploadRun::pripravFotku(int index, const FotkaZaznam& zaznam, const Q
 }
 
 void UploadRun::overSeanciALimit(QString& chyba) {
+    // The check, a new login and the figures are one piece of work: no other
+    // user action runs in between ("Zrušit" still does).
+    const BusyState zaneprazdneno(prostredi_);
     if (!okno_.PrihlasUzivatele()) {
         stav_.UploadZrusen = true;
         chyba = upload_texts::kMusiteSePrihlasit;
         return;
     }
+    // Stopped while the session was checked: the figures are not asked for,
+    // and the user who stopped is asked nothing about the limit.
+    if (stav_.UploadZrusen)
+        return;
     if (!okno_.NactiDatovyLimit()) {
         stav_.UploadZrusen = true; // the fetch has shown its own message, if any
         return;
     }
+    if (stav_.UploadZrusen)
+        return;
     if (stav_.DatovyLimitPreneseno >= stav_.DatovyLimitCelkem) {
         stav_.UploadZrusen = true;
         zeptejSeNaLimit();

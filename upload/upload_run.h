@@ -43,7 +43,9 @@ public:
     UploadRun& operator=(const UploadRun&) = delete;
 
     // "Dokončit" on a ready window: the checks, then the run to its end.
+    // Does nothing while a run is under way.
     void Dokoncit();
+    bool bezi() const { return bezi_; }
     // One photo of the list (0-based); an index off the list does nothing.
     void NahrajFotky(int index);
     // Adds n to both progress bars.
@@ -86,4 +88,5 @@ private:
     // The service holds the current photo under its identifier: if the run
     // stops now, the photo must leave the list so it is not sent again.
     bool fotkaPotvrzena_ = false;
+    bool bezi_ = false;
 };

@@ -4,6 +4,7 @@
 #include "app/widgets/design.h"
 #include "app/widgets/dialog_frame.h"
 #include "app/widgets/obsluha.h"
+#include "service/busy_frame.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -44,9 +45,12 @@ TNastaveniForm::TNastaveniForm(THlavniForm& hlavni, AccountStore& ucty)
     NastaveniNext = tlacitko(this, "NastaveniNext", QStringLiteral("Pokračovat >"), 199, 136, 91);
     NastaveniNext->setDefault(true);
 
-    setTabOrder(NastaveniNext, NastaveniUzivatelePridat);
-    setTabOrder(NastaveniUzivatelePridat, NastaveniUzivateleVybrany);
-    setTabOrder(NastaveniUzivateleVybrany, NastaveniUzivateleUbrat);
+    // Tab follows the dialog as it reads: the list, its two buttons, then on.
+    NastaveniUzivateleVybranyPopisek->setBuddy(NastaveniUzivateleVybrany);
+    NastaveniUzivateleVybrany->setAccessibleName(QStringLiteral("Účet"));
+    setTabOrder(NastaveniUzivateleVybrany, NastaveniUzivatelePridat);
+    setTabOrder(NastaveniUzivatelePridat, NastaveniUzivateleUbrat);
+    setTabOrder(NastaveniUzivateleUbrat, NastaveniNext);
 
     const UkazChybu ukazChybu = [this](const QString& chyba) { hlavni_.ukazUnikleChybu(chyba); };
     pripojObsluhu(
@@ -123,6 +127,9 @@ bool TNastaveniForm::FormCloseQuery() {
 }
 
 void TNastaveniForm::FormClose() {
+    // The dialog is closed, so the main window takes input again while the
+    // login talks to the service: keep its user actions out until it is done.
+    const BusyState zaneprazdneno(hlavni_);
     hlavni_.PrihlasUzivatele(-1);
 }
 

@@ -63,8 +63,9 @@ TNoveAlbumForm::TNoveAlbumForm(QWidget* parent, platform::MessageBoxes& zpravy)
     design::name(Prava1Heslo, "Prava1Heslo");
     design::place(Prava1Heslo, 192 - 8, 196 - 152, 177, 21);
     Prava1Heslo->setEchoMode(QLineEdit::Password);
-    Prava1Heslo->setFocusPolicy(Qt::ClickFocus); // Tab passes it by
+    Prava1Heslo->setAccessibleName(QStringLiteral("Heslo k albu"));
     Prava1Heslo->installEventFilter(this);
+    nastavDosahHesla();
 
     TlacitkoOK = new QPushButton(QStringLiteral("Vytvořit"), this);
     design::name(TlacitkoOK, "TlacitkoOK");
@@ -74,19 +75,34 @@ TNoveAlbumForm::TNoveAlbumForm(QWidget* parent, platform::MessageBoxes& zpravy)
     design::name(TlacitkoCancel, "TlacitkoCancel");
     design::place(TlacitkoCancel, 224, 264, 75, 25);
 
+    NazevPopisek->setBuddy(Nazev);
+    Nazev->setAccessibleName(NazevPopisek->text());
+    PopisPopisek->setBuddy(Popis);
+    Popis->setAccessibleName(PopisPopisek->text());
+
     setTabOrder(Nazev, Popis);
     setTabOrder(Popis, PravaVolby[0]);
-    setTabOrder(PravaVolby[0], TlacitkoOK);
+    setTabOrder(PravaVolby[0], PravaVolby[1]);
+    setTabOrder(PravaVolby[1], Prava1Heslo);
+    setTabOrder(Prava1Heslo, PravaVolby[2]);
+    setTabOrder(PravaVolby[2], TlacitkoOK);
     setTabOrder(TlacitkoOK, TlacitkoCancel);
 
     connect(Nazev, &QLineEdit::textChanged, this, &TNoveAlbumForm::NazevChange);
     connect(Popis, &QPlainTextEdit::textChanged, this, &TNoveAlbumForm::PopisChange);
     connect(pravaSkupina_, &QButtonGroup::idToggled, this, [this](int, bool zapnuto) {
+        nastavDosahHesla();
         if (zapnuto)
             PravaClick();
     });
     connect(TlacitkoOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(TlacitkoCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// Tab reaches the password right after its choice, once that choice is
+// made; before, Tab passes it by, since entering it chooses the password.
+void TNoveAlbumForm::nastavDosahHesla() {
+    Prava1Heslo->setFocusPolicy(PravaIndex() == kSHeslem ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 int TNoveAlbumForm::PravaIndex() const {

@@ -55,6 +55,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void nastavDosahHesla();
     void zobrazChybu(const QString& text);
 
     platform::MessageBoxes& zpravy_;

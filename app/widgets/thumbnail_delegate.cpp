@@ -24,6 +24,14 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawRoundedRect(QRectF(picture).adjusted(-9, -9, 9, 9), 6, 6);
     }
 
+    // The current photo of a list that has the keyboard focus: where the
+    // arrow keys, Space and Delete act.
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(option.palette.color(QPalette::Highlight), 1.5, Qt::DashLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(picture).adjusted(-13, -13, 13, 13), 7, 7);
+    }
+
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
     painter->drawPixmap(picture, icon.pixmap(kThumbnail, kThumbnail));
     painter->setPen(QColor(200, 200, 200));

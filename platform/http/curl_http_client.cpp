@@ -68,8 +68,11 @@ std::optional<QString> CurlHttpClient::closeConnection() {
 HttpOutcome CurlHttpClient::send(const HttpRequest& request) {
     // Events pumped during a wait could ask this client for a second request;
     // the busy state of the window should prevent it, this makes sure.
-    if (busy_)
-        return failure(QStringLiteral("Předchozí požadavek ještě neskončil."));
+    if (busy_) {
+        HttpOutcome outcome = failure(QStringLiteral("Předchozí požadavek ještě neskončil."));
+        outcome.clientBusy = true;
+        return outcome;
+    }
     if (!multi_)
         return failure(kLibraryFailureText);
 

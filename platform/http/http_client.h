@@ -79,6 +79,9 @@ struct HttpOutcome {
     // Ended by abortWhen: the program is ending, so nothing more should be
     // tried or shown.
     bool aborted = false;
+    // Refused at once because this client was still at an earlier request:
+    // nothing was sent, and the failure says nothing about the service.
+    bool clientBusy = false;
 
     bool isConnectionReset() const { return errorText == kConnectionResetText; }
 };

@@ -109,6 +109,7 @@ TPrihlaseniForm::TPrihlaseniForm(QWidget* parent, platform::MessageBoxes& zpravy
     design::name(TlacitkoCancel, "TlacitkoCancel");
     design::place(TlacitkoCancel, 166, 163, 75, 25);
 
+    setTabOrder(InfoLink, Jmeno);
     setTabOrder(Jmeno, Heslo);
     setTabOrder(Heslo, ZapamatovatHeslo);
     setTabOrder(ZapamatovatHeslo, TlacitkoOK);

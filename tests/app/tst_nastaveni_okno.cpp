@@ -133,9 +133,10 @@ private slots:
         QVERIFY(d.NastaveniUzivatelePridat->isEnabled());
         QVERIFY(d.NastaveniNext->isDefault());
         QCOMPARE(d.vybranyUcet(), -1);
-        QCOMPARE(poradiTabulatoru(d.NastaveniNext, 4),
-                 (QList<QWidget*>{d.NastaveniNext, d.NastaveniUzivatelePridat,
-                                  d.NastaveniUzivateleVybrany, d.NastaveniUzivateleUbrat}));
+        // Tab goes as the dialog reads: the list, its two buttons, "Pokračovat >".
+        QCOMPARE(poradiTabulatoru(d.NastaveniUzivateleVybrany, 4),
+                 (QList<QWidget*>{d.NastaveniUzivateleVybrany, d.NastaveniUzivatelePridat,
+                                  d.NastaveniUzivateleUbrat, d.NastaveniNext}));
     }
 
     void creationLoadsTheStoredAccounts() {

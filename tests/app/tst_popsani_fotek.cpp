@@ -270,7 +270,8 @@ private slots:
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
 
-        // Tab passes the password edit by.
+        // Tab passes the password edit by while its choice is not made (entering
+        // it would make the choice) ...
         QList<QWidget*> poradi;
         for (int i = 0; i < 6; ++i) {
             poradi.append(QApplication::focusWidget());
@@ -278,6 +279,19 @@ private slots:
         }
         QVERIFY(!poradi.contains(d.Prava1Heslo));
         QVERIFY(poradi.contains(d.PravaVolby[0]));
+        QCOMPARE(d.PravaIndex(), 0);
+
+        // ... and reaches it right after the choice once it is made.
+        d.PravaVolby[1]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d.PravaVolby[1], Qt::Key_Space);
+        QCOMPARE(d.PravaIndex(), 1);
+        d.PravaVolby[1]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d.PravaVolby[1], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d.Prava1Heslo);
+        QTest::keyClick(d.Prava1Heslo, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != d.Prava1Heslo);
+        QCOMPARE(d.PravaIndex(), 1);
+        d.nastavPravaIndex(0);
 
         // Clicking into it selects the second choice.
         QTest::mouseClick(d.Prava1Heslo, Qt::LeftButton);

@@ -29,6 +29,7 @@ public:
         events.append(QStringLiteral("unlock"));
     }
     bool isReady() const override { return !busy; }
+    bool isBusy() const override { return busy; }
 
     QString status;
     QString savedStatus;

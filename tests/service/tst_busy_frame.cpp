@@ -17,6 +17,7 @@ class TestBusyFrame : public QObject {
 private slots:
     void statusLineTalksToTheServerDuringTheRequest();
     void oldTextComesBackEvenAfterAFailure();
+    void framesInsideLongerWorkLeaveTheWindowBusy();
 };
 
 void TestBusyFrame::statusLineTalksToTheServerDuringTheRequest() {
@@ -75,6 +76,33 @@ void TestBusyFrame::oldTextComesBackEvenAfterAFailure() {
     QCOMPARE(statusWhileMessageShows, kTalkingToServerText);
     QCOMPARE(window.status, QStringLiteral("Vybráno 3 fotek"));
     QVERIFY(!window.busy);
+}
+
+// Work of several requests (a BusyState) stays busy from its start to its
+// end: the frames of its requests do not open the window in between, where
+// their pumps would let a second click in.
+void TestBusyFrame::framesInsideLongerWorkLeaveTheWindowBusy() {
+    RecordingWindow window;
+    ScriptedSeams seams;
+    QList<bool> readyAtPumps;
+    seams.pump.onCall = [&](int) { readyAtPumps.append(window.isReady()); };
+    {
+        const BusyState work(window);
+        for (int request = 0; request < 2; ++request) {
+            BusyFrame frame(window, seams.pump);
+        }
+        QVERIFY(window.busy);
+        { const BusyState nested(window); }
+        QVERIFY(window.busy);
+    }
+    QVERIFY(!window.busy);
+    QCOMPARE(readyAtPumps, (QList<bool>{false, false, false, false}));
+    QCOMPARE(window.events.count(QStringLiteral("unlock")), 1);
+
+    // A frame that locked the window itself leaves it ready.
+    RecordingWindow ready;
+    { BusyFrame frame(ready, seams.pump); }
+    QVERIFY(ready.isReady());
 }
 
 QTEST_GUILESS_MAIN(TestBusyFrame)

@@ -143,6 +143,33 @@ private slots:
         }
     }
 
+    // A second check started while the first one waits (its client is still
+    // busy) learns nothing from the service: the session stays, and the first
+    // check decides.
+    void aCheckRefusedByABusyClientKeepsTheSession() {
+        Fixture f;
+        f.loggedInAs("jirka", "abc123");
+        f.test.answerWith({FakeAnswer::ok("ok")});
+        bool nested = false;
+        bool nestedResult = false;
+        f.test.onSend = [&](const platform::HttpRequest&) {
+            if (nested)
+                return;
+            nested = true;
+            nestedResult = f.session.PrihlasUzivatele(-1);
+            QCOMPARE(f.state.Sessid, QStringLiteral("abc123"));
+        };
+
+        QVERIFY(f.session.PrihlasUzivatele(-1));
+
+        QVERIFY(nested);
+        QVERIFY(nestedResult);
+        QCOMPARE(f.state.Sessid, QStringLiteral("abc123"));
+        QVERIFY(f.login.log.isEmpty());
+        QVERIFY(f.windows.asked.isEmpty());
+        QCOMPARE(f.windows.events, QStringList());
+    }
+
     void anotherChosenAccountDropsTheSessionWithoutARequest() {
         Fixture f;
         f.loggedInAs("eva", "evina-relace");

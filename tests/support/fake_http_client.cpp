@@ -41,6 +41,12 @@ platform::HttpOutcome aborted() {
 } // namespace
 
 platform::HttpOutcome FakeHttpClient::send(const platform::HttpRequest& request) {
+    if (busy_) { // as the real client: a second request while one is under way goes nowhere
+        platform::HttpOutcome outcome;
+        outcome.errorText = QStringLiteral("Předchozí požadavek ještě neskončil.");
+        outcome.clientBusy = true;
+        return outcome;
+    }
     if (abortWhen && abortWhen())
         return aborted(); // nothing goes out
     requests.append(request);

@@ -135,6 +135,7 @@ private slots:
     void aFailedRequestStopsTheRun();
     void stopWhileAPhotoIsSentLetsTheRequestFinish_data();
     void stopWhileAPhotoIsSentLetsTheRequestFinish();
+    void aStopDuringTheSessionCheckAsksForNoFigures();
     void aPhotoThatCannotBeEncodedIsNotSent();
     void theProgramEndingStopsTheRunSilently();
     void figuresThatChangeDuringTheRunStopIt();
@@ -429,6 +430,33 @@ void UploadRunTest::stopWhileAPhotoIsSentLetsTheRequestFinish() {
     QCOMPARE(f.okno.krok, Krok::VyberFotek);
     QVERIFY(f.okno.preruseni);
     QVERIFY(f.stav.UploadZrusen);
+    QVERIFY(!f.okno.busy);
+}
+
+// The session check lets events run: "Zrušit" pressed meanwhile ends the
+// photo there, before the data-limit figures (and any question about them).
+// The check and the figures keep the window busy throughout.
+void UploadRunTest::aStopDuringTheSessionCheckAsksForNoFigures() {
+    UploadFixture f;
+    pridej(f, {"p1.png", "p2.png", "p3.png"});
+    f.odpovez(celaFotka());
+    QList<bool> busyAtCheck;
+    f.okno.prihlaseni = [&] {
+        busyAtCheck.append(f.okno.busy);
+        if (f.okno.prihlaseniVolano == 2)
+            f.run.Zrusit();
+        return true;
+    };
+
+    f.run.Dokoncit();
+
+    QCOMPARE(f.okno.prihlaseniVolano, 2);
+    QCOMPARE(f.okno.limitVolano, 1); // photo 1's only
+    QCOMPARE(busyAtCheck, (QList<bool>{true, true}));
+    QCOMPARE(f.server.requestCount(), 3);
+    QVERIFY(f.chyby().isEmpty());
+    QCOMPARE(zbyle(f), (QStringList{"p2.png", "p3.png"}));
+    QCOMPARE(f.okno.krok, Krok::VyberFotek);
     QVERIFY(!f.okno.busy);
 }
 

@@ -41,6 +41,7 @@ public:
     void lockControls() override { busy = true; }
     void unlockControls() override { busy = false; }
     bool isReady() const override { return !busy; }
+    bool isBusy() const override { return busy; }
 
     // The describe step's choices and the photo list.
     QList<FotkaZaznam> fotky;

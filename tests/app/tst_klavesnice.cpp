@@ -1,0 +1,522 @@
+// The main window used with the keyboard alone, and through what a screen
+// reader can do: the program's windows on an X server of the test's own
+// (Xvfb), keys and clicks sent through the X server (XTest) as a keyboard and a
+// mouse send them, the real libcurl client and the local service started as a
+// process. Message boxes and the open-file dialog stay scripted.
+#include "app/aplikace.h"
+#include "app/okna.h"
+#include "platform/http/curl_http_client.h"
+#include "platform/secrets/user_sealer.h"
+#include "platform/store/memory_settings_store.h"
+#include "tests/server/service_fixture.h"
+#include "tests/support/scripted_seams.h"
+#include "tests/support/service_hosts_environment.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// --- An X server of the test's own -------------------------------------------------
+
+// Xvfb on a display number it picks itself (-displayfd), so that tests that
+// run at the same time never meet.
+class VlastniXvfb {
+public:
+    ~VlastniXvfb() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool spust() {
+        int roura[2];
+        if (::pipe(roura) != 0)
+            return false;
+        pid_ = ::fork();
+        if (pid_ < 0)
+            return false;
+        if (pid_ == 0) {
+            ::close(roura[0]);
+            const std::string fd = std::to_string(roura[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
+                     "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(roura[1]);
+        std::string cislo;
+        pollfd cekani{roura[0], POLLIN, 0};
+        while (::poll(&cekani, 1, 15000) > 0) {
+            char znak = 0;
+            if (::read(roura[0], &znak, 1) != 1 || znak == '\n')
+                break;
+            cislo += znak;
+        }
+        ::close(roura[0]);
+        displej_ = ":" + cislo;
+        return !cislo.empty();
+    }
+
+    QByteArray displej() const { return QByteArray::fromStdString(displej_); }
+
+private:
+    pid_t pid_ = -1;
+    std::string displej_;
+};
+
+// Keys and mouse buttons as the X server gets them from a keyboard and a mouse.
+class XVstup {
+public:
+    XVstup() : d_(XOpenDisplay(nullptr)) {}
+    ~XVstup() {
+        if (d_)
+            XCloseDisplay(d_);
+    }
+    bool ok() const { return d_ != nullptr; }
+
+    void klavesa(KeySym klavesa, KeySym modifikator = NoSymbol) {
+        const KeyCode mod = modifikator == NoSymbol ? 0 : XKeysymToKeycode(d_, modifikator);
+        const KeyCode kod = XKeysymToKeycode(d_, klavesa);
+        if (mod)
+            XTestFakeKeyEvent(d_, mod, True, CurrentTime);
+        XTestFakeKeyEvent(d_, kod, True, CurrentTime);
+        XTestFakeKeyEvent(d_, kod, False, CurrentTime);
+        if (mod)
+            XTestFakeKeyEvent(d_, mod, False, CurrentTime);
+        XSync(d_, False);
+    }
+
+    void klik(const QPoint& naObrazovce) {
+        XTestFakeMotionEvent(d_, -1, naObrazovce.x(), naObrazovce.y(), CurrentTime);
+        XTestFakeButtonEvent(d_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d_, 1, False, CurrentTime);
+        XSync(d_, False);
+    }
+
+private:
+    Display* d_;
+};
+
+// Counts what reaches the program's windows from the X server, so a test
+// knows when a key or a click has been handled.
+class PocitadloVstupu : public QObject {
+public:
+    PocitadloVstupu() { qApp->installEventFilter(this); }
+    ~PocitadloVstupu() override { qApp->removeEventFilter(this); }
+
+    int klavesy = 0; // keys released
+    int kliky = 0;   // mouse buttons released
+
+protected:
+    bool eventFilter(QObject* kdo, QEvent* udalost) override {
+        if (kdo->isWindowType()) {
+            if (udalost->type() == QEvent::KeyRelease)
+                ++klavesy;
+            else if (udalost->type() == QEvent::MouseButtonRelease)
+                ++kliky;
+        }
+        return false;
+    }
+};
+
+// Every request of the program, in order: the real clients, each wrapped.
+class ZaznamKlienta final : public platform::HttpClient {
+public:
+    ZaznamKlienta(std::unique_ptr<platform::HttpClient> klient, QStringList& zaznam)
+        : klient_(std::move(klient)), zaznam_(zaznam) {}
+
+    platform::HttpOutcome send(const platform::HttpRequest& pozadavek) override {
+        klient_->onRedirect = onRedirect;
+        klient_->onProgress = onProgress;
+        klient_->abortWhen = abortWhen;
+        zaznam_.append(QString::fromLatin1(pozadavek.path));
+        return klient_->send(pozadavek);
+    }
+    std::optional<QString> closeConnection() override { return klient_->closeConnection(); }
+    int lastStatus() const override { return klient_->lastStatus(); }
+    bool isBusy() const override { return klient_->isBusy(); }
+    const platform::HttpClientSettings& settings() const override { return klient_->settings(); }
+    void setContentType(const QByteArray& typ) override { klient_->setContentType(typ); }
+
+private:
+    std::unique_ptr<platform::HttpClient> klient_;
+    QStringList& zaznam_;
+};
+
+class ZaznamKlientu final : public platform::HttpClientFactory {
+public:
+    explicit ZaznamKlientu(platform::EventPump& pump) : skutecne_(pump) {}
+    std::unique_ptr<platform::HttpClient>
+    create(const platform::HttpClientSettings& nastaveni) override {
+        return std::make_unique<ZaznamKlienta>(skutecne_.create(nastaveni), pozadavky);
+    }
+    QStringList pozadavky; // paths with their queries
+
+private:
+    platform::CurlHttpClientFactory skutecne_;
+};
+
+QString jmenoPristupne(QObject* objekt) {
+    QAccessibleInterface* rozhrani = QAccessible::queryAccessibleInterface(objekt);
+    return rozhrani ? rozhrani->text(QAccessible::Name) : QString();
+}
+
+// What a screen reader does with "press" on a control: its action, not a key.
+void stiskniPristupne(QObject* objekt) {
+    QAccessibleInterface* rozhrani = QAccessible::queryAccessibleInterface(objekt);
+    QVERIFY(rozhrani && rozhrani->actionInterface());
+    rozhrani->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// --- The service, the windows and a person at the keyboard ---------------------
+
+struct UKlavesnice {
+    // The service names the running version as the newest: no question at start.
+    ServiceFixture sluzba{
+        {QStringLiteral("--newest-version"), testing_support::FakeApplication().version.text()}};
+    testing_support::ScriptedSeams seams;
+    platform::MemorySettingsStore nastaveni;
+    std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeRunOnlySealer();
+    ZaznamKlientu http{seams.pump};
+    QTemporaryDir slozka;
+    std::optional<Okna> okna;
+    XVstup x;
+    PocitadloVstupu pocitadlo;
+
+    // demo/demo stored; its password remembered unless asked otherwise, when
+    // the login dialog gets it typed in.
+    bool priprav(bool zapamatovaneHeslo = true) {
+        if (!sluzba.ok() || !x.ok())
+            return false;
+        seams.pump.alsoRunQtEvents = true;
+        testing_support::pointServiceHostsAt("127.0.0.1:" + QByteArray::number(sluzba.port()));
+        nastaveni.writeText(QString(), QString(), kNazevAplikace); // the first start is over
+        nastaveni.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
+        nastaveni.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
+                            QStringLiteral("demo"));
+        okna.emplace(vytvorOkna({seams.seams(), nastaveni, http, tajemstvi.get()}));
+        if (zapamatovaneHeslo)
+            okno().Ucty.rememberPassword(0, QStringLiteral("demo"));
+        else
+            seams.dialogs.answers.enqueue(heslo(QStringLiteral("demo")));
+        okno().show();
+        if (!QTest::qWaitForWindowExposed(&okno()))
+            return false;
+        QTRY_VERIFY_WITH_TIMEOUT(okno().Tag == 2, 20000); // the start-up on activation
+        return aktivni() && !okno().Stav.Sessid.isEmpty();
+    }
+
+    THlavniForm& okno() { return *okna->HlavniForm; }
+
+    // The login dialog, answered with a password as a person types it.
+    static std::function<int(QDialog&)> heslo(const QString& text) {
+        return [text](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("Heslo"))->setText(text);
+            return int(QDialog::Accepted);
+        };
+    }
+
+    bool aktivni() {
+        okno().activateWindow();
+        return QTest::qWaitForWindowActive(&okno());
+    }
+
+    // A key through the X server; back once the program has handled it.
+    bool stiskni(KeySym klavesa, KeySym modifikator = NoSymbol) {
+        const int predtim = pocitadlo.klavesy;
+        x.klavesa(klavesa, modifikator);
+        QElapsedTimer cas;
+        cas.start();
+        while (pocitadlo.klavesy == predtim && cas.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return pocitadlo.klavesy > predtim;
+    }
+
+    bool klikni(QWidget* kam) {
+        const int predtim = pocitadlo.kliky;
+        x.klik(kam->mapToGlobal(kam->rect().center()));
+        QElapsedTimer cas;
+        cas.start();
+        while (pocitadlo.kliky == predtim && cas.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return pocitadlo.kliky > predtim;
+    }
+
+    QString fotka(const QString& jmeno) {
+        const QString cesta = slozka.filePath(jmeno);
+        QImage obrazek(300, 200, QImage::Format_RGB32);
+        obrazek.fill(QColor(20 * jmeno.size(), 120, 200));
+        obrazek.save(cesta, "PNG");
+        return cesta;
+    }
+
+    // "Přidat" pressed with Space (it has the focus at start); the dialog
+    // gives these photos.
+    void pridejKlavesnici(const QStringList& jmena) {
+        QStringList cesty;
+        for (const QString& jmeno : jmena)
+            cesty.append(fotka(jmeno));
+        seams.fileDialogs.answers.enqueue(cesty);
+        QCOMPARE(QApplication::focusWidget(), okno().VyberFotekTlacitkoPridat);
+        QVERIFY(stiskni(XK_space));
+        QTRY_COMPARE(okno().pocetFotek(), jmena.size());
+    }
+
+    QStringList seznam() {
+        QStringList jmena;
+        for (int i = 0; i < okno().pocetFotek(); ++i)
+            jmena.append(QFileInfo(okno().zaznamFotky(i).Soubor).fileName());
+        return jmena;
+    }
+
+    // How many photos the album shows, read with a session of its own.
+    int fotekVAlbu(qint32 idAlba) const {
+        const QByteArray relace = sluzba.logIn("demo", "demo");
+        return photoFilesShownBy(
+                   sluzba.client()
+                       .get("/" + relace + "/photos.php?aid=" + QByteArray::number(idAlba))
+                       .body)
+            .size();
+    }
+
+    // Requests whose path holds this text.
+    int pozadavku(const QString& cast) const {
+        int n = 0;
+        for (const QString& cesta : http.pozadavky)
+            n += cesta.contains(cast) ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+class KlavesniceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing_support::forgetServiceHostsInEnvironment(); }
+
+    // Space and Enter on the done step press its first button; the batch
+    // goes to the service once. On the way: Tab and Enter to the describe
+    // step, Escape in the open album list closes only the list, Enter in the
+    // keywords presses "Dokončit".
+    void aBatchSentWithTheKeyboardReachesTheServiceOnce() {
+        UKlavesnice u;
+        QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
+        u.pridejKlavesnici({"a.png", "b.png", "c.png"});
+        QCOMPARE(QApplication::focusWidget(), u.okno().VyberFotekSeznam);
+
+        QVERIFY(u.stiskni(XK_Tab)); // to "Pokračovat >"
+        QCOMPARE(QApplication::focusWidget(), u.okno().VyberFotekTlacitkoNext);
+        QVERIFY(u.stiskni(XK_Return));
+        QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), u.okno().PopsaniFotekAlbum);
+        const std::optional<qint32> album = u.okno().vybraneIdAlba();
+        QVERIFY(album);
+
+        QVERIFY(u.stiskni(XK_Down, XK_Alt_L)); // the album list opens
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QVERIFY(u.stiskni(XK_Escape));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(u.okno().KrokPopsaniFotek->isVisible());
+        QCOMPARE(u.okno().vybraneIdAlba(), album);
+
+        QVERIFY(u.stiskni(XK_Tab)); // "Založit nové album"
+        QVERIFY(u.stiskni(XK_Tab)); // the keywords
+        QCOMPARE(QApplication::focusWidget(), u.okno().PopsaniFotekTagy);
+        QVERIFY(u.stiskni(XK_Return)); // the whole run happens inside this key
+        QTRY_VERIFY(u.okno().KrokHotovo->isVisible());
+        QVERIFY2(u.seams.messages.shown.isEmpty(), qPrintable(u.seams.messages.texts().join('|')));
+        QCOMPARE(QApplication::focusWidget(), u.okno().HotovoTlacitkoProhlednout);
+
+        QVERIFY(u.stiskni(XK_space));
+        QVERIFY(u.stiskni(XK_Return));
+        QTRY_COMPARE(u.seams.browser.opened.size(), 2);
+        for (const QString& adresa : u.seams.browser.opened)
+            QVERIFY2(adresa.endsWith("/photos.php?aid=" + QString::number(*album)),
+                     qPrintable(adresa));
+        QVERIFY(u.okno().KrokHotovo->isVisible());
+        QCOMPARE(u.fotekVAlbu(*album), 3);
+        QCOMPARE(u.pozadavku(QStringLiteral("/cgi-bin/upload.cgi")), 3);
+        QVERIFY2(u.seams.messages.shown.isEmpty(), qPrintable(u.seams.messages.texts().join('|')));
+    }
+
+    // "Pokračovat >" pressed through the screen reader while the photo list
+    // has the focus: on the describe step, End and Delete remove nothing.
+    void deleteOnTheDescribeStepRemovesNoPhoto() {
+        UKlavesnice u;
+        QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
+        u.pridejKlavesnici({"a.png", "b.png", "c.png", "d.png"});
+        QCOMPARE(QApplication::focusWidget(), u.okno().VyberFotekSeznam);
+
+        stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
+        QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
+        QVERIFY(u.stiskni(XK_End));
+        QVERIFY(u.stiskni(XK_Delete));
+        QCOMPARE(u.okno().pocetFotek(), 4);
+
+        const std::optional<qint32> album = u.okno().vybraneIdAlba();
+        QVERIFY(album);
+        QVERIFY(u.stiskni(XK_Return)); // Enter anywhere on the step: "Dokončit"
+        QTRY_VERIFY(u.okno().KrokHotovo->isVisible());
+        QCOMPARE(u.fotekVAlbu(*album), 4);
+    }
+
+    // Nothing that reaches "Dokončit" while a run is under way (here the
+    // screen reader's press) starts the batch again.
+    void dokoncitDuringARunStartsNothing() {
+        UKlavesnice u;
+        QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
+        u.pridejKlavesnici({"a.png", "b.png", "c.png"});
+        stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
+        QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
+        const std::optional<qint32> album = u.okno().vybraneIdAlba();
+
+        int stisknuto = 0;
+        u.seams.pump.onCall = [&](int) {
+            if (stisknuto < 2 && u.okno().KrokUploadFotek->isVisible() &&
+                u.okno().UploadFotekPopisek->text() == QStringLiteral("Odesílám fotku : 2 z 3")) {
+                ++stisknuto;
+                stiskniPristupne(u.okno().PopsaniFotekTlacitkoNext);
+            }
+        };
+        QVERIFY(u.stiskni(XK_Return));
+        QTRY_VERIFY(u.okno().KrokHotovo->isVisible());
+        u.seams.pump.onCall = nullptr;
+        QTest::qWait(300); // a press of the screen reader lands a moment later
+
+        QCOMPARE(stisknuto, 2);
+        QVERIFY(u.okno().KrokHotovo->isVisible());
+        QCOMPARE(u.pozadavku(QStringLiteral("/cgi-bin/upload.cgi")), 3);
+        QCOMPARE(u.fotekVAlbu(*album), 3);
+        QVERIFY2(u.seams.messages.shown.isEmpty(), qPrintable(u.seams.messages.texts().join('|')));
+    }
+
+    // Escape while photo 2 is on its way: that request finishes, nothing
+    // follows it, and the photos from 2 on stay for another try.
+    void escapeStopsTheRunAfterTheRequestUnderWay() {
+        UKlavesnice u;
+        QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
+        u.pridejKlavesnici({"a.png", "b.png", "c.png"});
+        stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
+        QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
+        const std::optional<qint32> album = u.okno().vybraneIdAlba();
+
+        bool stisknuto = false;
+        QWidget* fokusBehem = nullptr;
+        u.seams.pump.onCall = [&](int) {
+            if (!stisknuto &&
+                u.okno().UploadFotekPopisek->text() == QStringLiteral("Odesílám fotku : 2 z 3") &&
+                u.okno().Klienti.HTTPupload->isBusy()) {
+                stisknuto = true;
+                fokusBehem = QApplication::focusWidget();
+                QVERIFY(u.stiskni(XK_Escape));
+            }
+        };
+        QVERIFY(u.stiskni(XK_Return));
+        QTRY_VERIFY(u.okno().KrokVyberFotek->isVisible());
+        u.seams.pump.onCall = nullptr;
+
+        QVERIFY(stisknuto);
+        QCOMPARE(fokusBehem, u.okno().UploadFotekTlacitkoZrusit);
+        QVERIFY2(u.seams.messages.shown.isEmpty(), qPrintable(u.seams.messages.texts().join('|')));
+        QCOMPARE(u.seznam(), (QStringList{"b.png", "c.png"}));
+        QCOMPARE(u.fotekVAlbu(*album), 1);
+        QCOMPARE(u.okno().Tag, 2);
+    }
+
+    // Escape while the run checks the session before photo 2: the run stops
+    // there, without asking for the data-limit figures.
+    void escapeDuringTheSessionCheckStopsBeforeTheLimit() {
+        UKlavesnice u;
+        QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
+        u.pridejKlavesnici({"a.png", "b.png", "c.png"});
+        stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
+        QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
+
+        qsizetype poStisku = -1;
+        u.seams.pump.onCall = [&](int) {
+            if (poStisku < 0 &&
+                u.okno().UploadFotekPopisek->text() == QStringLiteral("Odesílám fotku : 2 z 3") &&
+                u.okno().Klienti.HTTPtest->isBusy()) {
+                QVERIFY(u.stiskni(XK_Escape));
+                poStisku = u.http.pozadavky.size();
+            }
+        };
+        QVERIFY(u.stiskni(XK_Return));
+        QTRY_VERIFY(u.okno().KrokVyberFotek->isVisible());
+        u.seams.pump.onCall = nullptr;
+
+        QVERIFY(poStisku > 0);
+        QCOMPARE(u.http.pozadavky.size(), poStisku); // the check was the last request
+        QVERIFY(u.http.pozadavky.last().endsWith(QStringLiteral("/export/init.php")));
+        QCOMPARE(u.seznam(), (QStringList{"b.png", "c.png"}));
+        QVERIFY(u.seams.messages.shown.isEmpty());
+    }
+
+    // A double click on the logo: the second click comes while the first one
+    // refreshes the session. The user stays logged in, with the same
+    // session, and the page opens once.
+    void aDoubleClickOnTheLogoKeepsTheSession() {
+        UKlavesnice u;
+        QVERIFY2(u.priprav(false), qPrintable(u.sluzba.errorText()));
+        const QString relace = u.okno().Stav.Sessid;
+        const int dialogu = u.seams.dialogs.calls;
+
+        bool druhy = false;
+        u.seams.pump.onCall = [&](int) {
+            if (!druhy && u.okno().Klienti.HTTPtest->isBusy()) {
+                druhy = true;
+                QVERIFY(u.klikni(u.okno().Hlavicka1));
+            }
+        };
+        QVERIFY(u.klikni(u.okno().Hlavicka1));
+        QTRY_COMPARE(u.okno().Tag, 2);
+        u.seams.pump.onCall = nullptr;
+
+        QVERIFY(druhy);
+        QCOMPARE(u.okno().Stav.Sessid, relace);
+        QCOMPARE(u.seams.dialogs.calls, dialogu); // no login dialog came up
+        QVERIFY(u.okno().InfoPrihlaseniAnoHodnota->isVisible());
+        QCOMPARE(u.seams.browser.opened,
+                 QStringList{QStringLiteral("http://127.0.0.1:%1/%2/unewest.php")
+                                 .arg(u.sluzba.port())
+                                 .arg(relace)});
+        QCOMPARE(u.pozadavku(QStringLiteral("/login/index.php")), 1); // the start-up's only
+    }
+};
+
+int main(int argc, char** argv) {
+    VlastniXvfb xvfb;
+    if (!xvfb.spust()) {
+        std::fprintf(stderr, "Xvfb did not start (scripts/install-deps.sh installs it)\n");
+        return 1;
+    }
+    qputenv("DISPLAY", xvfb.displej());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication aplikace(argc, argv);
+    nastavVzhled(aplikace);
+    KlavesniceTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_klavesnice.moc"
