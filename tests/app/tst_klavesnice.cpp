@@ -5,6 +5,7 @@
 // process. Message boxes and the open-file dialog stay scripted.
 #include "app/aplikace.h"
 #include "app/okna.h"
+#include "app/widgets/click_label.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/user_sealer.h"
 #include "platform/store/memory_settings_store.h"
@@ -15,6 +16,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -25,8 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "tests/app/x_vstup.h"
+
 #include <X11/keysym.h>
 #include <csignal>
 #include <poll.h>
@@ -81,39 +83,6 @@ public:
 private:
     pid_t pid_ = -1;
     std::string displej_;
-};
-
-// Keys and mouse buttons as the X server gets them from a keyboard and a mouse.
-class XVstup {
-public:
-    XVstup() : d_(XOpenDisplay(nullptr)) {}
-    ~XVstup() {
-        if (d_)
-            XCloseDisplay(d_);
-    }
-    bool ok() const { return d_ != nullptr; }
-
-    void klavesa(KeySym klavesa, KeySym modifikator = NoSymbol) {
-        const KeyCode mod = modifikator == NoSymbol ? 0 : XKeysymToKeycode(d_, modifikator);
-        const KeyCode kod = XKeysymToKeycode(d_, klavesa);
-        if (mod)
-            XTestFakeKeyEvent(d_, mod, True, CurrentTime);
-        XTestFakeKeyEvent(d_, kod, True, CurrentTime);
-        XTestFakeKeyEvent(d_, kod, False, CurrentTime);
-        if (mod)
-            XTestFakeKeyEvent(d_, mod, False, CurrentTime);
-        XSync(d_, False);
-    }
-
-    void klik(const QPoint& naObrazovce) {
-        XTestFakeMotionEvent(d_, -1, naObrazovce.x(), naObrazovce.y(), CurrentTime);
-        XTestFakeButtonEvent(d_, 1, True, CurrentTime);
-        XTestFakeButtonEvent(d_, 1, False, CurrentTime);
-        XSync(d_, False);
-    }
-
-private:
-    Display* d_;
 };
 
 // Counts what reaches the program's windows from the X server, so a test
@@ -175,11 +144,6 @@ private:
     platform::CurlHttpClientFactory skutecne_;
 };
 
-QString jmenoPristupne(QObject* objekt) {
-    QAccessibleInterface* rozhrani = QAccessible::queryAccessibleInterface(objekt);
-    return rozhrani ? rozhrani->text(QAccessible::Name) : QString();
-}
-
 // What a screen reader does with "press" on a control: its action, not a key.
 void stiskniPristupne(QObject* objekt) {
     QAccessibleInterface* rozhrani = QAccessible::queryAccessibleInterface(objekt);
@@ -221,8 +185,14 @@ struct UKlavesnice {
         okno().show();
         if (!QTest::qWaitForWindowExposed(&okno()))
             return false;
-        QTRY_VERIFY_WITH_TIMEOUT(okno().Tag == 2, 20000); // the start-up on activation
-        return aktivni() && !okno().Stav.Sessid.isEmpty();
+        // The start-up runs on the first activation (there is no window
+        // manager to activate the window by itself).
+        okno().activateWindow();
+        QElapsedTimer cas;
+        cas.start();
+        while (okno().Tag != 2 && cas.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return okno().Tag == 2 && aktivni() && !okno().Stav.Sessid.isEmpty();
     }
 
     THlavniForm& okno() { return *okna->HlavniForm; }
@@ -241,7 +211,7 @@ struct UKlavesnice {
     }
 
     // A key through the X server; back once the program has handled it.
-    bool stiskni(KeySym klavesa, KeySym modifikator = NoSymbol) {
+    bool stiskni(unsigned long klavesa, unsigned long modifikator = 0) {
         const int predtim = pocitadlo.klavesy;
         x.klavesa(klavesa, modifikator);
         QElapsedTimer cas;
@@ -259,6 +229,14 @@ struct UKlavesnice {
         while (pocitadlo.kliky == predtim && cas.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return pocitadlo.kliky > predtim;
+    }
+
+    // A picture of the window as a person sees it, for a developer who asks
+    // for one with SNIMORA_SNIMKY=folder.
+    void snimek(const QString& nazev) {
+        const QString slozka = qEnvironmentVariable("SNIMORA_SNIMKY");
+        if (!slozka.isEmpty())
+            okno().grab().save(slozka + QLatin1Char('/') + nazev + QStringLiteral(".png"));
     }
 
     QString fotka(const QString& jmeno) {
@@ -341,8 +319,10 @@ private slots:
         QCOMPARE(u.okno().vybraneIdAlba(), album);
 
         QVERIFY(u.stiskni(XK_Tab)); // "Založit nové album"
+        u.snimek(QStringLiteral("popis-fokus-zalozit"));
         QVERIFY(u.stiskni(XK_Tab)); // the keywords
         QCOMPARE(QApplication::focusWidget(), u.okno().PopsaniFotekTagy);
+        u.snimek(QStringLiteral("popis-fokus-tagy"));
         QVERIFY(u.stiskni(XK_Return)); // the whole run happens inside this key
         QTRY_VERIFY(u.okno().KrokHotovo->isVisible());
         QVERIFY2(u.seams.messages.shown.isEmpty(), qPrintable(u.seams.messages.texts().join('|')));
@@ -373,6 +353,12 @@ private slots:
         QVERIFY(u.stiskni(XK_End));
         QVERIFY(u.stiskni(XK_Delete));
         QCOMPARE(u.okno().pocetFotek(), 4);
+
+        // Alt with an underlined letter: the category box, then back to the album.
+        QVERIFY(u.stiskni(XK_k, XK_Alt_L));
+        QCOMPARE(QApplication::focusWidget(), u.okno().PopsaniFotekKategorie);
+        QVERIFY(u.stiskni(XK_a, XK_Alt_L));
+        QCOMPARE(QApplication::focusWidget(), u.okno().PopsaniFotekAlbum);
 
         const std::optional<qint32> album = u.okno().vybraneIdAlba();
         QVERIFY(album);

@@ -259,8 +259,8 @@ private slots:
         QVERIFY(f.okno.PrihlaseniForm->InfoLink->focusPolicy() & Qt::TabFocus);
     }
 
-    // Underlined letters: Alt with the letter presses the button or goes to
-    // the field of the step that shows; the visible texts stay as they were.
+    // Underlined letters, one per step, for Alt (tst_klavesnice presses
+    // them); the visible texts stay as they were.
     void mnemonicsOfEachStep() {
         Okno f("KrokVyberFotek");
         const QList<std::pair<QPushButton*, QString>> tlacitka{
@@ -298,14 +298,6 @@ private slots:
                      qPrintable(popisek->text()));
             klavesyKroku[f.okno.KrokPopsaniFotek].insert(pismeno);
         }
-
-        QVERIFY(QTest::qWaitForWindowActive(&f.okno));
-        QSignalSpy pridat(f.okno.VyberFotekTlacitkoPridat, &QPushButton::clicked);
-        QTest::keyClick(&f.okno, Qt::Key_P, Qt::AltModifier);
-        QCOMPARE(pridat.size(), 1);
-        f.okno.ZobrazKrok(f.okno.KrokPopsaniFotek);
-        QTest::keyClick(&f.okno, Qt::Key_K, Qt::AltModifier);
-        QCOMPARE(QApplication::focusWidget(), f.okno.PopsaniFotekKategorie);
     }
 
     // --- What a screen reader says -------------------------------------------------

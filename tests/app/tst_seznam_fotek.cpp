@@ -281,6 +281,7 @@ private slots:
         OknoFixture f;
         pripravene(f);
         f.okno.PrijmiPretazeneSoubory({jpg_, png_, bmp_, png60_});
+        f.okno.VyberFotekSeznam->clearSelection(); // the user picks anew
         for (int i : vybrane)
             f.okno.VyberFotekSeznam->item(i)->setSelected(true);
         if (klavesou)
@@ -306,6 +307,27 @@ private slots:
                      f.okno.VyberFotekNahledy.at(nahled).toImage().convertToFormat(
                          QImage::Format_RGB32));
         }
+    }
+
+    // The photos of each batch become the selection, the last of them the
+    // current photo; Delete then removes just those.
+    void theNewPhotosAreTheSelection() {
+        OknoFixture f;
+        pripravene(f);
+        f.okno.PrijmiPretazeneSoubory({jpg_, png_});
+        f.okno.VyberFotekSeznam->item(0)->setSelected(false);
+        f.okno.PrijmiPretazeneSoubory({bmp_, png60_});
+
+        QList<int> vybrane;
+        for (QListWidgetItem* p : f.okno.VyberFotekSeznam->selectedItems())
+            vybrane.append(f.okno.VyberFotekSeznam->row(p));
+        std::sort(vybrane.begin(), vybrane.end());
+        QCOMPARE(vybrane, (QList<int>{2, 3}));
+        QCOMPARE(f.okno.VyberFotekSeznam->currentRow(), 3);
+        QVERIFY(f.okno.VyberFotekTlacitkoOdebrat->isEnabled());
+
+        QTest::keyClick(f.okno.VyberFotekSeznam, Qt::Key_Delete);
+        QCOMPARE(soubory(f), (QStringList{"krajina.jpg", "obrazek.png"}));
     }
 
     void removingOutsideTheListDoesNothing() {
@@ -390,6 +412,8 @@ private slots:
         QVERIFY(!f.okno.VyberFotekSeznamInfo->isHidden());
         QVERIFY(!f.okno.VyberFotekTlacitkoNext->isEnabled());
         f.okno.PrijmiPretazeneSoubory({png_, png60_});
+        QVERIFY(f.okno.VyberFotekTlacitkoOdebrat->isEnabled()); // the new photos are selected
+        f.okno.VyberFotekSeznam->clearSelection();
         QVERIFY(!f.okno.VyberFotekTlacitkoOdebrat->isEnabled());
         f.okno.VyberFotekSeznam->item(0)->setSelected(true);
         QVERIFY(f.okno.VyberFotekTlacitkoOdebrat->isEnabled());
