@@ -196,6 +196,7 @@ private slots:
                                              c.fotka("mapa.bmp", 640, 480, "BMP")});
         QTest::mouseClick(c.okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
         QCOMPARE(c.okno().pocetFotek(), 3);
+        c.okno().VyberFotekSeznam->clearSelection(); // the new photos were selected
         c.okno().VyberFotekSeznam->item(0)->setSelected(true);
         QTest::mouseClick(c.okno().VyberFotekTlacitkoVpravo, Qt::LeftButton);
         QCOMPARE(c.okno().zaznamFotky(0).Otoceni, 1);
