@@ -155,11 +155,13 @@ void THlavniForm::ZkontrolujVerzi() {
 }
 
 bool THlavniForm::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && Tag == 0) {
-        // Run outside the activation's own dispatch: the start-up sequence
-        // opens modal dialogs of its own.
+    // The start-up runs when the window is first activated, or first shown:
+    // a Wayland compositor may leave a new window without the focus until it
+    // is clicked (one without a seat, never), and the program must not wait
+    // for that to log in. Run outside the event's own dispatch: the start-up
+    // sequence opens modal dialogs of its own.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) && Tag == 0)
         QTimer::singleShot(0, this, &THlavniForm::FormActivate);
-    }
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Move)
         uplatniMinimalniVelikost();
     return QWidget::event(event);
@@ -171,7 +173,7 @@ void THlavniForm::FormActivate() {
     if (Tag != 0 || seams_.application.quitRequested())
         return;
     UzamkniOvladani();
-    if (nastaveni_.readText(QString(), QString()).isEmpty()) {
+    if (nastaveni_.readText(QString(), QString()).isEmpty() && !TInstalaceForm::prvniStartOdbyt()) {
         InstalaceForm->PripravZastupce();
         InstalaceForm->VytvorZastupce();
         nastaveni_.writeText(QString(), QString(), kNazevAplikace);

@@ -182,7 +182,8 @@ void THlavniForm::VyberFotekTlacitkoPridatClick() {
     const platform::OpenFilesOptions dialog{
         QStringLiteral("Vyberte fotky, které chcete nahrát na server"),
         {{QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif)"),
-          {"*.gif", "*.bmp", "*.jpg", "*.jpeg", "*.png", "*.tif"}},
+          {"*.gif", "*.bmp", "*.jpg", "*.jpeg", "*.png", "*.tif", "*.jpe", "*.jfif", "*.tiff",
+           "*.dib"}},
          {QStringLiteral("Všechny soubory"), {"*.*"}}}};
     const QStringList soubory = seams_.fileDialogs.openFiles(dialog);
     if (soubory.isEmpty())

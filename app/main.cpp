@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
         THlavniForm& hlavni = *okna.HlavniForm;
         const QRect plocha = hlavni.screen()->availableGeometry();
         hlavni.move(plocha.center() - QPoint(hlavni.width() / 2, hlavni.height() / 2));
+        // Shown, the window runs the start-up. It asks for the focus too,
+        // where no window manager hands it out.
         hlavni.show();
-        // The first activation runs the start-up; ask for it even where no
-        // window manager hands it out.
         hlavni.activateWindow();
         return aplikace.exec();
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "photos/photo_encoder.h"
 
+#include "photos/photo_extension.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 
@@ -21,7 +23,7 @@ QByteArray encodeBmp(const platform::Image& image) {
 
 QByteArray encodePhoto(const platform::Image& image, const QString& extension) {
     using Format = platform::Image::Format;
-    const QString lower = extension.toLower();
+    const QString lower = uploadExtension(extension).toLower();
     if (lower == u".bmp")
         return encodeBmp(image);
     if (lower == u".jpg" || lower == u".jpeg") {

@@ -10,4 +10,18 @@ QString photoExtension(const QString& path) {
     return dot < 0 ? QString() : name.mid(dot);
 }
 
+QString uploadExtension(const QString& extension) {
+    const QString lower = extension.toLower();
+    QString known;
+    if (lower == u".jpe" || lower == u".jfif")
+        known = QStringLiteral(".jpeg");
+    else if (lower == u".tiff")
+        known = QStringLiteral(".tif");
+    else if (lower == u".dib")
+        known = QStringLiteral(".bmp");
+    else
+        return extension;
+    return extension == extension.toUpper() ? known.toUpper() : known;
+}
+
 } // namespace photos

@@ -8,4 +8,11 @@ namespace photos {
 // included ("IMG.1.JPG" -> ".JPG"); empty when the name has no dot.
 QString photoExtension(const QString& path);
 
+// The extension a photo is sent under. The upload names a photo's type by its
+// extension, and the request knows six: .jpg, .jpeg, .gif, .tif, .png, .bmp.
+// The other names the desktop gives those types (.jpe and .jfif for JPEG,
+// .tiff, .dib for a bitmap) go as the one the request knows (.jpeg, .tif,
+// .bmp), in capitals when they were written so; the six go as they are.
+QString uploadExtension(const QString& extension);
+
 } // namespace photos

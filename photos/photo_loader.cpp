@@ -17,7 +17,7 @@ struct Decoder {
 };
 
 std::optional<Decoder> decoderFor(const QString& path) {
-    const QString extension = photoExtension(path).toLower();
+    const QString extension = uploadExtension(photoExtension(path)).toLower();
     if (extension == u".bmp")
         return Decoder{Reader::Bmp};
     if (extension == u".jpg" || extension == u".jpeg")

@@ -16,8 +16,11 @@ packages=(
   # the desktop's keyring (Secret Service, KWallet) for the key of the remembered passwords
   qtkeychain-qt6-dev
   # desktop integration: checking desktop entries, the user-dirs lookup, the
-  # desktop's own launcher, and the Debian package
-  desktop-file-utils xdg-user-dirs libglib2.0-bin dpkg-dev file
+  # desktop's own launcher, and the Debian package with Debian's checker and
+  # the software-centre description's validator
+  desktop-file-utils xdg-user-dirs libglib2.0-bin dpkg-dev file lintian appstream
+  # Wayland: Qt's plugin for it and a compositor that runs without a screen
+  qt6-wayland weston
   # local service
   libmicrohttpd-dev libsqlite3-dev
   # fonts with Czech letters for the windows (Liberation Sans keeps the designed widths)

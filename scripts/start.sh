@@ -155,7 +155,10 @@ if [ "$service_only" -eq 1 ]; then
   exit "$status"
 fi
 
-SNIMORA_LOGIN_HOST="$address" \
+# A development build makes no launchers: they would point into the build
+# folder and, in the user's own menu folder, hide an installed program's entry.
+SNIMORA_FIRST_RUN=done \
+  SNIMORA_LOGIN_HOST="$address" \
   SNIMORA_SERVICE_HOST="$address" \
   SNIMORA_UPLOAD_HOST="$address" \
   SNIMORA_PUBLIC_HOST="$address" \

@@ -120,13 +120,16 @@ void UploadRun::NahrajFotky(int index) {
         return;
     const FotkaZaznam zaznam = okno_.zaznamFotky(index);
     const QString pripona = photos::photoExtension(zaznam.Soubor);
+    // Encoded and sent as a type the request knows; the photo's name loses
+    // its own extension.
+    const QString priponaUploadu = photos::uploadExtension(pripona);
     QString chyba;
 
-    QByteArray dataFotky = pripravFotku(index, zaznam, pripona, chyba);
+    QByteArray dataFotky = pripravFotku(index, zaznam, priponaUploadu, chyba);
     if (!stav_.UploadZrusen)
         overSeanciALimit(chyba);
     if (!stav_.UploadZrusen)
-        posliFotku(index, zaznam, pripona, std::move(dataFotky), chyba);
+        posliFotku(index, zaznam, pripona, priponaUploadu, std::move(dataFotky), chyba);
 
     if (!chyba.isEmpty())
         zobrazChybu(upload_texts::kFotkuNelzeUlozit.arg(chyba));
@@ -138,8 +141,8 @@ void UploadRun::NahrajFotky(int index) {
 
 // Load, preview, shrink, turn and encode. The decoded photo lives only here:
 // one photo in memory at a time.
-QByteArray UploadRun::pripravFotku(int index, const FotkaZaznam& zaznam, const QString& pripona,
-                                   QString& chyba) {
+QByteArray UploadRun::pripravFotku(int index, const FotkaZaznam& zaznam,
+                                   const QString& priponaUploadu, QString& chyba) {
     platform::Image fotka = photos::NactiFotku(zaznam.Soubor);
     if (!fotka.isValid()) {
         chyba = upload_texts::kFotkaNenalezena;
@@ -167,7 +170,7 @@ QByteArray UploadRun::pripravFotku(int index, const FotkaZaznam& zaznam, const Q
 
     if (stav_.UploadZrusen)
         return {};
-    QByteArray data = kodovani(fotka, pripona);
+    QByteArray data = kodovani(fotka, priponaUploadu);
     if (data.isEmpty()) {
         // Sending an empty part would only make the service refuse it.
         chyba = upload_texts::kFotkuNelzePrevest;
@@ -202,7 +205,7 @@ void UploadRun::overSeanciALimit(QString& chyba) {
 }
 
 void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& pripona,
-                           QByteArray dataFotky, QString& chyba) {
+                           const QString& priponaUploadu, QByteArray dataFotky, QString& chyba) {
     const std::optional<qint32> idAlba = okno_.vybraneIdAlba();
     if (!idAlba) {
         chyba = upload_texts::kAlbumNevybrano;
@@ -212,7 +215,8 @@ void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& 
     const qint64 znacka = znacky_.dalsi(seams_.clock);
     const QByteArray hranice = HraniceUploadu(znacka);
     const QByteArray typ = typObsahuUploadu(hranice);
-    const QByteArray telo = TeloUploadu({znacka, index, pripona, std::move(dataFotky), *idAlba});
+    const QByteArray telo =
+        TeloUploadu({znacka, index, priponaUploadu, std::move(dataFotky), *idAlba});
     velikostTela_ = telo.size();
     klienti_.HTTPupload.setContentType(typ);
 

@@ -64,11 +64,13 @@ public:
 
 private:
     bool limitDovolujeZacit();
-    QByteArray pripravFotku(int index, const FotkaZaznam& zaznam, const QString& pripona,
+    QByteArray pripravFotku(int index, const FotkaZaznam& zaznam, const QString& priponaUploadu,
                             QString& chyba);
     void overSeanciALimit(QString& chyba);
+    // pripona: the file's own extension; priponaUploadu: the one the photo is
+    // sent under.
     void posliFotku(int index, const FotkaZaznam& zaznam, const QString& pripona,
-                    QByteArray dataFotky, QString& chyba);
+                    const QString& priponaUploadu, QByteArray dataFotky, QString& chyba);
     TransferResult odesli(platform::HttpClient& klient, const platform::HttpRequest& pozadavek,
                           const TransferPolicy& pravidlo);
     bool konciProgram() const;

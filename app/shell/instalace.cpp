@@ -100,6 +100,13 @@ void TInstalaceForm::PripravZastupce() {
         if (!soubor.filePath().isEmpty() && (soubor.exists() || soubor.isSymLink()))
             vypni(v, false);
     }
+    // Nor is an installed one shadowed: the desktop shows one entry per name,
+    // the user's own first, so a copy in the user's folder would hide the
+    // package's entry, its "Open with" and any later change to it.
+    if (platform::applicationEntryExists(kDesktopName + QStringLiteral(".desktop"))) {
+        vypni(InstalaceZastupciStart, false);
+        vypni(InstalceZastupciOdeslat, false);
+    }
 
     // There is no quick-launch bar on this desktop.
     vypni(InstalaceZastupciQuickLaunch, true);
@@ -166,6 +173,10 @@ bool TInstalaceForm::zajistiIkonu() const {
 bool TInstalaceForm::UlozZastupce(const platform::DesktopEntry& zastupce, const QString& cesta,
                                   platform::EntryUse pouziti) {
     return platform::writeDesktopEntry(cesta, zastupce, pouziti);
+}
+
+bool TInstalaceForm::prvniStartOdbyt() {
+    return qEnvironmentVariable("SNIMORA_FIRST_RUN") == QLatin1String("done");
 }
 
 void TInstalaceForm::InstalaceNextClick() {

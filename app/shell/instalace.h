@@ -32,7 +32,9 @@ public:
     QPushButton* InstalaceNext = nullptr;
 
     // Works out where each option's entry goes and turns off what cannot or
-    // must not be made (an entry that exists already is never overwritten).
+    // must not be made (an entry that exists already is never overwritten;
+    // the menu entry is not made when any data folder of the desktop has one
+    // of that name, an installed program's included).
     void PripravZastupce();
     // Makes the entry of every option that is enabled and checked; failures
     // are silent.
@@ -45,6 +47,12 @@ public:
     static QString cestaZastupce(const QCheckBox* volba);
 
     void InstalaceNextClick();
+
+    // True when the environment says that the first start is done for this
+    // run (SNIMORA_FIRST_RUN=done): it makes no launchers and leaves the
+    // marker as it is. scripts/start.sh runs a development build so: its
+    // launchers would point into the build folder.
+    static bool prvniStartOdbyt();
 
     // The file types the program opens, as the "Open with" menu knows them.
     static const QStringList kTypyFotek;

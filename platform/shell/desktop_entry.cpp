@@ -1,8 +1,10 @@
 #include "platform/shell/desktop_entry.h"
 
 #include "platform/shell/launcher_trust.h"
+#include "platform/shell/mime_cache.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace platform {
 
@@ -117,6 +119,8 @@ bool writeDesktopEntry(const QString& path, const DesktopEntry& entry, EntryUse 
 
     if (use == EntryUse::DesktopLauncher)
         markLauncherTrusted(path, *text);
+    if (!entry.mimeTypes.isEmpty())
+        refreshMimeCache(QFileInfo(path).path());
     return true;
 }
 

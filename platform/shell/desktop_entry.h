@@ -39,7 +39,9 @@ enum class EntryUse {
 // Writes the entry as a new file. An existing file is never replaced: the
 // call then fails and leaves it as it was. A launcher for the desktop is made
 // executable and, where the desktop's file manager keeps such marks (GNOME,
-// Xfce), marked as trusted by the user, so a double click starts it.
+// Xfce), marked as trusted by the user, so a double click starts it. An entry
+// that declares file types has its folder's MIME cache rebuilt, without which
+// "Open with" would not offer it.
 bool writeDesktopEntry(const QString& path, const DesktopEntry& entry, EntryUse use);
 
 } // namespace platform

@@ -63,13 +63,69 @@ QString userDirFromConfig(const QByteArray& userDirsText, const QByteArray& name
     return found;
 }
 
+namespace {
+
+QString homeFolder(const QProcessEnvironment& environment) {
+    return absoluteOr(environment, "HOME", QDir::homePath());
+}
+
+QString dataHome(const QProcessEnvironment& environment) {
+    return absoluteOr(environment, "XDG_DATA_HOME",
+                      homeFolder(environment) + QStringLiteral("/.local/share"));
+}
+
+// The relative paths under an "applications" folder that give this id: each
+// dash may stand for a folder separator.
+QStringList entryPathsOfId(const QString& desktopId) {
+    QStringList paths{desktopId};
+    for (qsizetype i = 0; i < desktopId.size(); ++i) {
+        if (desktopId[i] != QLatin1Char('-') || i == 0 || i + 1 == desktopId.size())
+            continue;
+        const qsizetype known = paths.size();
+        // Ids of a handful of dashes at most; a long one is not looked for in
+        // every possible folder.
+        if (known > 64)
+            break;
+        for (qsizetype k = 0; k < known; ++k) {
+            QString path = paths[k];
+            path[i] = QLatin1Char('/');
+            paths << path;
+        }
+    }
+    return paths;
+}
+
+} // namespace
+
+QStringList dataFolders(const QProcessEnvironment& environment) {
+    QStringList folders{dataHome(environment)};
+    QString systemFolders = environment.value(QStringLiteral("XDG_DATA_DIRS"));
+    if (systemFolders.isEmpty())
+        systemFolders = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& folder : systemFolders.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(folder))
+            folders << QDir::cleanPath(folder);
+    return folders;
+}
+
+bool applicationEntryExists(const QString& desktopId, const QProcessEnvironment& environment) {
+    const QStringList paths = entryPathsOfId(desktopId);
+    for (const QString& folder : dataFolders(environment)) {
+        for (const QString& path : paths) {
+            const QFileInfo entry(folder + QStringLiteral("/applications/") + path);
+            if (entry.exists() || entry.isSymLink())
+                return true;
+        }
+    }
+    return false;
+}
+
 DesktopPlaces desktopPlaces(const QProcessEnvironment& environment) {
     DesktopPlaces places;
-    places.home = absoluteOr(environment, "HOME", QDir::homePath());
+    places.home = homeFolder(environment);
     const QString configHome =
         absoluteOr(environment, "XDG_CONFIG_HOME", places.home + QStringLiteral("/.config"));
-    const QString dataHome =
-        absoluteOr(environment, "XDG_DATA_HOME", places.home + QStringLiteral("/.local/share"));
+    const QString data = dataHome(environment);
 
     QFile userDirs(configHome + QStringLiteral("/user-dirs.dirs"));
     QByteArray userDirsText;
@@ -82,8 +138,8 @@ DesktopPlaces desktopPlaces(const QProcessEnvironment& environment) {
     // "$HOME/" is how user-dirs says that there is no desktop folder.
     places.desktop = desktop == QDir::cleanPath(places.home) ? QString() : desktop;
 
-    places.applications = dataHome + QStringLiteral("/applications");
-    places.hicolorIcons = dataHome + QStringLiteral("/icons/hicolor");
+    places.applications = data + QStringLiteral("/applications");
+    places.hicolorIcons = data + QStringLiteral("/icons/hicolor");
     return places;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 // Where this desktop keeps what a user's launchers go into, following the
 // freedesktop.org base-directory and user-dirs conventions. Nothing here
@@ -29,5 +30,20 @@ desktopPlaces(const QProcessEnvironment& environment = QProcessEnvironment::syst
 // text does not name the folder.
 QString userDirFromConfig(const QByteArray& userDirsText, const QByteArray& name,
                           const QString& home);
+
+// The data folders in the order the desktop looks entries and icons up in:
+// $XDG_DATA_HOME (by default ~/.local/share), then each of $XDG_DATA_DIRS (by
+// default /usr/local/share and /usr/share). A relative path names no folder
+// and is passed over.
+QStringList
+dataFolders(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// True when the "applications" folder of any data folder holds an entry with
+// this desktop-file id: the file itself, or one in a subfolder whose relative
+// path, slashes read as dashes, spells the id ("snimora/nahravac.desktop" for
+// "snimora-nahravac.desktop"). The desktop shows only the first of them, so
+// another one with the same id would hide or be hidden by it.
+bool applicationEntryExists(const QString& desktopId, const QProcessEnvironment& environment =
+                                                          QProcessEnvironment::systemEnvironment());
 
 } // namespace platform

@@ -8,20 +8,6 @@ namespace platform {
 
 namespace {
 
-QStringList dataFolders(const QProcessEnvironment& environment) {
-    QStringList folders;
-    const QString dataHome = environment.value(QStringLiteral("XDG_DATA_HOME"));
-    const QString home = environment.value(QStringLiteral("HOME"), QDir::homePath());
-    folders << (QDir::isAbsolutePath(dataHome) ? dataHome : home + QStringLiteral("/.local/share"));
-    QString dataDirs = environment.value(QStringLiteral("XDG_DATA_DIRS"));
-    if (dataDirs.isEmpty())
-        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
-    for (const QString& folder : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        if (QDir::isAbsolutePath(folder))
-            folders << folder;
-    return folders;
-}
-
 // "<root>/<size>/apps/<name>.png" and the scalable SVG, relative to root.
 QStringList iconFiles(const QString& root, const QString& iconName) {
     QStringList files;

@@ -1,3 +1,4 @@
+#include "app/shell/instalace.h"
 #include "tests/app/okno_fixture.h"
 #include "tests/support/quadrants.h"
 
@@ -6,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -31,7 +33,7 @@ class SeznamFotekTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    QString jpg_, png_, bmp_, velkaPismena_, png60_, poskozeny_, text_, tiff_;
+    QString jpg_, png_, bmp_, velkaPismena_, png60_, poskozeny_, text_, cizi_;
 
     QString write(const QString& name, const QImage& image, const char* format) {
         const QString path = dir_.filePath(name);
@@ -66,7 +68,7 @@ private slots:
         png60_ = write("maly.png", quadrants(60, 40), "PNG");
         poskozeny_ = writeBytes("poskozeny.jpg", QByteArray("\xff\xd8\xff\xe0 not really", 16));
         text_ = write("fotka.txt", quadrants(20, 20), "JPG");
-        tiff_ = write("fotka.tiff", quadrants(20, 20), "PNG");
+        cizi_ = write("fotka.psd", quadrants(20, 20), "PNG");
     }
 
     // --- Adding ---------------------------------------------------------------
@@ -85,7 +87,8 @@ private slots:
                  QStringLiteral("Vyberte fotky, které chcete nahrát na server"));
         const QList<platform::FileFilter> filtry{
             {QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif)"),
-             {"*.gif", "*.bmp", "*.jpg", "*.jpeg", "*.png", "*.tif"}},
+             {"*.gif", "*.bmp", "*.jpg", "*.jpeg", "*.png", "*.tif", "*.jpe", "*.jfif", "*.tiff",
+              "*.dib"}},
             {QStringLiteral("Všechny soubory"), {"*.*"}}};
         QCOMPARE(f.seams.fileDialogs.asked.first().filters, filtry);
 
@@ -108,6 +111,39 @@ private slots:
         QVERIFY(f.okno.VyberFotekTlacitkoNext->isEnabled());
         QCOMPARE(f.okno.VyberFotekNahledy.size(), 6);
         QCOMPARE(f.seams.cursor.hourglass, false);
+    }
+
+    // "Open with" offers the program for every file name that the desktop's
+    // MIME database gives the types of its menu entry: the dialog offers each
+    // of them too, and each comes in by every route.
+    void everyFileTheMenuEntryClaimsIsAccepted() {
+        QStringList nabizene;
+        QStringList vzory;
+        for (const QString& typ : TInstalaceForm::kTypyFotek) {
+            const QMimeType mime = QMimeDatabase().mimeTypeForName(typ);
+            QVERIFY2(mime.isValid(), qPrintable(typ));
+            for (const QString& vzor : mime.globPatterns()) {
+                QVERIFY2(vzor.startsWith("*."), qPrintable(vzor));
+                vzory << vzor;
+                // Bitmaps have a reader of their own; the others are read by
+                // content whatever the name says.
+                nabizene << write("nabizena" + vzor.mid(1), quadrants(20, 10),
+                                  typ == "image/bmp" ? "BMP" : "PNG");
+            }
+        }
+        QVERIFY(vzory.contains("*.jpe") && vzory.contains("*.tiff"));
+
+        OknoFixture f;
+        f.seams.application.args = nabizene;
+        pripravene(f);
+        f.seams.fileDialogs.answers.enqueue(nabizene);
+        f.okno.VyberFotekTlacitkoPridatClick();
+        f.okno.PrijmiPretazeneSoubory(nabizene);
+        QTRY_COMPARE(f.okno.pocetFotek(), 3 * nabizene.size());
+        QVERIFY(f.seams.messages.shown.isEmpty());
+        for (const QString& vzor : vzory)
+            QVERIFY2(f.seams.fileDialogs.asked.first().filters.first().patterns.contains(vzor),
+                     qPrintable(vzor));
     }
 
     void theStartUpLeavesTheFocusOnTheControlItFocused() {
@@ -146,7 +182,7 @@ private slots:
         OknoFixture f;
         pripravene(f);
         f.seams.fileDialogs.answers.enqueue(
-            {png_, poskozeny_, text_, tiff_, dir_.path(), dir_.filePath("chybi.jpg"), jpg_});
+            {png_, poskozeny_, text_, cizi_, dir_.path(), dir_.filePath("chybi.jpg"), jpg_});
         f.okno.VyberFotekTlacitkoPridatClick();
 
         QCOMPARE(soubory(f), (QStringList{"obrazek.png", "krajina.jpg"}));

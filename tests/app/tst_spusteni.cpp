@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -169,6 +170,9 @@ private slots:
         QVERIFY(
             nabidka.contains("\nMimeType=image/bmp;image/jpeg;image/gif;image/tiff;image/png;\n"));
         QVERIFY(!nabidka.contains("NoDisplay"));
+        // ... once the folder's MIME cache names it, which is what GLib reads.
+        QVERIFY(obsah(domov.applications() + "/mimeinfo.cache")
+                    .contains("\nimage/jpeg=snimora-nahravac.desktop;\n"));
 
         // The user removes the desktop launcher and changes the menu entry.
         QVERIFY(QFile::remove(naPlose));
@@ -200,6 +204,9 @@ private slots:
                                                    << "-E - eE eE" << QStringList{plocha, nabidka};
         QTest::newRow("a menu entry exists") << "menu entry exists"
                                              << "eE - -E -E" << QStringList{plocha, nabidka};
+        // An installed program's entry is not hidden behind a copy of the user's.
+        QTest::newRow("an installed menu entry") << "installed"
+                                                 << "eE - -E -E" << QStringList{plocha};
     }
     void theOptionsFollowWhatThisDesktopHas() {
         QFETCH(QString, pripad);
@@ -222,6 +229,9 @@ private slots:
             zapis(domov.desktop() + '/' + kSoubor, "the user's own");
         if (pripad == "menu entry exists")
             zapis(domov.applications() + '/' + kSoubor, "the user's own");
+        if (pripad == "installed")
+            zapis(qEnvironmentVariable("XDG_DATA_DIRS") + "/applications/" + kSoubor,
+                  "[Desktop Entry]\n");
 
         Start start(nastaveni, {}, program);
         start.instalace().PripravZastupce();
@@ -233,7 +243,8 @@ private slots:
         QStringList nalezene;
         for (const QString& slozka : {QStringLiteral("Desktop"), QStringLiteral("Plocha"),
                                       QStringLiteral(".local/share/applications")})
-            for (const QString& soubor : QDir(domov.path(slozka)).entryList(QDir::Files))
+            for (const QString& soubor :
+                 QDir(domov.path(slozka)).entryList({QStringLiteral("*.desktop")}, QDir::Files))
                 nalezene << slozka + '/' + soubor;
         QCOMPARE(nalezene, soubory);
         // What was there before is untouched.
@@ -283,6 +294,23 @@ private slots:
         QCOMPARE(start.seams.messages.shown.size(), 0);
         QCOMPARE(nastaveni.readText(QString(), QString()), QStringLiteral("Snimora nahrávač"));
         QCOMPARE(start.okno().Tag, 2);
+    }
+
+    // A development build run so leaves the user's desktop and menu alone and
+    // the first start to the installed program.
+    void aRunWhoseFirstStartIsDoneMakesNoLaunchers() {
+        TemporaryHome domov;
+        qputenv("SNIMORA_FIRST_RUN", "done");
+        const auto obnov = qScopeGuard([] { qunsetenv("SNIMORA_FIRST_RUN"); });
+        platform::MemorySettingsStore nastaveni;
+        Start start(nastaveni);
+        start.okno().FormActivate();
+        QCOMPARE(start.seams.dialogs.calls, 1); // the login goes on as ever
+        QCOMPARE(start.okno().Tag, 2);
+        QVERIFY(QDir(domov.desktop()).isEmpty());
+        QVERIFY(!QFileInfo::exists(domov.applications()));
+        QVERIFY(!QFileInfo::exists(domov.path(".local/share/icons")));
+        QVERIFY(nastaveni.readText(QString(), QString()).isEmpty());
     }
 
     // The package installs the same entry the first start writes, named by

@@ -365,6 +365,34 @@ private slots:
         QCOMPARE(photos::photoExtension(path), extension);
     }
 
+    void theUploadSendsEachFormatUnderANameItsRequestKnows_data() {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("sent");
+        for (const char* known : {".jpg", ".JPG", ".jpeg", ".gif", ".tif", ".Tif", ".png", ".bmp"})
+            QTest::addRow("%s", known) << known << known;
+        QTest::newRow("jpe") << ".jpe"
+                             << ".jpeg";
+        QTest::newRow("JPE") << ".JPE"
+                             << ".JPEG";
+        QTest::newRow("Jfif") << ".Jfif"
+                              << ".jpeg";
+        QTest::newRow("tiff") << ".tiff"
+                              << ".tif";
+        QTest::newRow("TIFF") << ".TIFF"
+                              << ".TIF";
+        QTest::newRow("dib") << ".dib"
+                             << ".bmp";
+        QTest::newRow("none") << ""
+                              << "";
+        QTest::newRow("unknown") << ".txt"
+                                 << ".txt";
+    }
+    void theUploadSendsEachFormatUnderANameItsRequestKnows() {
+        QFETCH(QString, extension);
+        QFETCH(QString, sent);
+        QCOMPARE(photos::uploadExtension(extension), sent);
+    }
+
     void loaderGoesByTheExtension_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
@@ -380,8 +408,13 @@ private slots:
         QTest::newRow("tif") << "f.tif" << photo.encode(Format::Tiff) << true;
         QTest::newRow("png named jpg") << "g.jpg" << png << true;
         QTest::newRow("jpeg named txt") << "h.txt" << jpeg << false;
-        QTest::newRow("jpeg named jpe") << "i.jpe" << jpeg << false;
-        QTest::newRow("tiff named tiff") << "j.tiff" << photo.encode(Format::Tiff) << false;
+        // The desktop's other names of the offered types.
+        QTest::newRow("jpeg named jpe") << "i.jpe" << jpeg << true;
+        QTest::newRow("jpeg named JFIF") << "i.JFIF" << jpeg << true;
+        QTest::newRow("tiff named tiff") << "j.tiff" << photo.encode(Format::Tiff) << true;
+        QTest::newRow("bitmap named dib")
+            << "j.dib" << photos::encodePhoto(photo, QStringLiteral(".bmp")) << true;
+        QTest::newRow("jpeg named jpeg2") << "i.jpeg2" << jpeg << false;
         QTest::newRow("no extension") << "k" << jpeg << false;
         QTest::newRow("text named jpg") << "l.jpg" << QByteArray("hello") << false;
         QTest::newRow("jpeg named bmp") << "m.bmp" << jpeg << false;
@@ -424,7 +457,9 @@ private slots:
         QTest::newRow("gif") << ".gif" << QByteArray("GIF8");
         QTest::newRow("tif") << ".TIF" << QByteArray("II*");
         QTest::newRow("png") << ".png" << QByteArray("\x89PNG");
-        QTest::newRow("tiff: none") << ".tiff" << QByteArray();
+        QTest::newRow("jpe") << ".jpe" << QByteArray("\xff\xd8\xff");
+        QTest::newRow("TIFF") << ".TIFF" << QByteArray("II*");
+        QTest::newRow("dib") << ".dib" << QByteArray("BM");
         QTest::newRow("txt: none") << ".txt" << QByteArray();
     }
     void encoderGoesByTheExtension() {

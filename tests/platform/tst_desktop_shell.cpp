@@ -142,6 +142,71 @@ private slots:
         QCOMPARE(places.applications, QString(applications).replace(QLatin1Char('@'), root));
     }
 
+    void dataFoldersFollowTheEnvironment_data() {
+        QTest::addColumn<QStringList>("variables"); // NAME=value, "@" stands for the temp folder
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("defaults") << QStringList{"HOME=@/home"}
+                                  << QStringList{"@/home/.local/share", "/usr/local/share",
+                                                 "/usr/share"};
+        QTest::newRow("XDG folders")
+            << QStringList{"HOME=@/home", "XDG_DATA_HOME=@/data", "XDG_DATA_DIRS=/opt/x/share:/s"}
+            << QStringList{"@/data", "/opt/x/share", "/s"};
+        QTest::newRow("relative and empty parts are passed over")
+            << QStringList{"HOME=@/home", "XDG_DATA_HOME=data",
+                           "XDG_DATA_DIRS=share::/usr/share/:./x"}
+            << QStringList{"@/home/.local/share", "/usr/share"};
+    }
+    void dataFoldersFollowTheEnvironment() {
+        QFETCH(QStringList, variables);
+        QFETCH(QStringList, folders);
+        const QString root = dir_.path();
+        QProcessEnvironment environment;
+        for (const QString& variable : variables) {
+            const qsizetype equals = variable.indexOf(QLatin1Char('='));
+            environment.insert(variable.left(equals),
+                               variable.mid(equals + 1).replace(QLatin1Char('@'), root));
+        }
+        QCOMPARE(platform::dataFolders(environment), folders.replaceInStrings("@", root));
+    }
+
+    // The desktop shows one entry per desktop-file id, the first it finds
+    // along the data folders: any of them counts as the program's entry.
+    void anEntryOfTheIdInAnyDataFolderCounts_data() {
+        QTest::addColumn<QString>("file"); // relative to the temp folder
+        QTest::addColumn<bool>("counts");
+        QTest::newRow("none") << QString() << false;
+        QTest::newRow("the user's")
+            << "home/.local/share/applications/snimora-nahravac.desktop" << true;
+        QTest::newRow("the system's, second folder")
+            << "usr/share/applications/snimora-nahravac.desktop" << true;
+        QTest::newRow("in a subfolder that spells the id")
+            << "usr/local/share/applications/snimora/nahravac.desktop" << true;
+        QTest::newRow("another id") << "usr/share/applications/snimora-nahravac-2.desktop" << false;
+        QTest::newRow("a subfolder that does not spell it")
+            << "usr/share/applications/jine/snimora-nahravac.desktop" << false;
+        QTest::newRow("outside applications") << "usr/share/snimora-nahravac.desktop" << false;
+        QTest::newRow("a link to nowhere") << "link" << true;
+    }
+    void anEntryOfTheIdInAnyDataFolderCounts() {
+        QFETCH(QString, file);
+        QFETCH(bool, counts);
+        const QString root = dir_.path();
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("HOME"), root + "/home");
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+                           root + "/usr/local/share:" + root + "/usr/share");
+        if (file == "link") {
+            QDir().mkpath(root + "/usr/share/applications");
+            QVERIFY(QFile::link(root + "/gone.desktop",
+                                root + "/usr/share/applications/snimora-nahravac.desktop"));
+        } else if (!file.isEmpty()) {
+            writeFile(root + '/' + file, "[Desktop Entry]\n");
+        }
+        QCOMPARE(platform::applicationEntryExists(QStringLiteral("snimora-nahravac.desktop"),
+                                                  environment),
+                 counts);
+    }
+
     // The desktop folder is the one the desktop's own tool names. (For a
     // relative path, which names no folder, the tool echoes it; the lookup of
     // the desktop libraries passes it over, and so does this one.)
@@ -275,6 +340,51 @@ private slots:
         QVERIFY(waitForFile(record));
         QCOMPARE(QString::fromUtf8(readFile(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
                  photos);
+    }
+
+    // GLib offers an entry in "Open with" only once its folder's MIME cache
+    // names it: asked through gio itself, over data folders of the test's own.
+    void anEntryWithFileTypesIsOfferedForThemAtOnce_data() {
+        QTest::addColumn<bool>("withTypes");
+        QTest::addColumn<QByteArray>("offered");
+        QTest::newRow("with types") << true
+                                    << QByteArray("Registered applications:\n"
+                                                  "\tsnimora-nahravac.desktop\n");
+        QTest::newRow("without") << false << QByteArray("No default applications");
+    }
+    void anEntryWithFileTypesIsOfferedForThemAtOnce() {
+        QFETCH(bool, withTypes);
+        QFETCH(QByteArray, offered);
+        const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+        QVERIFY2(!gio.isEmpty(), "gio is missing: run scripts/install-deps.sh");
+        QVERIFY2(
+            !QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty(),
+            "update-desktop-database is missing: run scripts/install-deps.sh");
+        const QString root = dir_.path();
+        const QString program = root + "/bin/snimora-nahravac";
+        writeArgumentRecorder(program, root + "/arguments");
+        platform::DesktopEntry entry = photoEntry(program);
+        if (!withTypes)
+            entry.mimeTypes.clear();
+        const QString applications = root + "/data/applications";
+        QDir().mkpath(applications);
+        QVERIFY(platform::writeDesktopEntry(applications + "/snimora-nahravac.desktop", entry,
+                                            platform::EntryUse::Menu));
+        QCOMPARE(QFileInfo::exists(applications + "/mimeinfo.cache"), withTypes);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), root + "/home");
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), root + "/data");
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + "/config");
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), root + "/config-dirs");
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), root + "/system");
+        QProcess mime;
+        mime.setProcessEnvironment(environment);
+        mime.setProcessChannelMode(QProcess::MergedChannels);
+        mime.start(gio, {QStringLiteral("mime"), QStringLiteral("image/jpeg")});
+        QVERIFY(mime.waitForFinished(20000));
+        const QByteArray output = mime.readAll();
+        QVERIFY2(output.contains(offered), output.constData());
     }
 
     void aPathThatCannotStandInExecWritesNothing_data() {

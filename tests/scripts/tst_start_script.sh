@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Starts scripts/start.sh several times on a virtual display, as a user would
 # from a folder of photos with relative paths, and checks each time that the
-# window opens, that the program got the photos' full paths, and that SIGTERM
-# ends the script, the program and the service. Also: without a display the
-# script says so and fails.
+# window opens, that the program got the photos' full paths, that it made no
+# launchers, and that SIGTERM ends the script, the program and the service.
+# Also: without a display the script says so and fails.
 #
 #   tst_start_script.sh REPOSITORY BUILD_DIR [STARTS]
 set -euo pipefail
@@ -58,10 +58,10 @@ child_named() {
   return 1
 }
 
-# The id of the visible main window (its caption begins "Snimora nahrávač ver. ").
-main_window() {
+# The id of a visible window whose caption begins with $1.
+viewable_window() {
   local id
-  for id in $(xwininfo -root -tree 2>/dev/null | grep -F '"Snimora nahrávač ver. ' | awk '{print $1}'); do
+  for id in $(xwininfo -root -tree 2>/dev/null | grep -F "\"$1" | awk '{print $1}'); do
     if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
       echo "$id"
       return 0
@@ -77,12 +77,14 @@ iVBORw0KGgoAAAANSUhEUgAAAAQAAAADCAIAAAA7ljmRAAAAFElEQVQI12M0aDjAAANMDEgAhQMANTwB
 EOF
 cp "$photos/mala.png" "$photos/podzim/list 2.png"
 
-# The first start makes the launchers of a fresh home; later starts leave
-# them alone, even the one the user removed.
+# A development build run through the script leaves no launchers in the
+# user's desktop or menu, and leaves the first start to an installed program.
 desktop_launcher="$HOME/Desktop/snimora-nahravac.desktop"
-menu_entry="${XDG_DATA_HOME:-$HOME/.local/share}/applications/snimora-nahravac.desktop"
+applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+icons="${XDG_DATA_HOME:-$HOME/.local/share}/icons"
+settings="${XDG_CONFIG_HOME:-$HOME/.config}/Kestrava/Zorvik.conf"
 mkdir -p "$HOME/Desktop"
-rm -f "$desktop_launcher" "$menu_entry" "${XDG_CONFIG_HOME:-$HOME/.config}/Kestrava/Zorvik.conf"
+rm -rf "$desktop_launcher" "$applications" "$icons" "$settings"
 
 for start in $(seq 1 "$starts"); do
   (cd "$photos" && exec bash "$repo/scripts/start.sh" mala.png "podzim/list 2.png") >"$log" 2>&1 &
@@ -90,7 +92,7 @@ for start in $(seq 1 "$starts"); do
 
   window=""
   for _ in $(seq 1 1200); do
-    window=$(main_window) && break
+    window=$(viewable_window "Snimora nahrávač ver. ") && break
     running "$start_pid" || fail "start $start: the script ended before the window opened"
     sleep 0.1
   done
@@ -102,21 +104,20 @@ for start in $(seq 1 "$starts"); do
   [ "${arguments[1]:-}" = "$photos/mala.png" ] && [ "${arguments[2]:-}" = "$photos/podzim/list 2.png" ] ||
     fail "start $start: the program got ${arguments[*]:1}, not the photos' full paths"
 
-  if [ "$start" -eq 1 ]; then
-    for _ in $(seq 1 300); do
-      [ -f "$menu_entry" ] && break
-      sleep 0.1
-    done
-    [ -f "$menu_entry" ] || fail "start 1: no menu entry $menu_entry"
-    [ -x "$desktop_launcher" ] || fail "start 1: no executable launcher $desktop_launcher"
-    grep -qx "Exec=$(readlink -f "$build_dir/app/snimora-nahravac") %F" "$desktop_launcher" ||
-      fail "start 1: the launcher does not start the program: $(grep '^Exec=' "$desktop_launcher")"
-    rm "$desktop_launcher"
-    menu_checksum=$(sha256sum "$menu_entry")
-  else
-    sleep 2
-    [ -e "$desktop_launcher" ] && fail "start $start: the removed launcher came back"
-    [ "$(sha256sum "$menu_entry")" = "$menu_checksum" ] || fail "start $start: the menu entry changed"
+  # The home has no account: the start-up asks for one with the login dialog,
+  # after the step where a first start would make its launchers.
+  for _ in $(seq 1 300); do
+    viewable_window "Přihlášení do služby Snimora" >/dev/null && break
+    running "$start_pid" || fail "start $start: the script ended before the login dialog opened"
+    sleep 0.1
+  done
+  viewable_window "Přihlášení do služby Snimora" >/dev/null ||
+    fail "start $start: no login dialog within 30 seconds"
+  [ -e "$desktop_launcher" ] && fail "start $start: a launcher on the desktop: $desktop_launcher"
+  [ -e "$applications" ] && fail "start $start: menu entries in $applications: $(ls "$applications")"
+  [ -e "$icons" ] && fail "start $start: icons copied into $icons"
+  if grep -q '^Default=' "$settings" 2>/dev/null; then
+    fail "start $start: the development build marked the first start done"
   fi
 
   kill -TERM "$start_pid"

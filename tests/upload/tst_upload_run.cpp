@@ -119,7 +119,8 @@ private slots:
         uloz("otocena.jpg", testing_support::quadrants(400, 200), "JPG");
         for (int i = 1; i <= 5; ++i)
             uloz(QStringLiteral("p%1.png").arg(i), testing_support::quadrants(30, 20), "PNG");
-        for (const char* jmeno : {"r.jpg", "r.png", "r.bmp", "r.gif", "r.tif"})
+        for (const char* jmeno : {"r.jpg", "r.png", "r.bmp", "r.gif", "r.tif", "dovolena.jpe",
+                                  "SKEN.TIFF", "Obr.Jfif", "plan.dib"})
             ulozKodovane(QString::fromLatin1(jmeno), testing_support::quadrants(40, 60));
         ulozSExif("z fotoaparatu.jpg", testing_support::quadrants(400, 200));
         QFile smeti(cesta("smeti.jpg"));
@@ -129,6 +130,8 @@ private slots:
 
     void aCompleteRunSendsEveryPhotoAndEndsOnTheDoneStep();
     void theThreeRequestsByteForByte();
+    void otherNamesOfAFormatGoAsTheOneTheRequestKnows_data();
+    void otherNamesOfAFormatGoAsTheOneTheRequestKnows();
     void edgeCasesOfARun_data();
     void edgeCasesOfARun();
     void aFailedRequestStopsTheRun_data();
@@ -249,6 +252,50 @@ void UploadRunTest::theThreeRequestsByteForByte() {
              "GET /abc123/ephoto.php?pid=123&name=L%E9to+2005&comment=&keywords=auto,+krajina,+"
              "%F8eka&access1=1&id_category=3&id_album=4711&_Button_Send=1 HTTP/1.1\r\n" +
                  host + agent + "Accept-Charset: windows-1250\r\n\r\n");
+}
+
+// The request names a photo's type by its extension and knows six of them:
+// a JPEG, TIFF or bitmap named otherwise goes under the one it knows, and its
+// description name loses its own extension.
+void UploadRunTest::otherNamesOfAFormatGoAsTheOneTheRequestKnows_data() {
+    QTest::addColumn<QString>("soubor");
+    QTest::addColumn<QByteArray>("hlavicky"); // of the photo's part
+    QTest::addColumn<QByteArray>("zacatek");  // of the photo's bytes
+    QTest::addColumn<QByteArray>("nazev");    // in the description
+    QTest::newRow("jpe") << "dovolena.jpe"
+                         << QByteArray("filename=\"fotka0.jpeg\"\r\nContent-Type: image/jpeg\r\n")
+                         << QByteArray("\xff\xd8\xff") << QByteArray("name=dovolena&");
+    QTest::newRow("JFIF in mixed case")
+        << "Obr.Jfif" << QByteArray("filename=\"fotka0.jpeg\"\r\nContent-Type: image/jpeg\r\n")
+        << QByteArray("\xff\xd8\xff") << QByteArray("name=Obr&");
+    QTest::newRow("TIFF in capitals")
+        << "SKEN.TIFF" << QByteArray("filename=\"fotka0.TIF\"\r\nContent-Type: image/tif\r\n")
+        << QByteArray("II*") << QByteArray("name=SKEN&");
+    QTest::newRow("dib") << "plan.dib"
+                         << QByteArray("filename=\"fotka0.bmp\"\r\nContent-Type: image/bmp\r\n")
+                         << QByteArray("BM") << QByteArray("name=plan&");
+}
+
+void UploadRunTest::otherNamesOfAFormatGoAsTheOneTheRequestKnows() {
+    QFETCH(QString, soubor);
+    QFETCH(QByteArray, hlavicky);
+    QFETCH(QByteArray, zacatek);
+    QFETCH(QByteArray, nazev);
+    UploadFixture f;
+    pridej(f, {soubor});
+    f.stav.PocetFotek = 1;
+    f.odpovez(celaFotka());
+
+    f.run.NahrajFotky(0);
+
+    QVERIFY(f.chyby().isEmpty());
+    const QByteArrayList pozadavky = f.server.requests();
+    QCOMPARE(pozadavky.size(), 3);
+    QVERIFY2(pozadavky[0].contains("; name=\"photo1\"; " + hlavicky + "\r\n"),
+             pozadavky[0].left(600).constData());
+    QVERIFY(fotkaZPozadavku(pozadavky[0]).startsWith(zacatek));
+    QCOMPARE(sizeOf(dekoduj(fotkaZPozadavku(pozadavky[0]))), QStringLiteral("40x60"));
+    QVERIFY2(pozadavky[2].contains("&" + nazev), pozadavky[2].constData());
 }
 
 void UploadRunTest::edgeCasesOfARun_data() {
