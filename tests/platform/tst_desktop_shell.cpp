@@ -39,6 +39,17 @@ platform::DesktopEntry photoEntry(const QString& program) {
     return entry;
 }
 
+// An environment of NAME=value items, "@" in a value standing for root.
+QProcessEnvironment environmentOf(const QStringList& variables, const QString& root) {
+    QProcessEnvironment environment;
+    for (const QString& variable : variables) {
+        const qsizetype equals = variable.indexOf(QLatin1Char('='));
+        environment.insert(variable.left(equals),
+                           variable.mid(equals + 1).replace(QLatin1Char('@'), root));
+    }
+    return environment;
+}
+
 // A program that writes the arguments it was started with, one per line.
 void writeArgumentRecorder(const QString& path, const QString& record) {
     writeFile(path, "#!/bin/sh\nfor a; do printf '%s\\n' \"$a\"; done > '" + record.toUtf8() +
@@ -129,11 +140,7 @@ private slots:
         QFETCH(QString, desktop);
         QFETCH(QString, applications);
         const QString root = dir_.path();
-        QProcessEnvironment environment;
-        for (const QString& variable : variables) {
-            const QStringList parts = variable.split(QLatin1Char('='));
-            environment.insert(parts[0], QString(parts[1]).replace(QLatin1Char('@'), root));
-        }
+        const QProcessEnvironment environment = environmentOf(variables, root);
         if (!userDirs.isEmpty())
             writeFile(root + "/config/user-dirs.dirs", userDirs);
 
@@ -160,13 +167,8 @@ private slots:
         QFETCH(QStringList, variables);
         QFETCH(QStringList, folders);
         const QString root = dir_.path();
-        QProcessEnvironment environment;
-        for (const QString& variable : variables) {
-            const qsizetype equals = variable.indexOf(QLatin1Char('='));
-            environment.insert(variable.left(equals),
-                               variable.mid(equals + 1).replace(QLatin1Char('@'), root));
-        }
-        QCOMPARE(platform::dataFolders(environment), folders.replaceInStrings("@", root));
+        QCOMPARE(platform::dataFolders(environmentOf(variables, root)),
+                 folders.replaceInStrings("@", root));
     }
 
     // The desktop shows one entry per desktop-file id, the first it finds
