@@ -28,7 +28,7 @@ TNastaveniForm::TNastaveniForm(THlavniForm& hlavni, AccountStore& ucty)
     nastavDialog(this, "NastaveniForm", QStringLiteral("Změnit účet"), QSize(296, 169));
 
     NastaveniUzivateleVybranyPopisek =
-        new QLabel(QStringLiteral("Vybrat účet na Snimora, kam se budou fotky nahrávat"), this);
+        new QLabel(QStringLiteral("&Vybrat účet na Snimora, kam se budou fotky nahrávat"), this);
     design::name(NastaveniUzivateleVybranyPopisek, "NastaveniUzivateleVybranyPopisek");
     design::place(NastaveniUzivateleVybranyPopisek, 16, 24, 269, 13);
 
@@ -38,9 +38,9 @@ TNastaveniForm::TNastaveniForm(THlavniForm& hlavni, AccountStore& ucty)
     design::place(NastaveniUzivateleVybrany, 24, 40, 265, 21);
 
     NastaveniUzivatelePridat =
-        tlacitko(this, "NastaveniUzivatelePridat", QStringLiteral("Přidat účet"), 24, 80, 105);
+        tlacitko(this, "NastaveniUzivatelePridat", QStringLiteral("&Přidat účet"), 24, 80, 105);
     NastaveniUzivateleUbrat =
-        tlacitko(this, "NastaveniUzivateleUbrat", QStringLiteral("Odebrat účet"), 184, 80, 99);
+        tlacitko(this, "NastaveniUzivateleUbrat", QStringLiteral("&Odebrat účet"), 184, 80, 99);
     NastaveniUzivateleUbrat->setEnabled(false);
     NastaveniNext = tlacitko(this, "NastaveniNext", QStringLiteral("Pokračovat >"), 199, 136, 91);
     NastaveniNext->setDefault(true);

@@ -30,13 +30,13 @@ TNoveAlbumForm::TNoveAlbumForm(QWidget* parent, platform::MessageBoxes& zpravy)
     : QDialog(parent), zpravy_(zpravy) {
     nastavDialog(this, "NoveAlbumForm", QStringLiteral("Vytvořit nové album ..."), QSize(394, 297));
 
-    NazevPopisek = popisek(this, "NazevPopisek", QStringLiteral("Název alba"), 8, 8);
+    NazevPopisek = popisek(this, "NazevPopisek", QStringLiteral("&Název alba"), 8, 8);
     Nazev = new QLineEdit(this);
     design::name(Nazev, "Nazev");
     design::place(Nazev, 8, 24, 377, 21);
     Nazev->setMaxLength(kMaxAlbumNameLength);
 
-    PopisPopisek = popisek(this, "PopisPopisek", QStringLiteral("Popisek alba"), 8, 56);
+    PopisPopisek = popisek(this, "PopisPopisek", QStringLiteral("&Popisek alba"), 8, 56);
     Popis = new QPlainTextEdit(this);
     design::name(Popis, "Popis");
     design::place(Popis, 8, 72, 377, 65);
@@ -75,10 +75,13 @@ TNoveAlbumForm::TNoveAlbumForm(QWidget* parent, platform::MessageBoxes& zpravy)
     design::name(TlacitkoCancel, "TlacitkoCancel");
     design::place(TlacitkoCancel, 224, 264, 75, 25);
 
+    // Alt+N and Alt+P go to the fields their labels name.
     NazevPopisek->setBuddy(Nazev);
-    Nazev->setAccessibleName(NazevPopisek->text());
+    NazevPopisek->adjustSize();
+    Nazev->setAccessibleName(QStringLiteral("Název alba"));
     PopisPopisek->setBuddy(Popis);
-    Popis->setAccessibleName(PopisPopisek->text());
+    PopisPopisek->adjustSize();
+    Popis->setAccessibleName(QStringLiteral("Popisek alba"));
 
     setTabOrder(Nazev, Popis);
     setTabOrder(Popis, PravaVolby[0]);

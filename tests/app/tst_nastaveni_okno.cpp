@@ -117,10 +117,24 @@ private slots:
         auto* w = d.findChild<QWidget*>(jmeno);
         QVERIFY(w);
         QCOMPARE(w->geometry(), misto);
+        // The visible text; an underlined letter (Alt) marks the label and
+        // the two account buttons.
         if (auto* popisek = qobject_cast<QLabel*>(w))
-            QCOMPARE(popisek->text(), text);
+            QCOMPARE(QString(popisek->text()).remove(QLatin1Char('&')), text);
         else if (auto* tlacitko = qobject_cast<QPushButton*>(w))
-            QCOMPARE(tlacitko->text(), text);
+            QCOMPARE(QString(tlacitko->text()).remove(QLatin1Char('&')), text);
+    }
+
+    void underlinedLettersReachTheListAndTheButtons() {
+        OknoFixture f;
+        TNastaveniForm& d = *f.okno.NastaveniForm;
+        QCOMPARE(d.NastaveniUzivateleVybranyPopisek->buddy(), d.NastaveniUzivateleVybrany);
+        QCOMPARE(QKeySequence::mnemonic(d.NastaveniUzivateleVybranyPopisek->text()),
+                 QKeySequence(Qt::ALT | Qt::Key_V));
+        QCOMPARE(QKeySequence::mnemonic(d.NastaveniUzivatelePridat->text()),
+                 QKeySequence(Qt::ALT | Qt::Key_P));
+        QCOMPARE(QKeySequence::mnemonic(d.NastaveniUzivateleUbrat->text()),
+                 QKeySequence(Qt::ALT | Qt::Key_O));
     }
 
     void anEmptyStoreLeavesOnlyAddingOpen() {

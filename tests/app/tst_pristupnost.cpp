@@ -342,6 +342,8 @@ private slots:
         TNoveAlbumForm& d = *f.okno.NoveAlbumForm;
         QCOMPARE(d.NazevPopisek->buddy(), d.Nazev);
         QCOMPARE(d.PopisPopisek->buddy(), d.Popis);
+        QCOMPARE(QKeySequence::mnemonic(d.NazevPopisek->text()), QKeySequence(Qt::ALT | Qt::Key_N));
+        QCOMPARE(QKeySequence::mnemonic(d.PopisPopisek->text()), QKeySequence(Qt::ALT | Qt::Key_P));
         QCOMPARE(jmeno(d.Nazev), QStringLiteral("Název alba"));
         QCOMPARE(jmeno(d.Popis), QStringLiteral("Popisek alba"));
         QCOMPARE(jmeno(d.Prava1Heslo), QStringLiteral("Heslo k albu"));
