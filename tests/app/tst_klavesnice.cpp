@@ -247,15 +247,17 @@ struct UKlavesnice {
         return cesta;
     }
 
-    // "Přidat" pressed with Space (it has the focus at start); the dialog
-    // gives these photos.
-    void pridejKlavesnici(const QStringList& jmena) {
+    // "Přidat" pressed (with Space when it has the focus, else clicked); the
+    // dialog gives these photos.
+    void pridej(const QStringList& jmena) {
         QStringList cesty;
         for (const QString& jmeno : jmena)
             cesty.append(fotka(jmeno));
         seams.fileDialogs.answers.enqueue(cesty);
-        QCOMPARE(QApplication::focusWidget(), okno().VyberFotekTlacitkoPridat);
-        QVERIFY(stiskni(XK_space));
+        if (QApplication::focusWidget() == okno().VyberFotekTlacitkoPridat)
+            QVERIFY(stiskni(XK_space));
+        else
+            QVERIFY(klikni(okno().VyberFotekTlacitkoPridat));
         QTRY_COMPARE(okno().pocetFotek(), jmena.size());
     }
 
@@ -300,7 +302,8 @@ private slots:
     void aBatchSentWithTheKeyboardReachesTheServiceOnce() {
         UKlavesnice u;
         QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
-        u.pridejKlavesnici({"a.png", "b.png", "c.png"});
+        QCOMPARE(QApplication::focusWidget(), u.okno().VyberFotekTlacitkoPridat);
+        u.pridej({"a.png", "b.png", "c.png"});
         QCOMPARE(QApplication::focusWidget(), u.okno().VyberFotekSeznam);
 
         QVERIFY(u.stiskni(XK_Tab)); // to "Pokračovat >"
@@ -345,7 +348,7 @@ private slots:
     void deleteOnTheDescribeStepRemovesNoPhoto() {
         UKlavesnice u;
         QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
-        u.pridejKlavesnici({"a.png", "b.png", "c.png", "d.png"});
+        u.pridej({"a.png", "b.png", "c.png", "d.png"});
         QCOMPARE(QApplication::focusWidget(), u.okno().VyberFotekSeznam);
 
         stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
@@ -372,7 +375,7 @@ private slots:
     void dokoncitDuringARunStartsNothing() {
         UKlavesnice u;
         QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
-        u.pridejKlavesnici({"a.png", "b.png", "c.png"});
+        u.pridej({"a.png", "b.png", "c.png"});
         stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
         QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
         const std::optional<qint32> album = u.okno().vybraneIdAlba();
@@ -402,7 +405,7 @@ private slots:
     void escapeStopsTheRunAfterTheRequestUnderWay() {
         UKlavesnice u;
         QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
-        u.pridejKlavesnici({"a.png", "b.png", "c.png"});
+        u.pridej({"a.png", "b.png", "c.png"});
         stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
         QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
         const std::optional<qint32> album = u.okno().vybraneIdAlba();
@@ -435,7 +438,7 @@ private slots:
     void escapeDuringTheSessionCheckStopsBeforeTheLimit() {
         UKlavesnice u;
         QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
-        u.pridejKlavesnici({"a.png", "b.png", "c.png"});
+        u.pridej({"a.png", "b.png", "c.png"});
         stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
         QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
 
