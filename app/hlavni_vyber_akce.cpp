@@ -181,9 +181,9 @@ void THlavniForm::VyberFotekTlacitkoPridatClick() {
         return;
     const platform::OpenFilesOptions dialog{
         QStringLiteral("Vyberte fotky, které chcete nahrát na server"),
-        {{QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif)"),
+        {{QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif,heic,heif,avif,webp)"),
           {"*.gif", "*.bmp", "*.jpg", "*.jpeg", "*.png", "*.tif", "*.jpe", "*.jfif", "*.tiff",
-           "*.dib"}},
+           "*.dib", "*.heic", "*.heif", "*.avif", "*.webp"}},
          {QStringLiteral("Všechny soubory"), {"*.*"}}}};
     const QStringList soubory = seams_.fileDialogs.openFiles(dialog);
     if (soubory.isEmpty())

@@ -11,6 +11,7 @@
 #include "photos/photo_batch.h"
 #include "photos/photo_loader.h"
 #include "platform/image/image.h"
+#include "tests/image/phone_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,6 +194,18 @@ int make(const QString& folder) {
     ok = writeFile(dir.filePath("rgb-14142.png"), zeroPng(2, false)) && ok;
     ok = writeFile(dir.filePath("rgba-interlaced-14142.png"), zeroPng(6, true)) && ok;
     ok = progressiveJpeg(dir.filePath("progressive-14142.jpg")) && ok;
+    // HEIC files written box by box around one tiny coded tile.
+    const QRgb green = qRgb(40, 150, 60);
+    ok =
+        writeFile(dir.filePath("grid-of-4096-tiles.heic"), fixtures::heifGrid(64, 64, green)) && ok;
+    ok = writeFile(dir.filePath("grid-14142.heic"),
+                   fixtures::heifGrid(2, 2, green, QSize(kSide, kSide))) &&
+         ok;
+    ok =
+        writeFile(dir.filePath("grid-of-1024-tiles.heic"), fixtures::heifGrid(32, 32, green)) && ok;
+    ok = writeFile(dir.filePath("declaring-60000.heic"),
+                   fixtures::heifDeclaring(QSize(60000, 60000), green)) &&
+         ok;
     std::printf("%s\n", ok ? "written" : "failed");
     return ok ? 0 : 1;
 }

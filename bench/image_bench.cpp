@@ -1,9 +1,12 @@
 // Times the photo pipeline on generated 24 MP and 12 MP JPEGs and compares it
 // with its floor (bare libjpeg-turbo decoding into a reused buffer plus the
 // same resample and encode) and with vipsthumbnail and ImageMagick's convert,
-// and PNG encoding of an upload-sized photo with Qt's PNG writer.
+// PNG encoding of an upload-sized photo with Qt's PNG writer, and a 12 MP
+// HEIC (made with heif-enc, with and without a thumbnail image, as phones
+// write them with one) added to the list and prepared for the upload against
+// decoding it with libheif's own heif-convert.
 //
-//   snimora_image_bench [photos per batch]
+//   snimora_image_bench [photos per batch] [--heic]     (--heic: that part only)
 //
 // Every measurement runs as a child process over a batch of photos, so its
 // peak memory (the child's maximum resident set) is its own. Each is repeated
@@ -14,8 +17,10 @@
 #include "photos/list_photo.h"
 #include "photos/photo_batch.h"
 #include "photos/photo_encoder.h"
+#include "photos/photo_extension.h"
 #include "photos/photo_loader.h"
 #include "photos/thumbnail.h"
+#include "photos/upload_photo.h"
 #include "platform/image/image.h"
 
 #include <QBuffer>
@@ -68,6 +73,14 @@ void oursUpload(const QString& path, Image&) {
             fitted.width, fitted.height, [] {}, 1.0f);
     const QByteArray jpeg = photos::encodePhoto(image, ".jpg");
     if (jpeg.isEmpty())
+        std::fprintf(stderr, "encoding failed\n");
+}
+
+// The upload's preparation as the run does it, for any format.
+void oursUploadAnyFormat(const QString& path, Image&) {
+    Image image = photos::NactiFotku(path);
+    photos::zmensiProUpload(image, [] {});
+    if (photos::encodePhoto(image, photos::photoExtension(path)).isEmpty())
         std::fprintf(stderr, "encoding failed\n");
 }
 
@@ -152,6 +165,7 @@ int runWorker(const QString& work, const QStringList& files) {
     void (*step)(const QString&, Image&) = work == "ours-thumbnail"        ? oursThumbnail
                                            : work == "ours-list-thumbnail" ? oursListThumbnail
                                            : work == "ours-upload"         ? oursUpload
+                                           : work == "ours-upload-any"     ? oursUploadAnyFormat
                                            : work == "floor-thumbnail"     ? floorThumbnail
                                                                            : floorUpload;
     const photos::PhotoBatch batch;
@@ -196,6 +210,60 @@ void printRow(const char* what, const Figures& figures, const Figures& floor) {
                 figures.peakMegabytes, figures.millisecondsPerPhoto / floor.millisecondsPerPhoto);
 }
 
+// A 12 MP HEIC as a phone writes it (with a thumbnail image) and one
+// without: adding each to the list and preparing it for the upload, against
+// heif-convert decoding it (to raw YUV, its cheapest output, and to JPEG).
+int compareHeic(const char* self, const QTemporaryDir& dir, int batch) {
+    const QString jpeg = dir.filePath("heic-source.jpg");
+    runChild({self, "--make", jpeg.toStdString(), "4000", "3000", "23"}, 1, false);
+    const QString withThumbnail = dir.filePath("phone.heic");
+    const QString withoutThumbnail = dir.filePath("bare.heic");
+    for (const auto& [path, thumbnail] :
+         {std::pair{withThumbnail, true}, std::pair{withoutThumbnail, false}}) {
+        std::vector<std::string> command{"heif-enc", "-q", "80", "-p", "preset=fast"};
+        if (thumbnail)
+            command.insert(command.end(), {"-t", "320"});
+        command.insert(command.end(), {jpeg.toStdString(), "-o", path.toStdString()});
+        runChild(command, 1, true);
+        if (QFile(path).size() <= 0) {
+            std::fprintf(stderr, "heif-enc (libheif-examples) made no HEIC\n");
+            return 1;
+        }
+    }
+    std::printf("12 MP (4000 x 3000) HEIC, %.1f MB, %d photos per batch\n",
+                QFile(withThumbnail).size() / 1e6, batch);
+    auto worker = [&](const char* work, const QString& file) {
+        std::vector<std::string> command{self, "--work", work};
+        for (int i = 0; i < batch; ++i)
+            command.push_back(file.toStdString());
+        return fastestOf([&] { return runChild(command, batch, false); });
+    };
+    auto peer = [&](const char* output) {
+        std::vector<std::vector<std::string>> commands;
+        for (int i = 0; i < batch; ++i)
+            commands.push_back({"heif-convert", "--quiet", withThumbnail.toStdString(),
+                                dir.filePath(output).toStdString()});
+        return fastestOf([&] { return runPeer(commands); });
+    };
+    const Figures decodeRaw = peer("out.y4m");
+    const Figures decodeJpeg = peer("out.jpg");
+    const Figures listPhone = worker("ours-list-thumbnail", withThumbnail);
+    const Figures listBare = worker("ours-list-thumbnail", withoutThumbnail);
+    const Figures upload = worker("ours-upload-any", withThumbnail);
+    std::printf(" (c) against decoding it with heif-convert\n");
+    const auto row = [&](const char* what, const Figures& figures) {
+        std::printf("  %-40s %9.1f ms %8.1f MB   %5.2fx heif-convert\n", what,
+                    figures.millisecondsPerPhoto, figures.peakMegabytes,
+                    figures.millisecondsPerPhoto / decodeRaw.millisecondsPerPhoto);
+    };
+    row("heif-convert to y4m (decoding)", decodeRaw);
+    row("heif-convert to jpg", decodeJpeg);
+    row("snimora, list, with its thumbnail image", listPhone);
+    row("snimora, list, without one", listBare);
+    row("snimora, upload (fit 800 x 800, JPEG 90)", upload);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -216,12 +284,15 @@ int main(int argc, char** argv) {
         return runWorker(QString::fromLatin1(argv[2]), files);
     }
     const int batch = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 6;
-    comparePngEncoding();
+    const bool heicOnly = argc >= 3 && std::strcmp(argv[2], "--heic") == 0;
     QTemporaryDir dir;
     const std::string self = "/proc/self/exe";
     char selfPath[4096] = {};
     if (readlink(self.c_str(), selfPath, sizeof selfPath - 1) <= 0)
         return 1;
+    if (heicOnly)
+        return compareHeic(selfPath, dir, batch);
+    comparePngEncoding();
 
     const struct {
         const char* name;
@@ -292,5 +363,5 @@ int main(int argc, char** argv) {
         printRow("convert", convertB, floorB);
         std::printf("\n");
     }
-    return 0;
+    return compareHeic(selfPath, dir, batch);
 }

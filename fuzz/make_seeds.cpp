@@ -1,10 +1,13 @@
 // Writes small seed files for the photo loader fuzzer: one per format and
 // kind of pixels, and the layouts our encoders never write (progressive, CMYK
 // and EXIF JPEGs, 16-bit, interlaced and transparent PNGs, transparent
-// interlaced GIFs, oriented TIFFs with alpha), each prefixed with the format
-// byte the fuzzer reads first.
+// interlaced GIFs, oriented TIFFs with alpha, HEIC and AVIF of every depth,
+// turned, with alpha, thumbnails, EXIF and colour codes, a HEIC grid, lossy,
+// lossless and animated WebP with EXIF and ICC), each prefixed with the
+// format byte the fuzzer reads first.
 #include "platform/image/image.h"
 #include "tests/image/codec_fixtures.h"
+#include "tests/image/phone_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +83,43 @@ QList<std::pair<QString, QByteArray>> layoutSeeds() {
                   char(3) + fixtures::tiffFile({19, 13, 4, 2, 6, 4, samples(19 * 13 * 4)})});
     seeds.append({"tiff-grey-alpha-oriented",
                   char(3) + fixtures::tiffFile({19, 13, 2, 1, 3, 5, samples(19 * 13 * 2)})});
+
+    // Format byte 4: HEIF, 10: HEIF for a thumbnail; 5 and 11: WebP.
+    QImage picture(19, 13, QImage::Format_ARGB32);
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 19; ++x)
+            picture.setPixel(x, y, qRgba(x * 13, y * 19, 90, x < 9 ? 255 : 100));
+    fixtures::HeifLayout heif;
+    heif.upright = picture;
+    heif.orientation = 6;
+    heif.exif = fixtures::exifWithOrientation(6);
+    seeds.append({"heic-irot-exif", char(4) + fixtures::heifFile(heif)});
+    heif.bitDepth = 10;
+    heif.alpha = true;
+    heif.nclxPrimaries = 12;
+    seeds.append({"heic-10bit-alpha-p3", char(4) + fixtures::heifFile(heif)});
+    heif.avif = true;
+    heif.bitDepth = 12;
+    heif.orientation = 5;
+    seeds.append({"avif-12bit-alpha-mirrored", char(4) + fixtures::heifFile(heif)});
+    fixtures::HeifLayout large;
+    large.upright = picture.scaled(240, 180);
+    large.thumbnail = 200;
+    large.orientation = 8;
+    const QByteArray withThumbnail = fixtures::heifFile(large);
+    seeds.append({"heic-thumbnail", char(4) + withThumbnail});
+    seeds.append({"heic-thumbnail-reduced", char(10) + withThumbnail});
+    seeds.append({"heic-grid", char(4) + fixtures::heifGrid(2, 2, qRgb(40, 150, 60))});
+    fixtures::WebpLayout webp;
+    webp.stored = picture;
+    webp.exif = fixtures::exifWithOrientation(3);
+    webp.icc = fixtures::displayP3Profile();
+    seeds.append({"webp-lossy-exif-icc", char(5) + fixtures::webpFile(webp)});
+    webp.lossless = true;
+    webp.alpha = true;
+    seeds.append({"webp-lossless-alpha", char(11) + fixtures::webpFile(webp)});
+    webp.secondFrame = picture.mirrored();
+    seeds.append({"webp-animated", char(5) + fixtures::webpFile(webp)});
     return seeds;
 }
 

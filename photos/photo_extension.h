@@ -12,7 +12,9 @@ QString photoExtension(const QString& path);
 // extension, and the request knows six: .jpg, .jpeg, .gif, .tif, .png, .bmp.
 // The other names the desktop gives those types (.jpe and .jfif for JPEG,
 // .tiff, .dib for a bitmap) go as the one the request knows (.jpeg, .tif,
-// .bmp), in capitals when they were written so; the six go as they are.
+// .bmp), in capitals when they were written so; the six go as they are. A
+// photo in a format the program reads but does not write (.heic, .heif,
+// .avif, .webp, any letter case) is sent as a JPEG: ".jpg".
 QString uploadExtension(const QString& extension);
 
 } // namespace photos

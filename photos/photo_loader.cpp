@@ -17,7 +17,13 @@ struct Decoder {
 };
 
 std::optional<Decoder> decoderFor(const QString& path) {
-    const QString extension = uploadExtension(photoExtension(path)).toLower();
+    // The formats only read are named before they are mapped to what is sent.
+    const QString own = photoExtension(path).toLower();
+    if (own == u".heic" || own == u".heif" || own == u".avif")
+        return Decoder{Reader::ImageLayer, Format::Heif};
+    if (own == u".webp")
+        return Decoder{Reader::ImageLayer, Format::Webp};
+    const QString extension = uploadExtension(own);
     if (extension == u".bmp")
         return Decoder{Reader::Bmp};
     if (extension == u".jpg" || extension == u".jpeg")

@@ -8,7 +8,8 @@ namespace photos {
 
 // Decodes a photo file by its extension (letter case ignored): ".bmp" (and
 // ".dib") through Qt's BMP reader; ".jpg", ".jpeg", ".jpe", ".jfif", ".gif",
-// ".tif", ".tiff", ".png" through the image layer, which falls back to the
+// ".tif", ".tiff", ".png", ".heic", ".heif", ".avif" (all three through the
+// HEIF decoder) and ".webp" through the image layer, which falls back to the
 // other formats when the file is misnamed.
 // Any other extension, or a file that cannot be read or decoded, gives an
 // empty image; nothing is reported here, the caller words the failure.
@@ -17,9 +18,9 @@ namespace photos {
 // shrink do (thumbnail.h, upload_photo.h).
 platform::Image NactiFotku(const QString& path);
 
-// The same file decoded for a thumbnail: a JPEG at a reduced scale whose
-// longer side is still at least `longerSide` pixels, the other formats at full
-// size (Image::loadReduced); the photo's size in its file comes with it.
+// The same file decoded for a thumbnail: as small as the format allows with a
+// longer side still at least `longerSide` pixels (Image::loadReduced); the
+// photo's size in its file comes with it.
 platform::Image::Reduced NactiFotkuZmensenou(const QString& path, int longerSide);
 
 } // namespace photos

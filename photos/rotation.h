@@ -8,7 +8,8 @@ namespace photos {
 // many quarter turns to the right when positive, to the left when negative.
 // Three right turns stay three right turns, so the pixels match what the
 // photo list showed. A picture not yet stood upright (orientationTag() other
-// than 1) is stood upright first: the user turned what the list showed.
+// than 1) is stood upright first, and put into sRGB: the user turned what the
+// list showed.
 void applyRotation(platform::Image& image, int quarterTurns);
 
 } // namespace photos

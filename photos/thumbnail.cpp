@@ -37,6 +37,7 @@ void thumbnailOfFittedSize(platform::Image& image, const FittedSize& fitted, std
         image.resample(width, height);
     }
     image.applyOrientation();
+    image.applyColourSpace();
     // From the fitted size, not from the image: they differ when the resample refused.
     const Margins horizontal = marginsFor(fitted.width, kThumbnailBox);
     const Margins vertical = marginsFor(fitted.height, kThumbnailBox);

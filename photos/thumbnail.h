@@ -15,7 +15,7 @@ inline constexpr std::uint32_t kPreviewBackground = 0xf0f0ef;   // red 240, gree
 
 // Replaces the image by its thumbnail: fitted into the 100 x 100 box with one
 // bicubic resample (never enlarged), stood upright as its orientation tag
-// asks, then centred in a field of `colour`, an odd leftover pixel going right
+// asks and put into sRGB, then centred in a field of `colour`, an odd leftover pixel going right
 // and bottom. The result is exactly 100 x 100 unless the fitted size has a
 // zero side (a photo 100 times longer than wide), which the resample refuses;
 // the margins are then added to the picture as is. The thumbnail is always 24

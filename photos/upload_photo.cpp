@@ -45,6 +45,7 @@ bool zmensiProUpload(platform::Image& fotka, const platform::Image::Progress& pr
         fotka.resample(std::max(width, 1), std::max(height, 1), progress, kProgressStepPercent);
     }
     fotka.applyOrientation();
+    fotka.applyColourSpace();
     return fitted.changed;
 }
 

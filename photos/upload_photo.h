@@ -19,8 +19,9 @@ platform::Image nahledFotky(const platform::Image& fotka, std::uint32_t colour);
 
 // Shrinks the photo, as it stands upright, to fit kUploadBox x kUploadBox with
 // one bicubic resample that calls `progress` each time another 1 % of the
-// output pixels is done, and stands the result upright (orientation tag 1).
-// Returns false when the photo already fits: then it is only stood upright.
+// output pixels is done, and stands the result upright (orientation tag 1)
+// in sRGB. Returns false when the photo already fits: then it is only stood
+// upright and put into sRGB.
 // A photo so long and thin that a fitted side would be 0 keeps a side of 1
 // pixel.
 bool zmensiProUpload(platform::Image& fotka, const platform::Image::Progress& progress);

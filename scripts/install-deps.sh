@@ -12,6 +12,9 @@ packages=(
   qt6-translations-l10n
   libcurl4-openssl-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libexif-dev
+  # phone photos: HEIC/HEIF and AVIF (libheif brings its HEVC and AV1 decoders),
+  # WebP, and their colour profiles
+  libheif-dev libwebp-dev liblcms2-dev
   libsodium-dev
   # the desktop's keyring (Secret Service, KWallet) for the key of the remembered passwords
   qtkeychain-qt6-dev
@@ -30,6 +33,8 @@ packages=(
   xvfb xauth x11-utils libxtst-dev
   # benchmarks and their peers
   libbenchmark-dev libvips-tools imagemagick wrk
+  # the HEIF library's own tools: the peer of the HEIC benchmark, and its encoder
+  libheif-examples
   # browser check of the local service
   chromium
 )

@@ -46,8 +46,9 @@ bool zapnuta(const QCheckBox* volba) {
 } // namespace
 
 const QStringList TInstalaceForm::kTypyFotek = {
-    QStringLiteral("image/bmp"), QStringLiteral("image/jpeg"), QStringLiteral("image/gif"),
-    QStringLiteral("image/tiff"), QStringLiteral("image/png")};
+    QStringLiteral("image/bmp"),  QStringLiteral("image/jpeg"), QStringLiteral("image/gif"),
+    QStringLiteral("image/tiff"), QStringLiteral("image/png"),  QStringLiteral("image/heic"),
+    QStringLiteral("image/heif"), QStringLiteral("image/avif"), QStringLiteral("image/webp")};
 
 TInstalaceForm::TInstalaceForm(platform::Application& program, QWidget* parent)
     : QDialog(parent), program_(program) {

@@ -17,6 +17,15 @@ Image::Reduced decodeJpegReduced(QByteArrayView bytes, int longerSide);
 Image decodeGif(QByteArrayView bytes);
 Image decodePng(QByteArrayView bytes);
 Image decodeTiff(QByteArrayView bytes);
+// HEIC, HEIF and AVIF: the primary image, as shown (its rotation, mirror and
+// crop applied), alpha on white, deep samples in 8 bits.
+Image decodeHeif(QByteArrayView bytes);
+// Through a thumbnail image of the file whose longer side is at least
+// `longerSide` and that stands as the primary image does; else the primary.
+Image::Reduced decodeHeifReduced(QByteArrayView bytes, int longerSide);
+Image decodeWebp(QByteArrayView bytes);
+// Scaled while decoding to a longer side of `longerSide` (never enlarged).
+Image::Reduced decodeWebpReduced(QByteArrayView bytes, int longerSide);
 
 QByteArray encodeJpeg(const Image& image);
 QByteArray encodeGif(const Image& image);

@@ -1,5 +1,6 @@
 #include "platform/image/image.h"
 
+#include "platform/image/colour_space.h"
 #include "platform/image/image_limits.h"
 #include "platform/image/orientation.h"
 #include "platform/image/palette_match.h"
@@ -29,8 +30,8 @@ Image::Image(Image&& other) noexcept
     : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
       bitsPerPixel_(std::exchange(other.bitsPerPixel_, 0)), jpegQuality_(other.jpegQuality_),
       dpiX_(other.dpiX_), dpiY_(other.dpiY_), orientationTag_(other.orientationTag_),
-      carriedExif_(std::move(other.carriedExif_)), palette_(std::move(other.palette_)),
-      pixels_(std::move(other.pixels_)) {}
+      carriedExif_(std::move(other.carriedExif_)), colourSpace_(std::move(other.colourSpace_)),
+      palette_(std::move(other.palette_)), pixels_(std::move(other.pixels_)) {}
 
 Image& Image::operator=(Image&& other) noexcept {
     if (this != &other) {
@@ -42,6 +43,7 @@ Image& Image::operator=(Image&& other) noexcept {
         dpiY_ = other.dpiY_;
         orientationTag_ = other.orientationTag_;
         carriedExif_ = std::move(other.carriedExif_);
+        colourSpace_ = std::move(other.colourSpace_);
         palette_ = std::move(other.palette_);
         pixels_ = std::move(other.pixels_);
     }
@@ -82,6 +84,7 @@ void Image::takeSettingsOf(const Image& source) {
     setDpi(source.dpiX_, source.dpiY_);
     orientationTag_ = source.orientationTag_;
     carriedExif_ = source.carriedExif_;
+    colourSpace_ = source.colourSpace_;
 }
 
 void Image::setDpi(int x, int y) {
@@ -212,6 +215,16 @@ void Image::applyOrientation() {
         upright.setDpi(dpiY_, dpiX_);
     upright.orientationTag_ = 1;
     *this = std::move(upright);
+}
+
+void Image::applyColourSpace() {
+    if (!colourSpace_)
+        return;
+    // Only 24-bit pictures come with a colour space; a palette would need
+    // its colours converted instead, which no decoder asks for.
+    if (isValid() && bitsPerPixel_ == 24)
+        colourSpace_->toSrgb(pixels_.data(), std::size_t(width_) * std::size_t(height_));
+    colourSpace_.reset();
 }
 
 void Image::rotateLeft() {

@@ -10,9 +10,12 @@
 #include <QtGui/qrgb.h>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace platform {
+
+class ColourSpace;
 
 // The program's image: either empty (not valid) or a raster of width x height
 // pixels with 1, 4 or 8 bits per pixel through a palette, or 24 bits (RGB).
@@ -25,7 +28,9 @@ namespace platform {
 // was (or empty, for decoding) and reports false or an empty result.
 class Image {
 public:
-    enum class Format { Jpeg, Gif, Png, Tiff };
+    // Heif stands for the whole family the HEIF decoder reads: HEIC, HEIF and
+    // AVIF. It and WebP are read, never written.
+    enum class Format { Jpeg, Gif, Png, Tiff, Heif, Webp };
     // Called by resample() each time another step of the target pixels is done.
     using Progress = std::function<void()>;
 
@@ -44,9 +49,10 @@ public:
     // or the depth is not allowed or memory runs out.
     static Image blank(int width, int height, int bitsPerPixel, const QList<QRgb>& palette = {});
 
-    // Decodes the file as `first`; when that fails, tries JPEG, GIF, PNG and
-    // TIFF in this order, so a misnamed file still loads. The first page of a
-    // TIFF, the first frame of a GIF. Empty when nothing decodes it, when it
+    // Decodes the file as `first`; when that fails, tries JPEG, GIF, PNG,
+    // TIFF, HEIF and WebP in this order, so a misnamed file still loads. The
+    // first page of a TIFF, the first frame of a GIF or of an animated WebP,
+    // the primary image of a HEIF file with several. Empty when nothing decodes it, when it
     // cannot be read, or when it declares a size beyond image_limits.h or
     // needs more memory than one decode may hold. The file is read into memory
     // first, so a file that shrinks or vanishes meanwhile is only a failure.
@@ -58,9 +64,11 @@ public:
     struct Reduced;
     // The same decode at the smallest scale the format can decode at directly
     // whose longer side is still at least `longerSide`: a JPEG at 1/2, 1/4 or
-    // 1/8 of each side (rounded up), every other format at full size. Much
-    // faster for a JPEG, and exact where it counts: the size comes from the
-    // file, not from the reduced pixels.
+    // 1/8 of each side (rounded up), a WebP at exactly that longer side, a
+    // HEIF file through its thumbnail image when it has one that large and
+    // stands as the photo does; every other format at full size. Much faster,
+    // and exact where it counts: the size comes from the file, not from the
+    // reduced pixels.
     static Reduced loadReduced(const QString& path, Format first, int longerSide);
     static Reduced decodeReduced(QByteArrayView bytes, Format first, int longerSide);
 
@@ -98,10 +106,23 @@ public:
 
     // The EXIF fields the photo's file had that an upload carries on, as the
     // data of an APP1 segment (see platform/image/exif.h); empty when it had
-    // none. Decoding a JPEG fills it, every image made from this one keeps
-    // it, and encode() writes it into JPEG output.
+    // none. Decoding a JPEG, HEIF or WebP fills it, every image made from
+    // this one keeps it, and encode() writes it into JPEG output.
     const QByteArray& carriedExif() const { return carriedExif_; }
     void setCarriedExif(QByteArray exif) { carriedExif_ = std::move(exif); }
+
+    // The colour space the file describes its samples in, when they are not
+    // sRGB and can be converted (a HEIF's or WebP's ICC profile or colour
+    // codes); null otherwise. Decoding reports it, every image made from this
+    // one keeps it, applyColourSpace() converts into sRGB.
+    const std::shared_ptr<const ColourSpace>& colourSpace() const { return colourSpace_; }
+    void setColourSpace(std::shared_ptr<const ColourSpace> space) {
+        colourSpace_ = std::move(space);
+    }
+    // Converts the pixels into sRGB as colourSpace() describes them, which
+    // then reports none. Like applyOrientation(), meant for pictures already
+    // shrunk: it costs tens of nanoseconds a pixel.
+    void applyColourSpace();
 
     // Row y: 3 bytes (R, G, B) per pixel at 24 bits, else one palette index
     // per pixel whatever the depth. Rows are packed without padding.
@@ -146,12 +167,13 @@ public:
     // written as that format. JPEG: quality 90, baseline, standard Huffman
     // tables, density in dots per inch, one component for greyscale; a palette
     // image that is not greyscale is refused. GIF, PNG, TIFF: the codecs'
-    // defaults (a 24-bit image is quantised to 256 colours for GIF).
+    // defaults (a 24-bit image is quantised to 256 colours for GIF). HEIF and
+    // WebP: empty, they are not written.
     QByteArray encode(Format format) const;
 
 private:
     Image resampledInto(Image target, const Progress& progress, float stepPercent) const;
-    // Quality, resolution, orientation and carried EXIF of `source`.
+    // Quality, resolution, orientation, carried EXIF and colour space of `source`.
     void takeSettingsOf(const Image& source);
 
     int width_ = 0;
@@ -162,6 +184,7 @@ private:
     int dpiY_ = kDefaultDpi;
     int orientationTag_ = 1;
     QByteArray carriedExif_;
+    std::shared_ptr<const ColourSpace> colourSpace_;
     QList<QRgb> palette_;
     RasterBuffer pixels_;
 };

@@ -22,6 +22,10 @@ Image decodeAs(QByteArrayView bytes, Image::Format format) {
         return codecs::decodePng(bytes);
     case Image::Format::Tiff:
         return codecs::decodeTiff(bytes);
+    case Image::Format::Heif:
+        return codecs::decodeHeif(bytes);
+    case Image::Format::Webp:
+        return codecs::decodeWebp(bytes);
     }
     return {};
 }
@@ -45,15 +49,24 @@ Image Image::decode(QByteArrayView bytes, Format first) {
 
 Image::Reduced Image::decodeReduced(QByteArrayView bytes, Format first, int longerSide) {
     const auto decodeReducedAs = [bytes, longerSide](Format format) -> Reduced {
-        if (format == Format::Jpeg)
+        switch (format) {
+        case Format::Jpeg:
             return codecs::decodeJpegReduced(bytes, longerSide);
+        case Format::Heif:
+            return codecs::decodeHeifReduced(bytes, longerSide);
+        case Format::Webp:
+            return codecs::decodeWebpReduced(bytes, longerSide);
+        default:
+            break;
+        }
         Image image = decodeAs(bytes, format);
         const int width = image.width(), height = image.height();
         return {std::move(image), width, height};
     };
     if (Reduced decoded = decodeReducedAs(first); decoded.image.isValid())
         return decoded;
-    constexpr std::array kFallbackOrder{Format::Jpeg, Format::Gif, Format::Png, Format::Tiff};
+    constexpr std::array kFallbackOrder{Format::Jpeg, Format::Gif,  Format::Png,
+                                        Format::Tiff, Format::Heif, Format::Webp};
     for (Format format : kFallbackOrder) {
         if (format == first)
             continue;
@@ -151,6 +164,9 @@ QByteArray Image::encode(Format format) const {
         return codecs::encodePng(*this);
     case Format::Tiff:
         return codecs::encodeTiff(*this);
+    case Format::Heif:
+    case Format::Webp:
+        return {};
     }
     return {};
 }

@@ -86,9 +86,9 @@ private slots:
         QCOMPARE(f.seams.fileDialogs.asked.first().title,
                  QStringLiteral("Vyberte fotky, které chcete nahrát na server"));
         const QList<platform::FileFilter> filtry{
-            {QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif)"),
+            {QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif,heic,heif,avif,webp)"),
              {"*.gif", "*.bmp", "*.jpg", "*.jpeg", "*.png", "*.tif", "*.jpe", "*.jfif", "*.tiff",
-              "*.dib"}},
+              "*.dib", "*.heic", "*.heif", "*.avif", "*.webp"}},
             {QStringLiteral("Všechny soubory"), {"*.*"}}};
         QCOMPARE(f.seams.fileDialogs.asked.first().filters, filtry);
 

@@ -167,8 +167,8 @@ private slots:
         // The menu entry is also how the file manager sends photos to the program.
         const QByteArray nabidka = obsah(vNabidce);
         QVERIFY(nabidka.contains("\nExec=/opt/snimora/snimora-nahravac %F\n"));
-        QVERIFY(
-            nabidka.contains("\nMimeType=image/bmp;image/jpeg;image/gif;image/tiff;image/png;\n"));
+        QVERIFY(nabidka.contains("\nMimeType=image/bmp;image/jpeg;image/gif;image/tiff;image/png;"
+                                 "image/heic;image/heif;image/avif;image/webp;\n"));
         QVERIFY(!nabidka.contains("NoDisplay"));
         // ... once the folder's MIME cache names it, which is what GLib reads.
         QVERIFY(obsah(domov.applications() + "/mimeinfo.cache")

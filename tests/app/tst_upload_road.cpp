@@ -5,6 +5,7 @@
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/user_sealer.h"
 #include "platform/store/memory_settings_store.h"
+#include "tests/image/phone_fixtures.h"
 #include "tests/server/service_fixture.h"
 #include "tests/support/quadrants.h"
 #include "tests/support/scripted_seams.h"
@@ -238,6 +239,43 @@ private slots:
         QTest::mouseClick(c.okno().HotovoTlacitkoProhlednout, Qt::LeftButton);
         QCOMPARE(c.seams.browser.opened.size(), 1);
         QVERIFY(c.seams.browser.opened[0].endsWith("/photos.php?aid=" + QString::number(c.idAlba)));
+    }
+
+    // A phone's HEIC, stored lying with irot (and the same EXIF orientation)
+    // and a thumbnail image: the list shows it upright with its size, and the
+    // service receives a JPEG, upright, fitted into 800 x 800, under the
+    // user's name.
+    void aPhonesHeicArrivesAsAnUprightFittedJpeg() {
+        Cesta c;
+        QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
+        fixtures::HeifLayout heic;
+        heic.upright = testing_support::quadrants(1200, 1600);
+        heic.orientation = 6;
+        heic.exif = fixtures::exifWithOrientation(6);
+        heic.thumbnail = 320;
+        const QString cesta = c.dir.filePath(QStringLiteral("IMG_0042.HEIC"));
+        QFile soubor(cesta);
+        QVERIFY(soubor.open(QIODevice::WriteOnly) && soubor.write(fixtures::heifFile(heic)) > 0);
+        soubor.close();
+
+        c.seams.fileDialogs.answers.enqueue({cesta});
+        QTest::mouseClick(c.okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QCOMPARE(c.okno().pocetFotek(), 1);
+        QCOMPARE(c.okno().VyberFotekSeznamInfoTip(0), QStringLiteral("1200x1600"));
+
+        c.popisANahraj();
+
+        QVERIFY2(c.seams.messages.shown.isEmpty(), qPrintable(c.seams.messages.texts().join('|')));
+        QVERIFY(c.okno().KrokHotovo->isVisible());
+        const QList<FotkaNaSluzbe> fotky = c.fotkyAlba();
+        QCOMPARE(fotky.size(), 1);
+        QCOMPARE(fotky[0].nazev, QStringLiteral("IMG_0042"));
+        QVERIFY(fotky[0].soubor.startsWith("\xff\xd8\xff"));
+        const QImage obraz = QImage::fromData(fotky[0].soubor, "JPG");
+        QCOMPARE(obraz.size(), QSize(600, 800));
+        QCOMPARE(barva(obraz, 3, 3), QStringLiteral("red"));
+        QCOMPARE(barva(obraz, 596, 3), QStringLiteral("green"));
+        QCOMPARE(barva(obraz, 3, 796), QStringLiteral("blue"));
     }
 
     void theServiceGoingAwayMidRunLosesNothingAndSendsNothingTwice() {

@@ -303,7 +303,7 @@ QByteArray exifWithOrientation(int orientation) {
     return exif;
 }
 
-QByteArray orientedJpeg(const QImage& upright, int orientation) {
+QImage storedFor(const QImage& upright, int orientation) {
     // Where the stored first row and first column lie: T(op), B(ottom), L(eft), R(ight).
     static constexpr std::array<std::array<char, 2>, 9> kSides{{{'T', 'L'},
                                                                 {'T', 'L'},
@@ -318,9 +318,8 @@ QByteArray orientedJpeg(const QImage& upright, int orientation) {
     const bool rowsAcross = row0 == 'T' || row0 == 'B';
     const int width = rowsAcross ? upright.width() : upright.height();
     const int height = rowsAcross ? upright.height() : upright.width();
-    JpegLayout layout;
-    layout.width = width;
-    layout.height = height;
+    QImage stored(width, height,
+                  upright.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             int ux = 0, uy = 0;
@@ -331,7 +330,20 @@ QByteArray orientedJpeg(const QImage& upright, int orientation) {
                 ux = row0 == 'L' ? y : height - 1 - y;
                 uy = column0 == 'T' ? x : width - 1 - x;
             }
-            const QRgb colour = upright.pixel(ux, uy);
+            stored.setPixel(x, y, upright.pixel(ux, uy));
+        }
+    }
+    return stored;
+}
+
+QByteArray orientedJpeg(const QImage& upright, int orientation) {
+    const QImage stored = storedFor(upright, orientation);
+    JpegLayout layout;
+    layout.width = stored.width();
+    layout.height = stored.height();
+    for (int y = 0; y < stored.height(); ++y) {
+        for (int x = 0; x < stored.width(); ++x) {
+            const QRgb colour = stored.pixel(x, y);
             layout.samples += char(qRed(colour));
             layout.samples += char(qGreen(colour));
             layout.samples += char(qBlue(colour));

@@ -74,6 +74,10 @@ QByteArray bmpFile(const BmpLayout& layout);
 // the orientation tag.
 QByteArray exifWithOrientation(int orientation);
 
+// The upright picture laid as a file stores it when its orientation (1-8, as
+// EXIF counts) stands it upright again.
+QImage storedFor(const QImage& upright, int orientation);
+
 // The upright picture stored as a JPEG (quality 95) whose EXIF orientation
 // (1-8) stands it upright again: its rows and columns laid the way that value
 // describes, read here from the value's own definition (where the stored

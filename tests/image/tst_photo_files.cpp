@@ -2,6 +2,7 @@
 // transparency, orientation, damaged ends, and files that ask for too much.
 #include "codec_fixtures.h"
 #include "image_fixtures.h"
+#include "phone_fixtures.h"
 
 #include "platform/image/image.h"
 #include "platform/image/raster_buffer.h"
@@ -86,6 +87,91 @@ QString describe(QRgb colour) {
 bool near(QRgb a, QRgb b, int tolerance) {
     return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
            qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Four quarters of four colours, every one of them apart from the others in
+// each turn and mirror, and with mid-range samples, so that a deep sample
+// reduced to 8 bits the wrong way (too dark or washed out) shows.
+QImage quarters(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           y < height / 2
+                               ? (x < width / 2 ? qRgb(230, 40, 40) : qRgb(128, 128, 128))
+                               : (x < width / 2 ? qRgb(40, 150, 60) : qRgb(250, 220, 40)));
+    return image;
+}
+
+QImage filled(int width, int height, QRgb colour) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Left half fully transparent red, right half blue (0, 0, 200) at alpha 128.
+QImage halfTransparent(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, x < width / 2 ? qRgba(255, 0, 0, 0) : qRgba(0, 0, 200, 128));
+    return image;
+}
+
+// What a viewer shows of halfTransparent(): its pixels on white.
+QImage onWhite(const QImage& transparent) {
+    QImage shown(transparent.size(), QImage::Format_RGB32);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = transparent.pixel(x, y);
+            const auto blend = [a = qAlpha(p)](int c) {
+                return (c * a + 255 * (255 - a) + 127) / 255;
+            };
+            shown.setPixel(x, y, qRgb(blend(qRed(p)), blend(qGreen(p)), blend(qBlue(p))));
+        }
+    return shown;
+}
+
+fixtures::HeifLayout heif(const QImage& upright, int orientation = 1, bool avif = false) {
+    fixtures::HeifLayout layout;
+    layout.upright = upright;
+    layout.orientation = orientation;
+    layout.avif = avif;
+    return layout;
+}
+
+fixtures::HeifLayout deep(fixtures::HeifLayout layout, int bits) {
+    layout.bitDepth = bits;
+    return layout;
+}
+
+fixtures::HeifLayout withAlpha(fixtures::HeifLayout layout) {
+    layout.alpha = true;
+    return layout;
+}
+
+fixtures::HeifLayout withExif(fixtures::HeifLayout layout, int orientation) {
+    layout.exif = fixtures::exifWithOrientation(orientation);
+    return layout;
+}
+
+fixtures::WebpLayout webp(const QImage& stored, bool lossless = false, bool alpha = false) {
+    fixtures::WebpLayout layout;
+    layout.stored = stored;
+    layout.lossless = lossless;
+    layout.alpha = alpha;
+    return layout;
+}
+
+// The pixel in the middle of each of a 4 x 4 grid of cells: away from the
+// edges between the quarters, where lossy coding blurs.
+QList<QPoint> samplePoints(QSize size) {
+    QList<QPoint> points;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            points.append(
+                QPoint((2 * column + 1) * size.width() / 8, (2 * row + 1) * size.height() / 8));
+    return points;
 }
 
 } // namespace
@@ -458,6 +544,224 @@ private slots:
         const Image image = Image::decode(bytes, format);
         QCOMPARE(QSize(image.width(), image.height()), QSize(16, 8)); // not turned
         QCOMPARE(image.orientationTag(), tag);
+    }
+
+    // --- Photos from phones: HEIC, AVIF, WebP ------------------------------------------
+
+    // What the photo list and the upload make of each file: decoded, stood
+    // upright and put into sRGB. A null picture: the file is refused.
+    void phonePhotosShowAsAViewerShowsThem_data() {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QImage>("shown");
+        const QImage upright = quarters(64, 48);
+        for (int orientation = 1; orientation <= 8; ++orientation)
+            QTest::addRow("heic, irot and imir of orientation %d", orientation)
+                << Format::Heif << fixtures::heifFile(heif(upright, orientation)) << upright;
+        for (int orientation : {3, 6, 7})
+            QTest::addRow("avif, irot and imir of orientation %d", orientation)
+                << Format::Heif << fixtures::heifFile(heif(upright, orientation, true)) << upright;
+        QTest::newRow("heic, irot and an EXIF orientation saying the same: turned once")
+            << Format::Heif << fixtures::heifFile(withExif(heif(upright, 6), 6)) << upright;
+        QTest::newRow("heic, an EXIF orientation without irot: irot alone counts")
+            << Format::Heif << fixtures::heifFile(withExif(heif(upright), 6)) << upright;
+        QTest::newRow("heic of an odd size: cropped by clap")
+            << Format::Heif << fixtures::heifFile(heif(quarters(33, 21), 6)) << quarters(33, 21);
+        for (int bits : {10, 12}) {
+            QTest::addRow("heic, %d bits", bits)
+                << Format::Heif << fixtures::heifFile(deep(heif(upright, 8), bits)) << upright;
+            QTest::addRow("avif, %d bits", bits)
+                << Format::Heif << fixtures::heifFile(deep(heif(upright, 1, true), bits))
+                << upright;
+        }
+        const QImage transparent = halfTransparent(64, 48);
+        QTest::newRow("heic with alpha, on white")
+            << Format::Heif << fixtures::heifFile(withAlpha(heif(transparent)))
+            << onWhite(transparent);
+        QTest::newRow("heic, 10 bits with alpha, on white")
+            << Format::Heif << fixtures::heifFile(deep(withAlpha(heif(transparent, 3)), 10))
+            << onWhite(transparent);
+        QTest::newRow("avif, 12 bits with alpha, on white")
+            << Format::Heif << fixtures::heifFile(deep(withAlpha(heif(transparent, 1, true)), 12))
+            << onWhite(transparent);
+        const QImage black = filled(64, 48, qRgb(0, 0, 0));
+        QTest::newRow("heic of two images, the second primary")
+            << Format::Heif << fixtures::heifFile({heif(black), heif(upright, 6)}, 1) << upright;
+        QTest::newRow("heic of two images, the first primary")
+            << Format::Heif << fixtures::heifFile({heif(upright, 8), heif(black)}, 0) << upright;
+        QTest::newRow("webp, lossy")
+            << Format::Webp << fixtures::webpFile(webp(upright)) << upright;
+        QTest::newRow("webp, lossless")
+            << Format::Webp << fixtures::webpFile(webp(upright, true)) << upright;
+        fixtures::WebpLayout turned = webp(fixtures::storedFor(upright, 6));
+        turned.exif = fixtures::exifWithOrientation(6);
+        QTest::newRow("webp, EXIF orientation 6")
+            << Format::Webp << fixtures::webpFile(turned) << upright;
+        QTest::newRow("webp, lossless with alpha, on white")
+            << Format::Webp << fixtures::webpFile(webp(transparent, true, true))
+            << onWhite(transparent);
+        QTest::newRow("webp, lossy with alpha, on white")
+            << Format::Webp << fixtures::webpFile(webp(transparent, false, true))
+            << onWhite(transparent);
+        fixtures::WebpLayout animation = webp(upright);
+        animation.secondFrame = black;
+        QTest::newRow("webp animation: its first frame")
+            << Format::Webp << fixtures::webpFile(animation) << upright;
+
+        const QByteArray heic = fixtures::heifFile(heif(upright, 6));
+        const QByteArray avif = fixtures::heifFile(heif(upright, 1, true));
+        const QByteArray lossy = fixtures::webpFile(webp(upright));
+        // Noise: a lossless WebP of four flat quarters is a few dozen bytes.
+        const QByteArray noise = noiseSamples(64, 48, 3);
+        const QImage noisy(reinterpret_cast<const uchar*>(noise.constData()), 64, 48, 64 * 3,
+                           QImage::Format_RGB888);
+        const QByteArray lossless = fixtures::webpFile(webp(noisy.copy(), true));
+        QTest::newRow("heic cut in its coded picture")
+            << Format::Heif << heic.first(heic.size() * 3 / 4) << QImage();
+        QTest::newRow("heic cut in its boxes") << Format::Heif << heic.first(120) << QImage();
+        QTest::newRow("heic without its last byte") << Format::Heif << heic.chopped(1) << QImage();
+        QTest::newRow("avif cut in its coded picture")
+            << Format::Heif << avif.first(avif.size() * 3 / 4) << QImage();
+        QTest::newRow("webp cut in half")
+            << Format::Webp << lossy.first(lossy.size() / 2) << QImage();
+        QTest::newRow("webp without its last bytes")
+            << Format::Webp << lossy.chopped(4) << QImage();
+        QTest::newRow("lossless webp cut in half")
+            << Format::Webp << lossless.first(lossless.size() / 2) << QImage();
+    }
+    void phonePhotosShowAsAViewerShowsThem() {
+        QFETCH(Format, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QImage, shown);
+        QVERIFY(bytes.size() > 40);
+        Image image = Image::decode(bytes, format);
+        if (shown.isNull()) {
+            QVERIFY(!image.isValid());
+            return;
+        }
+        QVERIFY(image.isValid());
+        image.applyOrientation();
+        image.applyColourSpace();
+        QCOMPARE(QSize(image.width(), image.height()), shown.size());
+        for (const QPoint& at : samplePoints(shown.size()))
+            QVERIFY2(near(image.pixel(at.x(), at.y()), shown.pixel(at), 24),
+                     qPrintable(QString("(%1, %2) is %3, expected %4")
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(describe(image.pixel(at.x(), at.y())),
+                                         describe(shown.pixel(at)))));
+    }
+
+    // A wide-gamut photo comes out in sRGB: (200, 100, 50) of Display P3 is
+    // (215, 93, 31) of sRGB. One described as sRGB is left as it is.
+    void phonePhotoColoursComeOutInSrgb_data() {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QRgb>("colour");
+        const QImage orange = filled(32, 32, qRgb(200, 100, 50));
+        fixtures::HeifLayout p3 = heif(orange);
+        p3.nclxPrimaries = 12;
+        QTest::newRow("heic, nclx Display P3")
+            << Format::Heif << fixtures::heifFile(p3) << qRgb(215, 93, 31);
+        p3.avif = true;
+        QTest::newRow("avif, nclx Display P3")
+            << Format::Heif << fixtures::heifFile(p3) << qRgb(215, 93, 31);
+        fixtures::HeifLayout srgb = heif(orange);
+        srgb.nclxPrimaries = 1;
+        QTest::newRow("heic, nclx sRGB")
+            << Format::Heif << fixtures::heifFile(srgb) << qRgb(200, 100, 50);
+        fixtures::WebpLayout profiled = webp(orange, true);
+        profiled.icc = fixtures::displayP3Profile();
+        QTest::newRow("webp, ICC Display P3")
+            << Format::Webp << fixtures::webpFile(profiled) << qRgb(215, 93, 31);
+    }
+    void phonePhotoColoursComeOutInSrgb() {
+        QFETCH(Format, format);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QRgb, colour);
+        Image image = Image::decode(bytes, format);
+        QVERIFY(image.isValid());
+        image.applyColourSpace();
+        QVERIFY(!image.colourSpace());
+        QVERIFY2(near(image.pixel(16, 16), colour, 4), qPrintable(describe(image.pixel(16, 16))));
+    }
+
+    // The list's thumbnail comes from the file's thumbnail image when that
+    // is large enough and stands as the photo does; else from the photo.
+    void aHeifThumbnailStandsInOnlyWhenItStandsAsThePhoto_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("decoded");
+        const QImage upright = quarters(640, 480);
+        fixtures::HeifLayout layout = heif(upright, 6);
+        QTest::newRow("no thumbnail") << fixtures::heifFile(layout) << QSize(640, 480);
+        layout.thumbnail = 320;
+        QTest::newRow("thumbnail turned as the photo")
+            << fixtures::heifFile(layout) << QSize(320, 240);
+        layout.thumbnail = 160;
+        QTest::newRow("thumbnail too small") << fixtures::heifFile(layout) << QSize(640, 480);
+        layout.thumbnail = 320;
+        layout.thumbnailShape = QSize(320, 320);
+        QTest::newRow("thumbnail of other proportions")
+            << fixtures::heifFile(layout) << QSize(640, 480);
+        layout.thumbnailShape = QSize();
+        layout.thumbnailTurnedInPixels = true;
+        QTest::newRow("thumbnail turned in its pixels")
+            << fixtures::heifFile(layout) << QSize(640, 480);
+    }
+    void aHeifThumbnailStandsInOnlyWhenItStandsAsThePhoto() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, decoded);
+        Image::Reduced reduced = Image::decodeReduced(bytes, Format::Heif, 200);
+        QVERIFY(reduced.image.isValid());
+        QCOMPARE(QSize(reduced.image.width(), reduced.image.height()), decoded);
+        QCOMPARE(QSize(reduced.fileWidth, reduced.fileHeight), QSize(640, 480));
+        // Either way it shows the photo as it stands.
+        const QImage expected = quarters(decoded.width(), decoded.height());
+        for (const QPoint& at : samplePoints(decoded))
+            QVERIFY2(near(reduced.image.pixel(at.x(), at.y()), expected.pixel(at), 24),
+                     qPrintable(describe(reduced.image.pixel(at.x(), at.y()))));
+    }
+
+    void aWebpIsScaledWhileDecodingForTheList() {
+        const QByteArray bytes = fixtures::webpFile(webp(quarters(640, 480)));
+        const Image::Reduced reduced = Image::decodeReduced(bytes, Format::Webp, 200);
+        QCOMPARE(QSize(reduced.image.width(), reduced.image.height()), QSize(200, 150));
+        QCOMPARE(QSize(reduced.fileWidth, reduced.fileHeight), QSize(640, 480));
+    }
+
+    // Files written box by box: a grid that decodes, and files that ask for
+    // far more than a photo: refused after their boxes, before the pixels.
+    void hostileHeifFilesAreRefusedBeforeTheirPixels_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("decoded"); // empty: refused
+        QTest::newRow("a grid of 2 x 3 tiles")
+            << fixtures::heifGrid(2, 3, qRgb(40, 150, 60)) << QSize(128, 192);
+        QTest::newRow("a grid of 64 x 64 tiles")
+            << fixtures::heifGrid(64, 64, qRgb(40, 150, 60)) << QSize();
+        QTest::newRow("a grid declaring 14142 x 14142: over the memory budget")
+            << fixtures::heifGrid(2, 2, qRgb(40, 150, 60), QSize(14142, 14142)) << QSize();
+        QTest::newRow("a grid declaring 60000 x 60000")
+            << fixtures::heifGrid(2, 2, qRgb(40, 150, 60), QSize(60000, 60000)) << QSize();
+        QTest::newRow("an image declaring 60000 x 60000")
+            << fixtures::heifDeclaring(QSize(60000, 60000), qRgb(40, 150, 60)) << QSize();
+    }
+    void hostileHeifFilesAreRefusedBeforeTheirPixels() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, decoded);
+        QVERIFY(!bytes.isEmpty());
+        platform::RasterBuffer::resetLargestRequest();
+        const Image image = Image::decode(bytes, Format::Heif);
+        const Image::Reduced reduced = Image::decodeReduced(bytes, Format::Heif, 200);
+        if (decoded.isEmpty()) {
+            QVERIFY(!image.isValid());
+            QVERIFY(!reduced.image.isValid());
+            QVERIFY2(platform::RasterBuffer::largestRequest() < 1024 * 1024,
+                     qPrintable(QString::number(platform::RasterBuffer::largestRequest())));
+            return;
+        }
+        QCOMPARE(QSize(image.width(), image.height()), decoded);
+        QVERIFY2(near(image.pixel(100, 150), qRgb(40, 150, 60), 24),
+                 qPrintable(describe(image.pixel(100, 150))));
     }
 
     // --- GIF and BMP layouts ---------------------------------------------------------

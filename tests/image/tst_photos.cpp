@@ -1,5 +1,6 @@
 #include "codec_fixtures.h"
 #include "image_fixtures.h"
+#include "phone_fixtures.h"
 
 #include "photos/fit.h"
 #include "photos/list_photo.h"
@@ -418,6 +419,20 @@ private slots:
         QTest::newRow("no extension") << "k" << jpeg << false;
         QTest::newRow("text named jpg") << "l.jpg" << QByteArray("hello") << false;
         QTest::newRow("jpeg named bmp") << "m.bmp" << jpeg << false;
+        fixtures::HeifLayout heif;
+        heif.upright = photo.toQImage();
+        const QByteArray heic = fixtures::heifFile(heif);
+        heif.avif = true;
+        fixtures::WebpLayout webp;
+        webp.stored = photo.toQImage();
+        QTest::newRow("heic") << "n.heic" << heic << true;
+        QTest::newRow("HEIC in capitals") << "o.HEIC" << heic << true;
+        QTest::newRow("heif") << "p.heif" << heic << true;
+        QTest::newRow("avif") << "q.Avif" << fixtures::heifFile(heif) << true;
+        QTest::newRow("webp") << "r.webp" << fixtures::webpFile(webp) << true;
+        QTest::newRow("heic named jpg") << "s.jpg" << heic << true;
+        QTest::newRow("jpeg named heic") << "t.heic" << jpeg << true;
+        QTest::newRow("heic named heics") << "u.heics" << heic << false;
     }
     void loaderGoesByTheExtension() {
         QFETCH(QString, name);
@@ -460,6 +475,10 @@ private slots:
         QTest::newRow("jpe") << ".jpe" << QByteArray("\xff\xd8\xff");
         QTest::newRow("TIFF") << ".TIFF" << QByteArray("II*");
         QTest::newRow("dib") << ".dib" << QByteArray("BM");
+        QTest::newRow("heic: JPEG") << ".heic" << QByteArray("\xff\xd8\xff");
+        QTest::newRow("HEIF: JPEG") << ".HEIF" << QByteArray("\xff\xd8\xff");
+        QTest::newRow("avif: JPEG") << ".avif" << QByteArray("\xff\xd8\xff");
+        QTest::newRow("webp: JPEG") << ".webp" << QByteArray("\xff\xd8\xff");
         QTest::newRow("txt: none") << ".txt" << QByteArray();
     }
     void encoderGoesByTheExtension() {

@@ -1,6 +1,7 @@
 #include "photos/photo_encoder.h"
 #include "platform/image/image.h"
 #include "tests/image/codec_fixtures.h"
+#include "tests/image/phone_fixtures.h"
 #include "tests/support/quadrants.h"
 #include "tests/upload/upload_fixture.h"
 #include "upload/upload_body.h"
@@ -68,12 +69,9 @@ class UploadRunTest : public QObject {
         soubor.write(data);
     }
 
-    // A camera's JPEG: stored lying (orientation 6 stands it up), with the
-    // date, the camera, a maker note and the place it was taken.
-    void ulozSExif(const QString& jmeno, const QImage& obraz) {
-        QByteArray data;
-        QBuffer buffer(&data);
-        QVERIFY(buffer.open(QIODevice::WriteOnly) && obraz.save(&buffer, "JPG"));
+    // The EXIF block of a camera or a phone: the date, the camera, a maker
+    // note and the place the photo was taken; orientation 6.
+    static QByteArray exifZFotoaparatu() {
         fixtures::ExifLayout exif;
         exif.orientation = 6;
         exif.dateTimeOriginal = kPorizeno;
@@ -81,13 +79,26 @@ class UploadRunTest : public QObject {
         exif.model = "K-5 Mark II";
         exif.makerNote = kPoznamkaVyrobce;
         exif.gpsPlace = kMisto;
-        const QByteArray app1 = QByteArray("Exif\0\0", 6) + fixtures::exifBlock(exif);
+        return fixtures::exifBlock(exif);
+    }
+    // A camera's JPEG: stored lying (orientation 6 stands it up), with the
+    // camera's EXIF.
+    void ulozSExif(const QString& jmeno, const QImage& obraz) {
+        QByteArray data;
+        QBuffer buffer(&data);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && obraz.save(&buffer, "JPG"));
+        const QByteArray app1 = QByteArray("Exif\0\0", 6) + exifZFotoaparatu();
         QByteArray segment("\xff\xe1", 2);
         segment += char((app1.size() + 2) >> 8);
         segment += char((app1.size() + 2) & 0xff);
         data.insert(2, segment + app1); // right after the start of image
         QFile soubor(cesta(jmeno));
         QVERIFY(soubor.open(QIODevice::WriteOnly));
+        soubor.write(data);
+    }
+    void ulozData(const QString& jmeno, const QByteArray& data) {
+        QFile soubor(cesta(jmeno));
+        QVERIFY2(!data.isEmpty() && soubor.open(QIODevice::WriteOnly), qPrintable(jmeno));
         soubor.write(data);
     }
     void pridej(UploadFixture& f, const QStringList& jmena, const QList<int>& otoceni = {}) {
@@ -123,6 +134,23 @@ private slots:
                                   "SKEN.TIFF", "Obr.Jfif", "plan.dib"})
             ulozKodovane(QString::fromLatin1(jmeno), testing_support::quadrants(40, 60));
         ulozSExif("z fotoaparatu.jpg", testing_support::quadrants(400, 200));
+        // The same photo from a phone: stored lying, stood up by irot (and
+        // an EXIF orientation saying the same); from the web: by EXIF alone.
+        const QImage zprima =
+            testing_support::quadrants(400, 200).transformed(QTransform().rotate(90));
+        for (const auto& [jmeno, avif] :
+             {std::pair{"z telefonu.HEIC", false}, std::pair{"z telefonu.avif", true}}) {
+            fixtures::HeifLayout heif;
+            heif.upright = zprima;
+            heif.orientation = 6;
+            heif.avif = avif;
+            heif.exif = exifZFotoaparatu();
+            ulozData(QString::fromUtf8(jmeno), fixtures::heifFile(heif));
+        }
+        fixtures::WebpLayout webp;
+        webp.stored = testing_support::quadrants(400, 200);
+        webp.exif = exifZFotoaparatu();
+        ulozData("z webu.webp", fixtures::webpFile(webp));
         QFile smeti(cesta("smeti.jpg"));
         QVERIFY(smeti.open(QIODevice::WriteOnly));
         smeti.write("this was a photo once");
@@ -144,6 +172,7 @@ private slots:
     void figuresThatChangeDuringTheRunStopIt();
     void aTurnAppliesToPreviewAndSentPhoto();
     void everyFormatTurnsEveryWay();
+    void aPhotoArrivesUprightWithItsDateAndWithoutItsPlace_data();
     void aPhotoArrivesUprightWithItsDateAndWithoutItsPlace();
     void refusalsBeforeTheRunStarts_data();
     void refusalsBeforeTheRunStarts();
@@ -611,18 +640,39 @@ void UploadRunTest::everyFormatTurnsEveryWay() {
     }
 }
 
+// A phone's HEIC, AVIF or WebP goes as a JPEG under a JPEG's name and
+// subtype; its description keeps the user's own name.
+void UploadRunTest::aPhotoArrivesUprightWithItsDateAndWithoutItsPlace_data() {
+    QTest::addColumn<QString>("soubor");
+    QTest::addColumn<QByteArray>("nazev");
+    QTest::newRow("jpeg from a camera") << "z fotoaparatu.jpg" << QByteArray("z+fotoaparatu");
+    QTest::newRow("heic from a phone") << "z telefonu.HEIC" << QByteArray("z+telefonu");
+    QTest::newRow("avif from a phone") << "z telefonu.avif" << QByteArray("z+telefonu");
+    QTest::newRow("webp from the web") << "z webu.webp" << QByteArray("z+webu");
+}
+
 void UploadRunTest::aPhotoArrivesUprightWithItsDateAndWithoutItsPlace() {
+    QFETCH(QString, soubor);
+    QFETCH(QByteArray, nazev);
     UploadFixture f;
-    pridej(f, {"z fotoaparatu.jpg"});
+    pridej(f, {soubor});
     f.odpovez(celaFotka());
 
     f.run.Dokoncit();
 
     QCOMPARE(f.okno.krok, Krok::Hotovo);
-    QByteArray fotka;
-    for (const QByteArray& pozadavek : f.server.requests())
-        if (pozadavek.startsWith("POST "))
+    QByteArray fotka, pozadavekUploadu, popis;
+    for (const QByteArray& pozadavek : f.server.requests()) {
+        if (pozadavek.startsWith("POST ")) {
             fotka = fotkaZPozadavku(pozadavek);
+            pozadavekUploadu = pozadavek;
+        }
+        if (pozadavek.contains("/ephoto.php"))
+            popis = pozadavek;
+    }
+    QVERIFY(pozadavekUploadu.contains(
+        "name=\"photo1\"; filename=\"fotka0.jpg\"\r\nContent-Type: image/jpg\r\n\r\n\xff\xd8\xff"));
+    QVERIFY2(popis.contains("&name=" + nazev + "&"), popis.constData());
     // Stood upright: the stored bottom-left quadrant is now top left.
     const QImage foto = dekoduj(fotka);
     QCOMPARE(sizeOf(foto), QStringLiteral("200x400"));

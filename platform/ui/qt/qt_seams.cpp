@@ -58,7 +58,7 @@ MessageAnswer QtMessageBoxes::show(const Message& message) {
 void prepareOpenFilesDialog(QFileDialog& dialog, const OpenFilesOptions& options) {
     dialog.setWindowTitle(options.title);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    // The list shows "Podporované formáty (gif,bmp,jpg,png,tif)", not the
+    // The list shows "Podporované formáty (gif,bmp,jpg,...)", not the
     // long case-insensitive patterns behind it.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     QStringList filters;
