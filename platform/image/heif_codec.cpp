@@ -107,6 +107,38 @@ bool sizeAllowed(const heif_image_handle* handle) {
            (ispeWidth <= 0 || ispeHeight <= 0 || imageSizeAllowed(ispeWidth, ispeHeight));
 }
 
+// The auxiliary images libheif may decode along with an image (its alpha):
+// each no larger than the image, and no grid of more tiles. A phone's photo
+// carries a few (mattes, a gain map) besides its depth image.
+bool auxiliaryImagesAllowed(const File& file, const heif_image_handle* handle,
+                            std::int64_t storedPixels) {
+    constexpr int kFilter = LIBHEIF_AUX_IMAGE_FILTER_OMIT_DEPTH;
+    constexpr int kMaxAuxiliaryImages = 64;
+    const int count = heif_image_handle_get_number_of_auxiliary_images(handle, kFilter);
+    if (count <= 0)
+        return true;
+    if (count > kMaxAuxiliaryImages)
+        return false;
+    QList<heif_item_id> ids(count);
+    const int listed =
+        heif_image_handle_get_list_of_auxiliary_image_IDs(handle, kFilter, ids.data(), count);
+    for (int i = 0; i < listed && i < count; ++i) {
+        Handle auxiliary;
+        if (heif_image_handle_get_auxiliary_image_handle(handle, ids[i], &auxiliary.get).code !=
+            heif_error_Ok)
+            continue; // libheif cannot open it either, so it decodes nothing of it
+        const std::int64_t pixels =
+            std::max(std::int64_t(heif_image_handle_get_width(auxiliary.get)) *
+                         heif_image_handle_get_height(auxiliary.get),
+                     std::int64_t(heif_image_handle_get_ispe_width(auxiliary.get)) *
+                         heif_image_handle_get_ispe_height(auxiliary.get));
+        if (!sizeAllowed(auxiliary.get) || pixels > storedPixels ||
+            heifItemFacts(file.bytes, ids[i]).derivedFrom > kMaxTiles)
+            return false;
+    }
+    return true;
+}
+
 std::shared_ptr<const ColourSpace> colourSpaceOf(const heif_image_handle* handle) {
     switch (heif_image_handle_get_color_profile_type(handle)) {
     case heif_color_profile_type_prof:
@@ -207,6 +239,8 @@ Image decodeItem(const File& file, const heif_image_handle* handle, heif_item_id
     const std::int64_t storedPixels = std::max(
         std::int64_t(width) * height, std::int64_t(heif_image_handle_get_ispe_width(handle)) *
                                           heif_image_handle_get_ispe_height(handle));
+    if (!auxiliaryImagesAllowed(file, handle, storedPixels))
+        return {};
     const std::int64_t sampleBytes = layout.deep ? 2 : 1;
     const std::int64_t working = 2 * storedPixels * layout.channels * sampleBytes;
     const std::int64_t raster = rasterBytes(width, height, true);

@@ -5,6 +5,7 @@
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/user_sealer.h"
 #include "platform/store/memory_settings_store.h"
+#include "tests/image/codec_fixtures.h"
 #include "tests/image/phone_fixtures.h"
 #include "tests/server/service_fixture.h"
 #include "tests/support/quadrants.h"
