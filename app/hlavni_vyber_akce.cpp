@@ -183,7 +183,7 @@ void THlavniForm::VyberFotekTlacitkoPridatClick() {
         QStringLiteral("Vyberte fotky, které chcete nahrát na server"),
         {{QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif,heic,heif,avif,webp)"),
           {"*.gif", "*.bmp", "*.jpg", "*.jpeg", "*.png", "*.tif", "*.jpe", "*.jfif", "*.tiff",
-           "*.dib", "*.heic", "*.heif", "*.avif", "*.webp"}},
+           "*.dib", "*.heic", "*.heif", "*.hif", "*.avif", "*.avifs", "*.webp"}},
          {QStringLiteral("Všechny soubory"), {"*.*"}}}};
     const QStringList soubory = seams_.fileDialogs.openFiles(dialog);
     if (soubory.isEmpty())

@@ -12,7 +12,8 @@ QString photoExtension(const QString& path) {
 
 QString uploadExtension(const QString& extension) {
     const QString lower = extension.toLower();
-    if (lower == u".heic" || lower == u".heif" || lower == u".avif" || lower == u".webp")
+    if (lower == u".heic" || lower == u".heif" || lower == u".hif" || lower == u".avif" ||
+        lower == u".avifs" || lower == u".webp")
         return QStringLiteral(".jpg");
     QString known;
     if (lower == u".jpe" || lower == u".jfif")

@@ -13,8 +13,8 @@ QString photoExtension(const QString& path);
 // The other names the desktop gives those types (.jpe and .jfif for JPEG,
 // .tiff, .dib for a bitmap) go as the one the request knows (.jpeg, .tif,
 // .bmp), in capitals when they were written so; the six go as they are. A
-// photo in a format the program reads but does not write (.heic, .heif,
-// .avif, .webp, any letter case) is sent as a JPEG: ".jpg".
+// photo in a format the program reads but does not write (.heic, .heif and
+// .hif, .avif and .avifs, .webp, any letter case) is sent as a JPEG: ".jpg".
 QString uploadExtension(const QString& extension);
 
 } // namespace photos

@@ -19,7 +19,7 @@ struct Decoder {
 std::optional<Decoder> decoderFor(const QString& path) {
     // The formats only read are named before they are mapped to what is sent.
     const QString own = photoExtension(path).toLower();
-    if (own == u".heic" || own == u".heif" || own == u".avif")
+    if (own == u".heic" || own == u".heif" || own == u".hif" || own == u".avif" || own == u".avifs")
         return Decoder{Reader::ImageLayer, Format::Heif};
     if (own == u".webp")
         return Decoder{Reader::ImageLayer, Format::Webp};

@@ -8,9 +8,9 @@ namespace photos {
 
 // Decodes a photo file by its extension (letter case ignored): ".bmp" (and
 // ".dib") through Qt's BMP reader; ".jpg", ".jpeg", ".jpe", ".jfif", ".gif",
-// ".tif", ".tiff", ".png", ".heic", ".heif", ".avif" (all three through the
-// HEIF decoder) and ".webp" through the image layer, which falls back to the
-// other formats when the file is misnamed.
+// ".tif", ".tiff", ".png", ".heic", ".heif", ".hif", ".avif", ".avifs" (all
+// through the HEIF decoder) and ".webp" through the image layer, which falls
+// back to the other formats when the file is misnamed.
 // Any other extension, or a file that cannot be read or decoded, gives an
 // empty image; nothing is reported here, the caller words the failure.
 // The pixels are as the file stores them; orientationTag() tells how to

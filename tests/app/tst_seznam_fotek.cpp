@@ -88,7 +88,7 @@ private slots:
         const QList<platform::FileFilter> filtry{
             {QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif,heic,heif,avif,webp)"),
              {"*.gif", "*.bmp", "*.jpg", "*.jpeg", "*.png", "*.tif", "*.jpe", "*.jfif", "*.tiff",
-              "*.dib", "*.heic", "*.heif", "*.avif", "*.webp"}},
+              "*.dib", "*.heic", "*.heif", "*.hif", "*.avif", "*.avifs", "*.webp"}},
             {QStringLiteral("Všechny soubory"), {"*.*"}}};
         QCOMPARE(f.seams.fileDialogs.asked.first().filters, filtry);
 

@@ -428,6 +428,7 @@ private slots:
         QTest::newRow("heic") << "n.heic" << heic << true;
         QTest::newRow("HEIC in capitals") << "o.HEIC" << heic << true;
         QTest::newRow("heif") << "p.heif" << heic << true;
+        QTest::newRow("HIF of a camera") << "p.HIF" << heic << true;
         QTest::newRow("avif") << "q.Avif" << fixtures::heifFile(heif) << true;
         QTest::newRow("webp") << "r.webp" << fixtures::webpFile(webp) << true;
         QTest::newRow("heic named jpg") << "s.jpg" << heic << true;
