@@ -28,10 +28,10 @@ void loadList(ChoiceBox& box, platform::HttpClient& client, const ListKind& kind
     box.append(shown);
 
     const TransferResult result = transfer(client, kind.request, kind.policy, seams.messages);
-    if (!result.succeeded)
-        box.setReloadLinkVisible(true);
+    // An answer of the service, empty or not (a user without albums), is a
+    // fetch that worked: the label claims a failure only after one.
+    box.setReloadLinkVisible(!result.succeeded);
     if (!result.body.isEmpty()) {
-        box.setReloadLinkVisible(false);
         const QList<ListEntry> received = parseListReply(result.body);
         box.append(received);
         shown += received;

@@ -93,5 +93,7 @@ NewAlbumOutcome sendNewAlbum(platform::HttpClient& client, const platform::HttpR
     if (result.aborted)
         return NewAlbumOutcome::Aborted;
     waitForCompletion(client);
-    return client.Tag == 0 ? NewAlbumOutcome::Completed : NewAlbumOutcome::Failed;
+    if (client.Tag == 0)
+        return NewAlbumOutcome::Completed;
+    return result.status == 0 ? NewAlbumOutcome::Unreachable : NewAlbumOutcome::Failed;
 }

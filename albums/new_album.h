@@ -46,9 +46,10 @@ struct NewAlbumSeams {
 };
 
 enum class NewAlbumOutcome {
-    Completed, // the service answered: a redirect or a reply
-    Failed,    // its message has been shown
-    Aborted,   // the program is ending: nothing more should start
+    Completed,   // the service answered: a redirect or a reply
+    Failed,      // the service refused it; its message has been shown
+    Unreachable, // no answer of the service at all; its message has been shown
+    Aborted,     // the program is ending: nothing more should start
 };
 
 // Sends the new album in the busy frame under the hourglass: one attempt, the

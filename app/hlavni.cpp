@@ -243,6 +243,7 @@ void THlavniForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    zapamatujUmisteni();
     // Closing the main window ends the program. Said at once, so that a
     // request this close interrupted stops instead of keeping the program
     // alive behind a window that is gone.

@@ -118,12 +118,17 @@ public:
     void FormResize();
     // The smallest outer size (frame included); the window never gets smaller.
     QSize minimalniVnejsiVelikost() const;
+    // Before the window is first shown: where the user left it, kept on the
+    // screens there are now; the first time centred at its minimum size.
+    void umistiPriOtevreni();
     bool FormCloseQuery();
     void FormDestroy();
 
     // --- Session, data limit, service pages --------------------------------
     bool PrihlasUzivatele(int index);
     bool NactiDatovyLimit();
+    // The last of the two that failed has told the user why (Session::failureReported).
+    bool selhaniRelaceOznameno() const;
     QString OdkazSluzby(int druh, bool bezObnovy);
     void OtevriOdkaz(int druh);
 
@@ -312,11 +317,15 @@ private:
     QList<QListWidgetItem*> vybranePolozkyPodleIndexu() const;
     void pridejFotky(const QStringList& cesty);
     void vyberNove(int prvni);
-    void pridejPripravenou(const QString& cesta, photos::PripravaSeznamu& priprava);
+    // False when the file is no photo the program can read; nothing is said.
+    bool pridejPripravenou(const QString& cesta, photos::PripravaSeznamu& priprava);
+    void ohlasOdmitnute(const QStringList& cesty);
+    QString slozkaVyberuFotek() const;
     void posunSeznamNaNovyRadek();
 
     void rozmistiRamec(); // header, footer and the step panels fill the window
     void uplatniMinimalniVelikost();
+    void zapamatujUmisteni();
 
     std::unique_ptr<Session> relace_;
     std::unique_ptr<UploadWindow> uploadOkno_;
@@ -324,6 +333,7 @@ private:
     QString ulozenyText_;
     bool oknoMaOteviraciVelikost_ = false;
     QPointer<QWidget> fokusPredZamcenim_; // a button the busy state took the focus from
+    std::optional<QRect> oteviraciMisto_; // frame's top left and client size the user left
 };
 
 template <typename Obsluha> class THlavniForm::SUvolnenim {

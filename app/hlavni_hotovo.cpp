@@ -30,6 +30,7 @@ void THlavniForm::vytvorKrokHotovo() {
     HotovoTextyLink1 = new ClickLabel(
         webAddressBase(Servery.publicHost) + QStringLiteral("/$prezdivka"), HotovoTexty);
     design::name(HotovoTextyLink1, "HotovoTextyLink1");
+    HotovoTextyLink1->setTextFormat(Qt::PlainText); // the nick is the user's, never markup
     design::setTextColour(HotovoTextyLink1, design::linkBlue());
     design::setFontStyle(HotovoTextyLink1, true, true);
     HotovoTextyLink1->setCursor(Qt::PointingHandCursor);

@@ -23,7 +23,8 @@ void THlavniForm::OtevriOdkaz(int druh) {
         zobrazChybu(QStringLiteral("Tento odkaz není definován."));
         return;
     }
-    seams_.browser.open(adresa);
+    if (!seams_.browser.open(adresa))
+        zobrazChybu(pageNotOpenedText(adresa));
 }
 
 void THlavniForm::Hlavicka1Click() {

@@ -74,8 +74,10 @@ void THlavniForm::PopsaniFotekAlbumPridatClick() {
     // "Dokončit" or "< Zpět" in between.
     const BusyState zaneprazdneno(*this);
     // A session for the request; without one the service refuses the album
-    // and the reloaded list says so by not holding it.
-    PrihlasUzivatele(-1);
+    // and the reloaded list says so by not holding it. A login that could not
+    // reach the service has said so, and the album would fail the same way.
+    if (!PrihlasUzivatele(-1) && selhaniRelaceOznameno())
+        return;
     if (seams_.application.quitRequested())
         return;
 
@@ -85,7 +87,8 @@ void THlavniForm::PopsaniFotekAlbumPridatClick() {
     const NewAlbumOutcome vysledek =
         sendNewAlbum(*Klienti.HTTPnovealbum, newAlbumRequest(Stav.Sessid, telo),
                      {*this, seams_.pump, seams_.cursor, seams_.messages});
-    if (vysledek == NewAlbumOutcome::Aborted)
+    // Without any answer from the service the list would not come either.
+    if (vysledek == NewAlbumOutcome::Aborted || vysledek == NewAlbumOutcome::Unreachable)
         return;
 
     NactiAlba();

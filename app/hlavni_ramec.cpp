@@ -56,6 +56,7 @@ void THlavniForm::vytvorHlavicku() {
 
     InfoPrihlaseniAnoHodnota = new QLabel(Hlavicka);
     design::name(InfoPrihlaseniAnoHodnota, "InfoPrihlaseniAnoHodnota");
+    InfoPrihlaseniAnoHodnota->setTextFormat(Qt::PlainText); // a nick is never markup
     design::setTextColour(InfoPrihlaseniAnoHodnota, QColor(50, 205, 50));
     design::setFontStyle(InfoPrihlaseniAnoHodnota, true);
     InfoPrihlaseniAnoHodnota->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -99,6 +100,7 @@ void THlavniForm::vytvorPaticku() {
 
     Info = new QLabel(Paticka);
     design::name(Info, "Info");
+    Info->setTextFormat(Qt::PlainText); // paths and names of photos are never markup
     design::setFontStyle(Info, true);
     design::setTextColour(Info, Qt::black);
     design::place(Info, 16, 25, 973, 16);

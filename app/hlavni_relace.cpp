@@ -45,6 +45,10 @@ bool THlavniForm::NactiDatovyLimit() {
     return relace_->NactiDatovyLimit();
 }
 
+bool THlavniForm::selhaniRelaceOznameno() const {
+    return relace_->failureReported();
+}
+
 // --- What the session asks of the windows ------------------------------------
 
 int THlavniForm::chosenAccount() const {

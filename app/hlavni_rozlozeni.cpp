@@ -1,11 +1,28 @@
 // Where things go when the window's size changes, and how small it may get.
 #include "app/hlavni.h"
+#include "app/umisteni_okna.h"
 #include "app/widgets/click_label.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QResizeEvent>
+#include <QScreen>
+
+namespace {
+
+// The settings value of the window's place (umisteni_okna.h).
+const QString kUmisteniOkna = QStringLiteral("okno");
+
+QList<QRect> dostupnePlochy() {
+    QList<QRect> plochy;
+    for (const QScreen* obrazovka : QGuiApplication::screens())
+        plochy.append(obrazovka->availableGeometry());
+    return plochy;
+}
+
+} // namespace
 
 void THlavniForm::rozmistiRamec() {
     const int sirka = width();
@@ -58,11 +75,50 @@ void THlavniForm::uplatniMinimalniVelikost() {
     const QSize minimum = minimalniVnejsiVelikost() - ramecek;
     setMinimumSize(minimum);
     if (!oknoMaOteviraciVelikost_ && isVisible()) {
-        resize(minimum);
+        if (!oteviraciMisto_) {
+            resize(minimum);
+        } else if (!isMaximized()) {
+            // The place the user left, now that the frame is known: wholly on
+            // a screen there is now.
+            const QRect vnejsi(oteviraciMisto_->topLeft(), oteviraciMisto_->size() + ramecek);
+            const QRect misto = naObrazovce(vnejsi, dostupnePlochy(), minimalniVnejsiVelikost());
+            move(misto.topLeft());
+            resize(misto.size() - ramecek);
+        }
         // Framed (or active, when no window manager frames it): from now on
         // the size is the user's.
         oknoMaOteviraciVelikost_ = ramecek != QSize(0, 0) || isActiveWindow();
     }
+}
+
+void THlavniForm::umistiPriOtevreni() {
+    const std::optional<UlozeneOkno> ulozene =
+        nactiUlozeneOkno(nastaveni_.readText(QString(), kUmisteniOkna));
+    if (!ulozene) {
+        const QRect plocha = screen()->availableGeometry();
+        move(plocha.center() - QPoint(width() / 2, height() / 2));
+        return;
+    }
+    // The frame is not known yet: placed as if it had none, and again once
+    // the desktop has framed the window.
+    oteviraciMisto_ = ulozene->misto;
+    const QRect misto = naObrazovce(ulozene->misto, dostupnePlochy(), minimalniVnejsiVelikost());
+    move(misto.topLeft());
+    resize(misto.size());
+    if (ulozene->maximalizovane)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// Where the window is when the user closes it; a maximized window keeps its
+// normal place for the next start.
+void THlavniForm::zapamatujUmisteni() {
+    const QPoint odsazeni = geometry().topLeft() - frameGeometry().topLeft();
+    const QRect normalni =
+        isMaximized() ? QRect(normalGeometry().topLeft() - odsazeni, normalGeometry().size())
+                      : QRect(pos(), size());
+    if (normalni.isEmpty())
+        return;
+    nastaveni_.writeText(QString(), kUmisteniOkna, zapisUlozeneOkno({normalni, isMaximized()}));
 }
 
 void THlavniForm::showEvent(QShowEvent* event) {

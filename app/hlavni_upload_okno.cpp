@@ -79,6 +79,10 @@ bool UploadOknoHlavnihoFormu::NactiDatovyLimit() {
     return okno_.NactiDatovyLimit();
 }
 
+bool UploadOknoHlavnihoFormu::selhaniOznameno() const {
+    return okno_.selhaniRelaceOznameno();
+}
+
 void UploadOknoHlavnihoFormu::OtevriOdkaz(int druh) {
     okno_.OtevriOdkaz(druh);
 }

@@ -28,6 +28,7 @@ public:
 
     bool PrihlasUzivatele() override;
     bool NactiDatovyLimit() override;
+    bool selhaniOznameno() const override;
     void OtevriOdkaz(int druh) override;
 
 private:

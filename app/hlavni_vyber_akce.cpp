@@ -4,8 +4,11 @@
 #include "app/texty.h"
 #include "photos/list_preparation.h"
 #include "photos/photo_batch.h"
+#include "platform/shell/desktop_places.h"
 #include "service/busy_frame.h"
+#include "service/service_texts.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -23,6 +26,17 @@ constexpr int kBunkaIkony = 143; // one icon cell of the list, across and down
 
 const QString kNepodporovanyFormat = QStringLiteral("Tento formát fotky není podporovaný.");
 const QString kFotkaNenalezena = QStringLiteral("Zdrojová fotka nebyla nalezena.");
+// More names than this would make the box taller than a screen.
+constexpr int kNejviceJmen = 20;
+// The settings value of the folder where the user last chose photos.
+const QString kSlozkaFotek = QStringLiteral("slozka_fotek");
+
+// The name the user knows the file by; a folder given with a slash at its end
+// has no file name of its own.
+QString jmenoSouboru(const QString& cesta) {
+    const QString jmeno = QFileInfo(cesta).fileName();
+    return jmeno.isEmpty() ? QDir::toNativeSeparators(cesta) : jmeno;
+}
 
 // What a screen reader says of a thumbnail: the file and the photo's size.
 QString pristupnyPopis(const FotkaZaznam& zaznam) {
@@ -56,12 +70,13 @@ QList<QListWidgetItem*> THlavniForm::vybranePolozkyPodleIndexu() const {
 
 void THlavniForm::PridejFotku(const QString& cesta) {
     photos::PripravaSeznamu priprava(QStringList{cesta});
-    pridejPripravenou(cesta, priprava);
+    if (!pridejPripravenou(cesta, priprava))
+        ohlasOdmitnute({cesta});
 }
 
 // The photo is read by `priprava`, possibly while earlier photos were being
 // added; the window lets its events run while it waits.
-void THlavniForm::pridejPripravenou(const QString& cesta, photos::PripravaSeznamu& priprava) {
+bool THlavniForm::pridejPripravenou(const QString& cesta, photos::PripravaSeznamu& priprava) {
     seams_.cursor.setHourglass(true);
     setStatusText(QStringLiteral("Načítám fotku : ") + cesta);
     seams_.pump.processPendingEvents();
@@ -69,10 +84,9 @@ void THlavniForm::pridejPripravenou(const QString& cesta, photos::PripravaSeznam
     const photos::FotkaNaSeznamu fotka =
         priprava.dalsi([this] { seams_.pump.processPendingEvents(); });
     if (!fotka.nactena) {
-        zobrazChybu(kNepodporovanyFormat);
         setStatusText(QString());
         seams_.cursor.setHourglass(false);
-        return;
+        return false;
     }
     FotkaZaznam zaznam{photos::textRozmeru(fotka.sirka, fotka.vyska, 0), cesta, 0};
 
@@ -93,22 +107,29 @@ void THlavniForm::pridejPripravenou(const QString& cesta, photos::PripravaSeznam
     setStatusText(texty::kFotkyPripraveny);
     posunSeznamNaNovyRadek();
     seams_.cursor.setHourglass(false);
+    return true;
 }
 
 // Adds the photos in order; together they are one batch of photo work, read
 // ahead of the list. Once the program is ending, the rest is left unread.
+// The files that are no photos are named in one message at the end, not in
+// a box each.
 void THlavniForm::pridejFotky(const QStringList& cesty) {
     const int predtim = pocetFotek();
+    QStringList odmitnute;
     {
         const photos::PhotoBatch davka;
         photos::PripravaSeznamu priprava(cesty);
         for (const QString& cesta : cesty) {
             if (seams_.application.quitRequested())
                 break;
-            pridejPripravenou(cesta, priprava);
+            if (!pridejPripravenou(cesta, priprava))
+                odmitnute.append(cesta);
         }
     }
     vyberNove(predtim);
+    if (!odmitnute.isEmpty() && !seams_.application.quitRequested())
+        ohlasOdmitnute(odmitnute);
 }
 
 // The photos just added become the selection, the last of them the current
@@ -123,6 +144,20 @@ void THlavniForm::vyberNove(int prvni) {
     vyber->select(nove, QItemSelectionModel::ClearAndSelect);
     vyber->setCurrentIndex(VyberFotekSeznam->model()->index(pocetFotek() - 1, 0),
                            QItemSelectionModel::NoUpdate);
+}
+
+void THlavniForm::ohlasOdmitnute(const QStringList& cesty) {
+    if (cesty.size() == 1) {
+        zobrazChybu(kNepodporovanyFormat + QStringLiteral("\nSoubor nebyl přidán: ") +
+                    jmenoSouboru(cesty.first()));
+        return;
+    }
+    QStringList radky{kNepodporovanyFormat, QStringLiteral("Tyto soubory nebyly přidány:")};
+    for (const QString& cesta : cesty.first(std::min<qsizetype>(cesty.size(), kNejviceJmen)))
+        radky.append(jmenoSouboru(cesta));
+    if (cesty.size() > kNejviceJmen)
+        radky.append(QStringLiteral("… a další soubory (celkem %1)").arg(cesty.size()));
+    zobrazChybu(radky.join(QLatin1Char('\n')));
 }
 
 // Scrolls down by one icon row for every full row of photos, so the row of
@@ -184,14 +219,27 @@ void THlavniForm::VyberFotekTlacitkoPridatClick() {
         {{QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif,heic,heif,avif,webp)"),
           {"*.gif", "*.bmp", "*.jpg", "*.jpeg", "*.png", "*.tif", "*.jpe", "*.jfif", "*.tiff",
            "*.dib", "*.heic", "*.heif", "*.hif", "*.avif", "*.avifs", "*.webp"}},
-         {QStringLiteral("Všechny soubory"), {"*.*"}}}};
+         {QStringLiteral("Všechny soubory"), {"*.*"}}},
+        slozkaVyberuFotek()};
     const QStringList soubory = seams_.fileDialogs.openFiles(dialog);
     if (soubory.isEmpty())
         return;
+    nastaveni_.writeText(QString(), kSlozkaFotek, QFileInfo(soubory.first()).absolutePath());
     UzamkniOvladani();
     pridejFotky(soubory);
     OdemkniOvladani();
     VyberFotekSeznam->setFocus();
+}
+
+// Where the user last chose photos; the first time the pictures folder of
+// the desktop (as `xdg-user-dir PICTURES` names it), else the home folder.
+// A folder that has gone since is passed over.
+QString THlavniForm::slozkaVyberuFotek() const {
+    const QString naposledy = nastaveni_.readText(QString(), kSlozkaFotek);
+    if (!naposledy.isEmpty() && QFileInfo(naposledy).isDir())
+        return naposledy;
+    const platform::DesktopPlaces mista = platform::desktopPlaces();
+    return QFileInfo(mista.pictures).isDir() ? mista.pictures : mista.home;
 }
 
 void THlavniForm::PrijmiPretazeneSoubory(const QStringList& cesty) {
@@ -265,11 +313,19 @@ void THlavniForm::VyberFotekTlacitkoNextClick() {
         if (!PrihlasUzivatele(-1))
             return;
     }
-    NactiDatovyLimit();
+    const bool limitNacten = NactiDatovyLimit();
     if (seams_.application.quitRequested())
         return;
-    if (Stav.DatovyLimitCelkem == -1)
+    // A fetch that has said why it failed ends the step here: the lists would
+    // only fail the same way, each with a message of its own.
+    if (!limitNacten && selhaniRelaceOznameno())
         return;
+    if (Stav.DatovyLimitCelkem == -1) {
+        // The service answered without the figures, and nothing has said so.
+        if (!limitNacten && !Stav.Sessid.isEmpty())
+            zobrazChybu(kDataLimitUnreadable);
+        return;
+    }
     if (Stav.DatovyLimitPreneseno >= Stav.DatovyLimitCelkem) {
         const platform::Message otazka{
             QStringLiteral("Bylo nahráno velké množství fotek a\n"

@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QPointer>
-#include <QScreen>
 #include <QTextStream>
 #include <exception>
 
@@ -66,8 +65,7 @@ int main(int argc, char** argv) {
         if (program.quitRequested())
             return 0;
         THlavniForm& hlavni = *okna.HlavniForm;
-        const QRect plocha = hlavni.screen()->availableGeometry();
-        hlavni.move(plocha.center() - QPoint(hlavni.width() / 2, hlavni.height() / 2));
+        hlavni.umistiPriOtevreni();
         // Shown, the window runs the start-up. It asks for the focus too,
         // where no window manager hands it out.
         hlavni.show();

@@ -130,7 +130,7 @@ public:
     }
     QStringList openFiles(const platform::OpenFilesOptions&) override { return {}; }
     void setHourglass(bool) override {}
-    void open(const QString&) override {}
+    bool open(const QString&) override { return true; }
     QStringList arguments() const override { return {}; }
     QString executablePath() const override { return {}; }
     platform::FileVersion fileVersion() const override { return {}; }
@@ -190,6 +190,7 @@ public:
         stav_.DatovyLimitCelkem = tokens[1].toInt();
         return true;
     }
+    bool selhaniOznameno() const override { return false; }
     void OtevriOdkaz(int) override {}
 
     QString statusText() const override { return status_; }

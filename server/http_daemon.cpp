@@ -25,7 +25,6 @@ struct Exchange {
     Request request;
     const Route* route = nullptr;
     bool begun = false;
-    bool tooLarge = false;
     bool answered = false;
 };
 
@@ -58,6 +57,22 @@ std::optional<std::uint64_t> declaredLength(const Request& request) {
         return std::nullopt;
     }
     return length;
+}
+
+// Two Content-Length headers that differ leave the body's end in doubt: one
+// reader could take the first and another the second.
+bool hasConflictingLengths(const Request& request) {
+    const std::string* first = nullptr;
+    for (const auto& [name, value] : request.headers) {
+        if (!equalsIgnoringCase(name, "Content-Length")) {
+            continue;
+        }
+        if (first && value != *first) {
+            return true;
+        }
+        first = &value;
+    }
+    return false;
 }
 
 bool isChunked(const Request& request) {
@@ -179,7 +194,7 @@ struct DaemonCallbacks {
         if (request.headers.size() > limits.maxHeaderCount || headerBytes > limits.maxHeaderBytes) {
             return answer(connection, exchange, errorResponse(431));
         }
-        if (!isKnownMethod(request.method)) {
+        if (!isKnownMethod(request.method) || hasConflictingLengths(request)) {
             return answer(connection, exchange, errorResponse(400));
         }
         const auto length = declaredLength(request);
@@ -228,21 +243,19 @@ struct DaemonCallbacks {
             return begin(daemon, connection, exchange, method);
         }
         if (*uploadDataSize > 0) {
-            // The library cannot answer in the middle of a body: the rest of one that is too
-            // large is read and dropped, and the answer comes at its end (or the connection's
-            // time runs out first).
             std::string& body = exchange.request.body;
-            if (exchange.tooLarge || body.size() + *uploadDataSize > daemon.limits_.maxBodyBytes) {
-                exchange.tooLarge = true;
+            if (body.size() + *uploadDataSize > daemon.limits_.maxBodyBytes) {
+                // Only a chunked body gets here (a declared length over the limit is refused
+                // with the head). The library cannot answer in the middle of a body, and
+                // reading the rest would let a client keep a connection busy until its
+                // deadline: the connection is closed at once, without an answer.
+                logRequest(exchange.request.method, exchange.request.path, 413);
                 std::string().swap(body);
-            } else {
-                body.append(uploadData, *uploadDataSize);
+                return MHD_NO;
             }
+            body.append(uploadData, *uploadDataSize);
             *uploadDataSize = 0;
             return MHD_YES;
-        }
-        if (exchange.tooLarge) {
-            return answer(connection, exchange, errorResponse(413));
         }
         return answer(connection, exchange, run(*exchange.route, exchange.request));
     }

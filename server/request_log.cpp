@@ -8,8 +8,23 @@ namespace service {
 
 namespace {
 
-constexpr std::string_view guestSegment = "~guest~";
+// First segments of the service's own routes: never a session, always shown.
+constexpr std::string_view ownSegments[] = {"~guest~", "export", "uploader", "photo"};
 constexpr std::size_t shownSegmentBytes = 4;
+
+// A session travels as the first segment of a longer path; a path of one
+// segment is a public page ("/registr.php", a nick's page).
+bool canBeSession(std::string_view segment, bool followedByMore) {
+    if (!followedByMore || segment.size() <= shownSegmentBytes) {
+        return false;
+    }
+    for (const std::string_view own : ownSegments) {
+        if (segment == own) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string escaped(std::string_view text) {
     std::string out;
@@ -33,7 +48,7 @@ std::string redacted(std::string_view path) {
     }
     const std::size_t end = std::min(path.find('/', 1), path.size());
     const std::string_view segment = path.substr(1, end - 1);
-    if (segment == guestSegment || segment.size() <= shownSegmentBytes) {
+    if (!canBeSession(segment, end < path.size())) {
         return std::string(path);
     }
     return "/" + std::string(segment.substr(0, shownSegmentBytes)) + "…" +

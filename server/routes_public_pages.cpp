@@ -89,9 +89,11 @@ std::string publicAlbumListHtml(const std::vector<Album>& albums, const std::str
             continue;
         }
         any = true;
-        html += "<li><a href=\"" + escapeHtml(albumPagePath(nick, album.id)) + "\">" +
-                escapeHtml(album.name) + "</a>";
-        if (album.access == AlbumAccess::Password) {
+        // A locked entry shows the name only; its page asks for the password.
+        const bool locked = album.access == AlbumAccess::Password;
+        html += std::string(locked ? "<li class=\"locked\">🔒 " : "<li>") + "<a href=\"" +
+                escapeHtml(albumPagePath(nick, album.id)) + "\">" + escapeHtml(album.name) + "</a>";
+        if (locked) {
             html += " <span class=\"meta\">(chráněno heslem)</span>";
         }
         html += "</li>\n";
@@ -152,12 +154,18 @@ void publicPage(ServiceContext& context, const Request& request, Response& respo
         }
         return;
     }
+    const auto newest = context.storage.newestPhotosOf(account->id, true, publicPagePhotoCount);
+    // Photos sent to a password-protected album are there, behind its password: the page
+    // must not read as if nothing had arrived.
+    const std::string photos =
+        newest.empty() && context.storage.hasPhotosIn(account->id, AlbumAccess::Password)
+            ? "<p>Veřejné fotky tu zatím nejsou. Fotky v albech chráněných heslem se ukážou po "
+              "zadání hesla alba.</p>"
+            : photoGridHtml(newest, "/photo/");
     const std::string body =
         "<h2>Alba</h2>\n" +
         publicAlbumListHtml(context.storage.albumsOf(account->id), account->nick) +
-        "\n<h2>Nejnovější fotky</h2>\n" +
-        photoGridHtml(context.storage.newestPhotosOf(account->id, true, publicPagePhotoCount),
-                      "/photo/");
+        "\n<h2>Nejnovější fotky</h2>\n" + photos;
     replyHtml(response, 200, htmlPage("Fotky uživatele " + account->nick, body));
 }
 

@@ -131,6 +131,8 @@ public:
     void describePhoto(const PhotoDescription& description);
     std::vector<Photo> photosInAlbum(std::int64_t albumId);
     std::vector<Photo> newestPhotosOf(std::int64_t accountId, bool publicOnly, int limit);
+    // Whether any photo of the account lies in an album of that access.
+    bool hasPhotosIn(std::int64_t accountId, AlbumAccess access);
     std::vector<Photo> newestPublicPhotos(int limit);
 
 private:

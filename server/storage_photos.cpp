@@ -154,6 +154,14 @@ std::vector<Photo> Storage::newestPhotosOf(std::int64_t accountId, bool publicOn
                        accountId, limit);
 }
 
+bool Storage::hasPhotosIn(std::int64_t accountId, AlbumAccess access) {
+    std::lock_guard lock(mutex_);
+    auto row = db_.prepare("SELECT 1 FROM photos p JOIN albums al ON al.id = p.album_id "
+                           "WHERE p.account_id = ?1 AND al.access = ?2 LIMIT 1");
+    row.bind(1, accountId).bind(2, static_cast<std::int64_t>(access));
+    return row.step();
+}
+
 std::vector<Photo> Storage::newestPublicPhotos(int limit) {
     return photosWhere("WHERE al.access = ?1 ORDER BY p.id DESC",
                        static_cast<std::int64_t>(AlbumAccess::Public), limit);

@@ -46,6 +46,10 @@ void Session::showError(const QString& text) {
 bool Session::PrihlasUzivatele(int index) {
     RunState& s = p_.state;
     const bool chosenAccount = index < 0;
+    failureReported_ = false;
+    // The session being made belongs to the account being added, which the
+    // figures' fetch must not replace by a login of the chosen one.
+    const QScopedValueRollback adding(addingAccount_, addingAccount_ || !chosenAccount);
     int slot = index;
     QString nick;
     QString password;
@@ -92,11 +96,14 @@ bool Session::PrihlasUzivatele(int index) {
         // A nick the code page cannot carry would reach the service changed.
         if (!fitsWindows1250(nick) || !fitsWindows1250(password)) {
             showError(cannotSend(nick));
+            failureReported_ = true;
             break;
         }
         sendLogin(nick, password);
-        if (p_.login.Tag == kFailed)
+        if (p_.login.Tag == kFailed) {
+            failureReported_ = true; // the transfer rule's message
             break;
+        }
         if (!s.Sessid.isEmpty()) {
             p_.windows.showLoggedIn(nick);
             break;
@@ -141,6 +148,7 @@ bool Session::HTTPloginRedirect(const QByteArray& location) {
 
 void Session::showLimitFailure(const QString& text) {
     showError(text);
+    failureReported_ = true;
     p_.windows.showDataLimitReloadLink(text);
 }
 
@@ -171,8 +179,11 @@ Session::Check Session::checkSession() {
 
 bool Session::NactiDatovyLimit() {
     RunState& s = p_.state;
+    failureReported_ = false;
+    // A successful login whose own fetch failed leaves the figures unknown:
+    // that is no figure fetched, whatever the login's result.
     if (s.Sessid.isEmpty())
-        return PrihlasUzivatele(-1);
+        return PrihlasUzivatele(-1) && s.DatovyLimitCelkem != -1;
 
     TransferPolicy policy = service_requests::dataLimit();
     const QString failure = std::exchange(policy.failureMessage, QString()); // said below
@@ -186,7 +197,10 @@ bool Session::NactiDatovyLimit() {
                           policy, p_.seams.messages);
         // aborted: the program is ending, and nothing more is said.
         const bool failed = !result.succeeded && !result.aborted;
-        sessionRefused = failed && !renewingSession_ && refusesTheSession(p_.limit.lastStatus());
+        // Only this request's own answer tells: the client's last status may
+        // be that of an earlier one when no answer came at all.
+        sessionRefused =
+            failed && !renewingSession_ && !addingAccount_ && refusesTheSession(result.status);
         if (failed && !sessionRefused)
             showLimitFailure(failure);
     }
@@ -198,7 +212,7 @@ bool Session::NactiDatovyLimit() {
             return false;
         if (s.Sessid.isEmpty()) {
             const QScopedValueRollback once(renewingSession_, true);
-            return PrihlasUzivatele(-1);
+            return PrihlasUzivatele(-1) && s.DatovyLimitCelkem != -1;
         }
         showLimitFailure(failure);
     }

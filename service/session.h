@@ -33,9 +33,15 @@ public:
     // a session exists afterwards.
     bool PrihlasUzivatele(int index);
 
-    // Fetches and shows the figures; without a session it logs in instead
-    // (which fetches them itself) and returns the login's result.
+    // Fetches and shows the figures; without a session it logs in instead,
+    // which fetches them itself. True when the figures were fetched now.
     bool NactiDatovyLimit();
+
+    // Whether the last login or fetch of the figures that failed has told the
+    // user why (the service could not be reached, the nick cannot be sent):
+    // a caller that stops then adds no message of its own. False after a
+    // cancelled login dialog and after an answer without the figures.
+    bool failureReported() const { return failureReported_; }
 
     // The redirect of HTTPlogin: takes the session identifier from the
     // location. An unreadable location is not accepted, so the request fails
@@ -58,4 +64,6 @@ private:
 
     Parts p_;
     bool renewingSession_ = false; // a login after a refused limit fetch is under way
+    bool addingAccount_ = false;   // PrihlasUzivatele(N): the session is not the chosen account's
+    bool failureReported_ = false;
 };

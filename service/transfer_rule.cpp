@@ -55,6 +55,7 @@ TransferResult transfer(platform::HttpClient& client, const platform::HttpReques
 
     result.succeeded = outcome.succeeded;
     result.errorText = outcome.errorText;
+    result.status = outcome.responseStatus;
     result.aborted = outcome.aborted;
     result.clientBusy = outcome.clientBusy;
     if (!outcome.succeeded) {

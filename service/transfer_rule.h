@@ -25,6 +25,9 @@ struct TransferResult {
     bool succeeded = false;
     QByteArray body;   // empty after a failure
     QString errorText; // of the last attempt
+    // Status of the answer to the last attempt; 0 when none came (the client's
+    // lastStatus() would still hold the one of an earlier request).
+    int status = 0;
     int attempts = 0;
     // The program is ending (the client's abortWhen): no further attempt and
     // no message were made, and the caller should start nothing new.

@@ -1,6 +1,7 @@
 #include "service/version_check.h"
 
 #include "core/windows1250.h"
+#include "service/service_texts.h"
 
 #include <QUrl>
 
@@ -95,7 +96,10 @@ void run(const Context& context, const QString& runningVersion) {
          platform::MessageIcon::Warning, platform::MessageButtons::YesNoCancel});
     switch (answer) {
     case platform::MessageAnswer::Yes:
-        context.seams.browser.open(address);
+        if (!context.seams.browser.open(address))
+            context.seams.messages.show({pageNotOpenedText(address), kErrorCaption,
+                                         platform::MessageIcon::None,
+                                         platform::MessageButtons::Ok});
         context.store.remove(QString(), kVersionValue);
         context.store.remove(QString(), kDateValue);
         context.seams.application.requestQuit();

@@ -105,12 +105,31 @@ void UploadRun::Dokoncit() {
 bool UploadRun::limitDovolujeZacit() {
     if (stav_.DatovyLimitPreneseno < stav_.DatovyLimitCelkem)
         return true;
-    if (stav_.DatovyLimitCelkem == -1 && !okno_.NactiDatovyLimit())
-        return false; // it has said what went wrong
-    if (stav_.DatovyLimitPreneseno < stav_.DatovyLimitCelkem)
-        return true;
+    if (stav_.DatovyLimitCelkem == -1) {
+        if (!okno_.NactiDatovyLimit() || stav_.DatovyLimitCelkem == -1) {
+            QString chyba;
+            vysvetliChybejiciLimit(chyba);
+            if (!chyba.isEmpty())
+                zobrazChybu(upload_texts::kNejprvePrihlasit);
+            return false;
+        }
+        if (stav_.DatovyLimitPreneseno < stav_.DatovyLimitCelkem)
+            return true;
+    }
     zeptejSeNaLimit();
     return false;
+}
+
+// Unknown figures are no reached limit: the user hears why they are missing,
+// once, and never the limit question. Without a session (the user cancelled
+// the login) the reason is the login.
+void UploadRun::vysvetliChybejiciLimit(QString& chyba) {
+    if (okno_.selhaniOznameno())
+        return;
+    if (stav_.Sessid.isEmpty())
+        chyba = upload_texts::kMusiteSePrihlasit;
+    else
+        zobrazChybu(kDataLimitUnreadable);
 }
 
 // --- One photo ----------------------------------------------------------------
@@ -132,7 +151,9 @@ void UploadRun::NahrajFotky(int index) {
         posliFotku(index, zaznam, pripona, priponaUploadu, std::move(dataFotky), chyba);
 
     if (!chyba.isEmpty())
-        zobrazChybu(upload_texts::kFotkuNelzeUlozit.arg(chyba));
+        zobrazChybu(
+            (fotkaPotvrzena_ ? upload_texts::kFotkaBezPopisu : upload_texts::kFotkuNelzeUlozit)
+                .arg(chyba));
     if (!stav_.UploadZrusen) {
         PosunPrubeh(10);
         seams_.clock.wait(kPauzaPoFotceMs);
@@ -185,15 +206,19 @@ void UploadRun::overSeanciALimit(QString& chyba) {
     const BusyState zaneprazdneno(prostredi_);
     if (!okno_.PrihlasUzivatele()) {
         stav_.UploadZrusen = true;
-        chyba = upload_texts::kMusiteSePrihlasit;
+        // A login that could not reach the service has said so; "you must
+        // log in" would blame the user for it.
+        if (!okno_.selhaniOznameno())
+            chyba = upload_texts::kMusiteSePrihlasit;
         return;
     }
     // Stopped while the session was checked: the figures are not asked for,
     // and the user who stopped is asked nothing about the limit.
     if (stav_.UploadZrusen)
         return;
-    if (!okno_.NactiDatovyLimit()) {
-        stav_.UploadZrusen = true; // the fetch has shown its own message, if any
+    if (!okno_.NactiDatovyLimit() || stav_.DatovyLimitCelkem == -1) {
+        stav_.UploadZrusen = true;
+        vysvetliChybejiciLimit(chyba);
         return;
     }
     if (stav_.UploadZrusen)

@@ -64,6 +64,7 @@ public:
 
 private:
     bool limitDovolujeZacit();
+    void vysvetliChybejiciLimit(QString& chyba);
     QByteArray pripravFotku(int index, const FotkaZaznam& zaznam, const QString& priponaUploadu,
                             QString& chyba);
     void overSeanciALimit(QString& chyba);

@@ -17,6 +17,9 @@ inline const QString kLimitPrekrocen =
     QStringLiteral("Bylo nahráno velké množství fotek a\ndatový limit pro toto období již byl "
                    "překročen.\nChcete získat více informací?");
 
+inline const QString kNejprvePrihlasit =
+    QStringLiteral("Pro odesílání fotek na server\nse musíte nejprve přihlásit.");
+
 // The message at the end of a failed photo, around one of the reasons below.
 inline const QString kFotkuNelzeUlozit =
     QStringLiteral("Fotku se nepodařilo uložit na server.\n(%1)");
@@ -28,6 +31,9 @@ inline const QString kServerOdmitlFotku = QStringLiteral("Server odmítl přijmo
 inline const QString kServerNezpracoval = QStringLiteral("Server odmítl fotku zpracovat.");
 inline const QString kNepodariloSeZpracovat =
     QStringLiteral("Fotku se na serveru nepodařilo zpracovat.");
+// The service holds the photo (it confirmed it) but not its description.
+inline const QString kFotkaBezPopisu =
+    QStringLiteral("Fotka je na serveru uložena, ale bez názvu, klíčových slov a kategorie.\n(%1)");
 inline const QString kServerOdmitlPopis =
     QStringLiteral("Server odmítl požadavek na popsání fotky.");
 

@@ -38,5 +38,8 @@ public:
     // The session: PrihlasUzivatele(-1), NactiDatovyLimit(), OtevriOdkaz(kind).
     virtual bool PrihlasUzivatele() = 0;
     virtual bool NactiDatovyLimit() = 0;
+    // Whether the last of the two that failed has told the user why (the
+    // service could not be reached): the run then adds no message of its own.
+    virtual bool selhaniOznameno() const = 0;
     virtual void OtevriOdkaz(int druh) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "app/widgets/design.h"
 #include "app/widgets/dialog_frame.h"
+#include "core/windows1250.h"
 
 #include <QButtonGroup>
 #include <QFocusEvent>
@@ -22,6 +23,11 @@ QLabel* popisek(QWidget* rodic, const char* jmeno, const QString& text, int x, i
     design::name(label, jmeno);
     design::place(label, x, y);
     return label;
+}
+
+QString nelzePoslat(const QString& pole) {
+    return pole + QStringLiteral(" obsahuje znaky, které službě Snimora nelze poslat. "
+                                 "Zadejte ho bez nich.");
 }
 
 } // namespace
@@ -175,8 +181,25 @@ bool TNoveAlbumForm::FormCloseQuery() {
         Nazev->setFocus();
         return false;
     }
+    // A character the code page lacks would reach the service as "?": an
+    // album the reload cannot find, or a password nobody typed.
+    if (!fitsWindows1250(Nazev->text())) {
+        zobrazChybu(nelzePoslat(QStringLiteral("Název alba")));
+        Nazev->setFocus();
+        return false;
+    }
+    if (!fitsWindows1250(descriptionAsSent(Popis->toPlainText()))) {
+        zobrazChybu(nelzePoslat(QStringLiteral("Popisek alba")));
+        Popis->setFocus();
+        return false;
+    }
     if (PravaIndex() == kSHeslem && Prava1Heslo->text().isEmpty()) {
         zobrazChybu(QStringLiteral("Musíte zadat heslo pro přístup k albu."));
+        Prava1Heslo->setFocus();
+        return false;
+    }
+    if (PravaIndex() == kSHeslem && !fitsWindows1250(Prava1Heslo->text())) {
+        zobrazChybu(nelzePoslat(QStringLiteral("Heslo")));
         Prava1Heslo->setFocus();
         return false;
     }

@@ -138,6 +138,9 @@ DesktopPlaces desktopPlaces(const QProcessEnvironment& environment) {
     // "$HOME/" is how user-dirs says that there is no desktop folder.
     places.desktop = desktop == QDir::cleanPath(places.home) ? QString() : desktop;
 
+    const QString pictures = userDirFromConfig(userDirsText, "PICTURES", places.home);
+    places.pictures = QDir::cleanPath(pictures.isEmpty() ? places.home : pictures);
+
     places.applications = data + QStringLiteral("/applications");
     places.hicolorIcons = data + QStringLiteral("/icons/hicolor");
     return places;

@@ -14,6 +14,9 @@ struct DesktopPlaces {
     // The user's desktop folder as `xdg-user-dir DESKTOP` reports it. Empty
     // when the user has none: user-dirs points it at the home folder itself.
     QString desktop;
+    // The user's pictures folder as `xdg-user-dir PICTURES` reports it: the
+    // home folder when user-dirs names none.
+    QString pictures;
     // $XDG_DATA_HOME/applications: the menu entries of this user.
     QString applications;
     // $XDG_DATA_HOME/icons/hicolor: this user's part of the fallback icon theme.

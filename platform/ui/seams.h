@@ -45,6 +45,7 @@ struct FileFilter {
 struct OpenFilesOptions {
     QString title;
     QList<FileFilter> filters; // the first is selected
+    QString folder;            // where the dialog starts; empty = the toolkit's choice
 };
 
 // The open-file dialog; returns the chosen files in the dialog's order, or an
@@ -79,10 +80,11 @@ public:
 };
 
 // Opens an address with the desktop's default program for it (the browser).
+// False when the desktop has nothing that could open it.
 class Browser {
 public:
     virtual ~Browser() = default;
-    virtual void open(const QString& address) = 0;
+    virtual bool open(const QString& address) = 0;
 };
 
 // Shows one of the program's own dialogs (login, accounts, new album)

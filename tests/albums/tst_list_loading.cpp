@@ -213,15 +213,24 @@ void TestListLoading::reloadLinkFollowsTheLastFetch() {
     l.load(albumListKind(QStringLiteral("jirka")));
     QVERIFY(l.box.linkVisible);
 
-    // An empty reply says nothing new: the label stays.
+    // An empty reply is a fetch that worked too (a user without albums).
     l.client.answerWith({FakeAnswer::ok()});
+    l.load(albumListKind(QStringLiteral("jirka")));
+    QVERIFY(!l.box.linkVisible);
+
+    l.client.answerWith({FakeAnswer::noResponse(), FakeAnswer::noResponse()});
     l.load(albumListKind(QStringLiteral("jirka")));
     QVERIFY(l.box.linkVisible);
 
     l.client.answerWith({FakeAnswer::ok("12\tDovolen\xE1\n")});
     l.load(albumListKind(QStringLiteral("jirka")));
     QVERIFY(!l.box.linkVisible);
-    QCOMPARE(l.seams.messages.shown.size(), 1);
+
+    // A refused request (a redirect to the login page) is no list.
+    l.client.answerWith({FakeAnswer::redirect("/~guest~/"), FakeAnswer::redirect("/~guest~/")});
+    l.load(albumListKind(QStringLiteral("jirka")));
+    QVERIFY(l.box.linkVisible);
+    QCOMPARE(l.seams.messages.shown.size(), 3);
 }
 
 void TestListLoading::resetIsClosedAndRepeatedSilently() {

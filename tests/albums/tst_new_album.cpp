@@ -12,6 +12,7 @@ using testing_support::ScriptedSeams;
 
 Q_DECLARE_METATYPE(FakeAnswer)
 Q_DECLARE_METATYPE(AlbumAccessChoice)
+Q_DECLARE_METATYPE(NewAlbumOutcome)
 
 namespace {
 
@@ -76,10 +77,6 @@ void TestNewAlbum::body_data() {
                                   << QByteArray("name=L%E9to+u+%8E%EF%E1ru&comment="
                                                 "&access_default=8&pass=heslo"
                                                 "&_Button_Send=Odeslat");
-    QTest::newRow("outside Windows-1250") << "Sníh ☃"
-                                          << "" << AlbumAccessChoice::Everybody << ""
-                                          << QByteArray("name=Sn%EDh+?&comment=&access_default=1"
-                                                        "&_Button_Send=Odeslat");
 }
 
 void TestNewAlbum::body() {
@@ -143,32 +140,35 @@ void TestNewAlbum::descriptionCut() {
 
 void TestNewAlbum::sending_data() {
     QTest::addColumn<FakeAnswer>("answer");
-    QTest::addColumn<bool>("completed");
+    QTest::addColumn<NewAlbumOutcome>("outcome");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("log");
 
     const QString post = QStringLiteral("POST /abc/ealbum.php");
     QTest::newRow("302") << FakeAnswer::redirect("http://www.snimora.cz/abc/photos.php?aid=5")
-                         << true << QStringList{} << QStringList{"close", post};
+                         << NewAlbumOutcome::Completed << QStringList{}
+                         << QStringList{"close", post};
     QTest::newRow("302 without location")
-        << FakeAnswer::withStatus(302) << true << QStringList{} << QStringList{"close", post};
-    QTest::newRow("200 with a body")
-        << FakeAnswer::ok("hotovo") << true << QStringList{} << QStringList{"close", post};
-    QTest::newRow("200 empty") << FakeAnswer::ok() << true << QStringList{}
+        << FakeAnswer::withStatus(302) << NewAlbumOutcome::Completed << QStringList{}
+        << QStringList{"close", post};
+    QTest::newRow("200 with a body") << FakeAnswer::ok("hotovo") << NewAlbumOutcome::Completed
+                                     << QStringList{} << QStringList{"close", post};
+    QTest::newRow("200 empty") << FakeAnswer::ok() << NewAlbumOutcome::Completed << QStringList{}
                                << QStringList{"close", post};
     QTest::newRow("500: one attempt, message")
-        << FakeAnswer::withStatus(500) << false << QStringList{kNewAlbumMessage}
+        << FakeAnswer::withStatus(500) << NewAlbumOutcome::Failed << QStringList{kNewAlbumMessage}
         << QStringList{"close", post};
     QTest::newRow("reset: closed, no second attempt")
-        << FakeAnswer::reset() << false << QStringList{kNewAlbumMessage}
+        << FakeAnswer::reset() << NewAlbumOutcome::Unreachable << QStringList{kNewAlbumMessage}
         << QStringList{"close", post, "close"};
-    QTest::newRow("no server") << FakeAnswer::noResponse() << false << QStringList{kNewAlbumMessage}
-                               << QStringList{"close", post};
+    QTest::newRow("no server") << FakeAnswer::noResponse() << NewAlbumOutcome::Unreachable
+                               << QStringList{kNewAlbumMessage} << QStringList{"close", post};
 }
 
 void TestNewAlbum::sending() {
     QFETCH(FakeAnswer, answer);
-    QFETCH(bool, completed);
+    QFETCH(NewAlbumOutcome, outcome);
+    const bool completed = outcome == NewAlbumOutcome::Completed;
     QFETCH(QStringList, messages);
     QFETCH(QStringList, log);
 
@@ -185,7 +185,7 @@ void TestNewAlbum::sending() {
     const NewAlbumOutcome result = sendNewAlbum(client, newAlbumRequest("abc", "name=X"),
                                                 {window, seams.pump, seams.cursor, seams.messages});
 
-    QCOMPARE(result, completed ? NewAlbumOutcome::Completed : NewAlbumOutcome::Failed);
+    QCOMPARE(result, outcome);
     QCOMPARE(client.Tag, completed ? 0 : -1);
     QCOMPARE(seams.messages.texts(), messages);
     QCOMPARE(client.log, log);

@@ -3,6 +3,7 @@
 #include "accounts/ui/nastaveni.h"
 #include "albums/ui/novealbum.h"
 #include "app/shell/instalace.h"
+#include "app/umisteni_okna.h"
 #include "app/widgets/click_label.h"
 #include "service/busy_frame.h"
 #include "service/service_requests.h"
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using platform::MessageAnswer;
@@ -296,6 +298,119 @@ private slots:
         f.okno.resize(900, 500);
         QCOMPARE(f.okno.frameGeometry().size().width(),
                  900 + f.okno.frameGeometry().width() - f.okno.width());
+    }
+
+    // The place and size the user gives the window come back at the next
+    // start, from the program's own settings.
+    void theWindowOpensWhereTheUserLeftIt() {
+        QString ulozeno;
+        {
+            OknoFixture f;
+            f.okno.umistiPriOtevreni();
+            f.okno.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
+            QCoreApplication::processEvents();
+            f.okno.resize(640, 430);
+            f.okno.move(40, 30);
+            QVERIFY(f.okno.close());
+            ulozeno = f.nastaveni.readText(QString(), "okno");
+        }
+        QCOMPARE(ulozeno, QStringLiteral("40,30,640,430"));
+
+        OknoFixture f([&ulozeno](platform::MemorySettingsStore& store) {
+            OknoFixture::jedenUcet(store);
+            store.writeText(QString(), "okno", ulozeno);
+        });
+        f.okno.umistiPriOtevreni();
+        f.okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.okno.size(), QSize(640, 430));
+        QCOMPARE(f.okno.pos(), QPoint(40, 30));
+    }
+
+    // A screen that changed, a value from elsewhere: the window opens wholly
+    // on the screen there is, never below its minimum.
+    void aRememberedPlaceIsKeptOnTheScreen_data() {
+        QTest::addColumn<QString>("ulozeno");
+        QTest::addColumn<QSize>("velikost"); // outer; empty: the minimum
+        QTest::newRow("beyond the screen") << "5000,4000,600,400" << QSize();
+        QTest::newRow("above and left of it") << "-900,-700,600,400" << QSize();
+        QTest::newRow("below the minimum") << "10,10,100,80" << QSize(502, 357);
+        QTest::newRow("larger than the screen") << "0,0,4000,3000" << QSize();
+        QTest::newRow("not a place") << "sem tam" << QSize(502, 357);
+        QTest::newRow("a negative size") << "10,10,-600,400" << QSize(502, 357);
+        QTest::newRow("an unknown state") << "10,10,600,400,full" << QSize(502, 357);
+    }
+    void aRememberedPlaceIsKeptOnTheScreen() {
+        QFETCH(QString, ulozeno);
+        QFETCH(QSize, velikost);
+        OknoFixture f([&ulozeno](platform::MemorySettingsStore& store) {
+            OknoFixture::jedenUcet(store);
+            store.writeText(QString(), "okno", ulozeno);
+        });
+        f.okno.umistiPriOtevreni();
+        f.okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
+        QCoreApplication::processEvents();
+
+        const QRect plocha = f.okno.screen()->availableGeometry();
+        QVERIFY2(plocha.contains(f.okno.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(f.okno.frameGeometry().x())
+                                .arg(f.okno.frameGeometry().y())
+                                .arg(f.okno.frameGeometry().width())
+                                .arg(f.okno.frameGeometry().height())));
+        if (!velikost.isEmpty())
+            QCOMPARE(f.okno.frameGeometry().size(), velikost);
+        QVERIFY(f.okno.frameGeometry().width() >= 502);
+        QVERIFY(f.okno.frameGeometry().height() >= 357);
+    }
+
+    void placesOnSeveralScreens_data() {
+        QTest::addColumn<QRect>("misto");
+        QTest::addColumn<QList<QRect>>("plochy");
+        QTest::addColumn<QRect>("vysledek");
+        const QRect leva(0, 0, 1920, 1050), prava(1920, 0, 1280, 1000);
+        const QSize minimum(502, 357);
+        QTest::newRow("on the second screen it stays")
+            << QRect(2000, 100, 800, 600) << QList<QRect>{leva, prava}
+            << QRect(2000, 100, 800, 600);
+        QTest::newRow("the second screen is gone")
+            << QRect(2000, 100, 800, 600) << QList<QRect>{leva} << QRect(1120, 100, 800, 600);
+        QTest::newRow("across both: the screen under its middle")
+            << QRect(1700, 100, 800, 600) << QList<QRect>{leva, prava}
+            << QRect(1920, 100, 800, 600);
+        QTest::newRow("a smaller screen now")
+            << QRect(100, 100, 1800, 1000) << QList<QRect>{QRect(0, 0, 1024, 740)}
+            << QRect(0, 0, 1024, 740);
+        QTest::newRow("a screen smaller than the minimum")
+            << QRect(50, 50, 600, 400) << QList<QRect>{QRect(0, 0, 480, 320)}
+            << QRect(QPoint(0, 0), minimum);
+        QTest::newRow("no screen at all")
+            << QRect(50, 50, 100, 100) << QList<QRect>{} << QRect(QPoint(50, 50), minimum);
+    }
+    void placesOnSeveralScreens() {
+        QFETCH(QRect, misto);
+        QFETCH(QList<QRect>, plochy);
+        QFETCH(QRect, vysledek);
+        QCOMPARE(naObrazovce(misto, plochy, QSize(502, 357)), vysledek);
+    }
+
+    void aPlaceReadsBackAsItWasWritten_data() {
+        QTest::addColumn<QRect>("misto");
+        QTest::addColumn<bool>("maximalizovane");
+        QTest::newRow("normal") << QRect(-20, 35, 640, 480) << false;
+        QTest::newRow("maximized") << QRect(10, 20, 800, 600) << true;
+    }
+    void aPlaceReadsBackAsItWasWritten() {
+        QFETCH(QRect, misto);
+        QFETCH(bool, maximalizovane);
+        const UlozeneOkno okno{misto, maximalizovane};
+        QCOMPARE(nactiUlozeneOkno(zapisUlozeneOkno(okno)), std::optional<UlozeneOkno>(okno));
+        for (const char* spatne :
+             {"", "1,2,3", "1,2,3,4,5", "a,b,c,d", "1,2,0,4", "1,2,3,4,max,x", "1,2,99999999,4"})
+            QCOMPARE(nactiUlozeneOkno(QString::fromLatin1(spatne)), std::nullopt);
     }
 
     // --- Closing -----------------------------------------------------------------

@@ -135,6 +135,23 @@ private slots:
         QVERIFY(f.okno.PopsaniFotekKategorieLink->isHidden());
     }
 
+    // After an outage, a list that comes back empty (a user without albums)
+    // came all the same: the label stops claiming a failure.
+    void anEmptyListThatCameHidesTheReloadLabel() {
+        Popis f;
+        f.alba().answerWith({FakeAnswer::noResponse(), FakeAnswer::noResponse()});
+        f.okno.NactiAlba();
+        QVERIFY(f.okno.PopsaniFotekAlbumLink->isVisible());
+
+        f.alba().answerWith({FakeAnswer::ok()});
+        QTest::mouseClick(f.okno.PopsaniFotekAlbumLink, Qt::LeftButton);
+
+        QCOMPARE(f.alba().requests.size(), 3);
+        QVERIFY(f.okno.PopsaniFotekAlbumLink->isHidden());
+        QCOMPARE(f.okno.PopsaniFotekAlbum->count(), 0);
+        QCOMPARE(f.seams.messages.shown.size(), 1); // the outage's only
+    }
+
     void backKeepsAlbumCategoryAndKeywords() {
         Popis f;
         f.alba().answerWith({FakeAnswer::ok("12\tDovolen\xE1\n7\tRodina\n")});
@@ -311,37 +328,76 @@ private slots:
 
     void closeChecks_data() {
         QTest::addColumn<QString>("nazev");
+        QTest::addColumn<QString>("popis");
         QTest::addColumn<int>("volba");
         QTest::addColumn<QString>("heslo");
         QTest::addColumn<QString>("zprava");
+        QTest::addColumn<QString>("pole"); // where the focus goes with the message
         QTest::addColumn<QString>("hodnota");
-        QTest::newRow("public") << "Léto" << 0 << "x"
+        const QString nelze = QStringLiteral(
+            " obsahuje znaky, které službě Snimora nelze poslat. Zadejte ho bez nich.");
+        QTest::newRow("public") << "Léto"
+                                << "Žluťoučký kůň" << 0 << "x"
+                                << ""
                                 << ""
                                 << "1";
-        QTest::newRow("password") << "Léto" << 1 << "tajné & co"
+        QTest::newRow("password") << "Léto"
+                                  << "" << 1 << "tajné & co"
+                                  << ""
                                   << ""
                                   << "8&pass=tajn%E9+%26+co";
-        QTest::newRow("only me") << "Léto" << 2 << ""
+        QTest::newRow("only me") << "Léto"
+                                 << "" << 2 << ""
+                                 << ""
                                  << ""
                                  << "0";
-        QTest::newRow("no name") << "" << 0 << ""
+        QTest::newRow("no name") << ""
+                                 << "" << 0 << ""
                                  << "Musíte zadat název nově vytvářeného alba."
+                                 << "Nazev"
                                  << "";
-        QTest::newRow("no password") << "Léto" << 1 << ""
+        QTest::newRow("no password") << "Léto"
+                                     << "" << 1 << ""
                                      << "Musíte zadat heslo pro přístup k albu."
+                                     << "Prava1Heslo"
                                      << "";
+        // Characters Windows-1250 lacks would go out as "?".
+        QTest::newRow("a name outside Windows-1250") << "Sníh ☃"
+                                                     << "" << 0 << ""
+                                                     << "Název alba" + nelze << "Nazev"
+                                                     << "";
+        QTest::newRow("a description outside Windows-1250") << "Sníh"
+                                                            << "první řádek\nsněhulák ☃" << 0 << ""
+                                                            << "Popisek alba" + nelze << "Popis"
+                                                            << "";
+        QTest::newRow("a password outside Windows-1250") << "Sníh"
+                                                         << "" << 1 << "пароль"
+                                                         << "Heslo" + nelze << "Prava1Heslo"
+                                                         << "";
+        QTest::newRow("an emoji in the password") << "Sníh"
+                                                  << "" << 1 << "tajne\U0001F600"
+                                                  << "Heslo" + nelze << "Prava1Heslo"
+                                                  << "";
+        QTest::newRow("a password outside, but no password asked for") << "Sníh"
+                                                                       << "" << 2 << "пароль"
+                                                                       << ""
+                                                                       << ""
+                                                                       << "0";
     }
     void closeChecks() {
         QFETCH(QString, nazev);
+        QFETCH(QString, popis);
         QFETCH(int, volba);
         QFETCH(QString, heslo);
         QFETCH(QString, zprava);
+        QFETCH(QString, pole);
         QFETCH(QString, hodnota);
         Popis f;
         TNoveAlbumForm& d = f.dialog();
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
         d.Nazev->setText(nazev);
+        d.Popis->setPlainText(popis);
         d.nastavPravaIndex(volba);
         d.Prava1Heslo->setText(heslo);
         d.accept(); // "Vytvořit", also when the button would be disabled
@@ -351,7 +407,12 @@ private slots:
         QCOMPARE(d.PravaHodnota, hodnota);
         if (!zprava.isEmpty()) {
             QCOMPARE(f.seams.messages.shown[0].caption, QStringLiteral("Chyba"));
-            QVERIFY((volba == 1 ? static_cast<QWidget*>(d.Prava1Heslo) : d.Nazev)->hasFocus());
+            QVERIFY(QApplication::focusWidget());
+            QCOMPARE(QApplication::focusWidget()->objectName(), pole);
+            // What the user typed stays for mending.
+            QCOMPARE(d.Nazev->text(), nazev);
+            QCOMPARE(d.Popis->toPlainText(), popis);
+            QCOMPARE(d.Prava1Heslo->text(), heslo);
             // Escape is never held up.
             QTest::keyClick(&d, Qt::Key_Escape);
             QVERIFY(!d.isVisible());
@@ -461,6 +522,44 @@ private slots:
         QVERIFY(f.noveAlbum().log.isEmpty());
         QVERIFY(f.alba().log.isEmpty());
         QVERIFY(f.seams.messages.shown.isEmpty());
+    }
+
+    // With the service down one click gives one message: the first request
+    // that cannot reach it ends the action.
+    void theServiceDownGivesOneMessage_data() {
+        QTest::addColumn<bool>("relaceZustava"); // the check's silence keeps the session
+        QTest::addColumn<QStringList>("zpravy");
+        QTest::addColumn<int>("alb");
+        QTest::newRow("the login cannot reach it")
+            << false
+            << QStringList{QStringLiteral(
+                   "Nepodařilo se navázat spojení se serverem pro přihlášení.")}
+            << 0;
+        QTest::newRow("the album cannot reach it") << true << QStringList{kChybaNovehoAlba} << 1;
+    }
+    void theServiceDownGivesOneMessage() {
+        QFETCH(bool, relaceZustava);
+        QFETCH(QStringList, zpravy);
+        QFETCH(int, alb);
+        Popis f;
+        if (relaceZustava)
+            f.test().setLastStatus(200); // the session worked a moment ago
+        f.test().answerWith({FakeAnswer::noResponse()});
+        f.vDialogu([](TNoveAlbumForm& d) {
+            QTest::keyClicks(d.Nazev, QStringLiteral("Hory"));
+            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+        });
+        f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("jirka", "heslo"));
+        f.klient(&ServiceClients::HTTPlogin)
+            .answerWith({FakeAnswer::noResponse(), FakeAnswer::noResponse()});
+        f.noveAlbum().answerWith({FakeAnswer::noResponse()});
+
+        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+
+        QCOMPARE(f.seams.messages.texts(), zpravy);
+        QCOMPARE(f.noveAlbum().requests.size(), alb);
+        QVERIFY(f.alba().log.isEmpty()); // no reload that would fail again
+        QCOMPARE(f.okno.Tag, 2);
     }
 
     void busyWindowOpensNoDialog() {

@@ -17,6 +17,9 @@ const QString kPrihlasteSe =
 const QString kNeniDefinovan = QStringLiteral("Tento odkaz není definován.");
 const QString kLimitNedostupny = QStringLiteral(
     "Nepodařilo se navázat spojení se serverem pro získání informace o datovém limitu.");
+const QString kLimitNecitelny =
+    QStringLiteral("Odpověď serveru s informací o datovém limitu se nepodařilo přečíst.\n"
+                   "Zkuste to prosím později.");
 
 FakeAnswer relace(const QByteArray& sessid) {
     return FakeAnswer::redirect("http://login.snimora.cz/" + sessid + "/unewest.php");
@@ -184,8 +187,8 @@ private slots:
             << true << false << QStringList{"500", "500"} << MessageAnswer::No
             << QStringList{kLimitNedostupny} << QStringList();
         QTest::newRow("an answer without figures")
-            << true << false << QStringList{"ok:chyba"} << MessageAnswer::No << QStringList()
-            << QStringList();
+            << true << false << QStringList{"ok:chyba"} << MessageAnswer::No
+            << QStringList{kLimitNecitelny} << QStringList();
         QTest::newRow("limit reached, no more information")
             << true << false << QStringList{"ok:10 10"} << MessageAnswer::No << QStringList{otazka}
             << QStringList();
@@ -236,6 +239,51 @@ private slots:
         QCOMPARE(f.okno.KrokPopsaniFotek->isVisible(), dale);
         QCOMPARE(f.okno.KrokVyberFotek->isHidden(), dale);
         QCOMPARE(limit(f).answers.size(), 0);
+    }
+
+    // With the service down, the figures' own message is the only one: the
+    // lists would fail the same way, each with its own box.
+    void continueStopsAtTheFirstFailureToReachTheService() {
+        OknoFixture f;
+        f.pridejPolozku();
+        pripraveno(f);
+        prihlasen(f);
+        f.okno.Stav.DatovyLimitPreneseno = 1;
+        f.okno.Stav.DatovyLimitCelkem = 10; // from an earlier fetch
+        limit(f).answerWith({FakeAnswer::noResponse(), FakeAnswer::noResponse()});
+
+        QTest::mouseClick(f.okno.VyberFotekTlacitkoNext, Qt::LeftButton);
+
+        QCOMPARE(f.seams.messages.texts(), QStringList{kLimitNedostupny});
+        QVERIFY(f.klient(&ServiceClients::HTTPalba).log.isEmpty());
+        QVERIFY(f.klient(&ServiceClients::HTTPkategorie).log.isEmpty());
+        QVERIFY(f.okno.KrokVyberFotek->isVisible());
+        QCOMPARE(f.okno.Tag, 2);
+    }
+
+    // A nick is shown as typed, never read as markup.
+    void aNickIsShownAsPlainText() {
+        OknoFixture f([](platform::MemorySettingsStore& store) {
+            OknoFixture::jedenUcet(store);
+            store.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
+                            QStringLiteral("<b>jirka</b>"));
+        });
+        QVERIFY(f.okno.Ucty.rememberPassword(0, QStringLiteral("tajne")).isEmpty());
+        login(f).answerWith({relace("s1")});
+        limit(f).answerWith({FakeAnswer::ok("1 2")});
+        f.okno.show();
+
+        f.okno.FormActivate();
+
+        const QString nick = QStringLiteral("<b>jirka</b>");
+        QCOMPARE(f.okno.InfoPrihlaseniAnoHodnota->text(), nick);
+        QCOMPARE(f.okno.HotovoTextyLink1->text(), "http://snimora.cz/" + nick);
+        // Drawn with its tags: as wide as the whole text, not as "jirka".
+        for (QLabel* label :
+             {f.okno.InfoPrihlaseniAnoHodnota, static_cast<QLabel*>(f.okno.HotovoTextyLink1)}) {
+            QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(nick),
+                     qPrintable(label->objectName()));
+        }
     }
 
     // --- Page links -----------------------------------------------------------------

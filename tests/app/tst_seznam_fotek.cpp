@@ -1,6 +1,7 @@
 #include "app/shell/instalace.h"
 #include "tests/app/okno_fixture.h"
 #include "tests/support/quadrants.h"
+#include "tests/support/temporary_home.h"
 
 #include <QFrame>
 #include <QImage>
@@ -178,20 +179,93 @@ private slots:
         QCOMPARE(f.okno.VyberFotekNahledy.first().size(), QSize(100, 100));
     }
 
+    // The refused files of one choice or drop are named in one message,
+    // after the rest of the batch has been added.
+    void unloadableFilesAreReportedAndTheRestOfTheBatchIsAdded_data() {
+        QTest::addColumn<bool>("pretazene"); // dropped, else chosen in the dialog
+        QTest::newRow("chosen") << false;
+        QTest::newRow("dropped") << true;
+    }
     void unloadableFilesAreReportedAndTheRestOfTheBatchIsAdded() {
+        QFETCH(bool, pretazene);
         OknoFixture f;
         pripravene(f);
-        f.seams.fileDialogs.answers.enqueue(
-            {png_, poskozeny_, text_, cizi_, dir_.path(), dir_.filePath("chybi.jpg"), jpg_});
-        f.okno.VyberFotekTlacitkoPridatClick();
+        const QStringList cesty{
+            png_, poskozeny_, text_, cizi_, dir_.path() + "/", dir_.filePath("chybi.jpg"), jpg_};
+        if (pretazene) {
+            f.okno.PrijmiPretazeneSoubory(cesty);
+        } else {
+            f.seams.fileDialogs.answers.enqueue(cesty);
+            QTest::mouseClick(f.okno.VyberFotekTlacitkoPridat, Qt::LeftButton);
+        }
 
         QCOMPARE(soubory(f), (QStringList{"obrazek.png", "krajina.jpg"}));
-        QCOMPARE(f.seams.messages.texts(), QStringList(5, kNepodporovany));
-        for (const platform::Message& m : f.seams.messages.shown) {
-            QCOMPARE(m.caption, QStringLiteral("Chyba"));
-            QCOMPARE(m.icon, platform::MessageIcon::None);
-            QCOMPARE(m.buttons, platform::MessageButtons::Ok);
-        }
+        QCOMPARE(f.seams.messages.texts(),
+                 QStringList{kNepodporovany +
+                             "\nTyto soubory nebyly přidány:\nposkozeny.jpg\n"
+                             "fotka.txt\nfotka.psd\n" +
+                             dir_.path() + "/\nchybi.jpg"});
+        const platform::Message& m = f.seams.messages.shown.first();
+        QCOMPARE(m.caption, QStringLiteral("Chyba"));
+        QCOMPARE(m.icon, platform::MessageIcon::None);
+        QCOMPARE(m.buttons, platform::MessageButtons::Ok);
+        QCOMPARE(f.okno.Tag, 2);
+    }
+
+    void oneRefusedFileIsNamedInItsBox() {
+        OknoFixture f;
+        pripravene(f);
+        f.okno.PrijmiPretazeneSoubory({png_, text_});
+        QCOMPARE(f.seams.messages.texts(),
+                 QStringList{kNepodporovany + "\nSoubor nebyl přidán: fotka.txt"});
+        f.okno.PridejFotku(cizi_);
+        QCOMPARE(f.seams.messages.texts().last(),
+                 kNepodporovany + "\nSoubor nebyl přidán: fotka.psd");
+    }
+
+    // A folder full of other files gives a box of a sensible height.
+    void aLongListOfRefusedFilesIsCut() {
+        OknoFixture f;
+        pripravene(f);
+        f.okno.PrijmiPretazeneSoubory(QStringList(25, text_));
+        const QStringList radky = f.seams.messages.texts().value(0).split('\n');
+        QCOMPARE(radky.size(), 2 + 20 + 1);
+        QCOMPARE(radky.last(), QStringLiteral("… a další soubory (celkem 25)"));
+    }
+
+    // The open-file dialog starts where photos were last chosen; the first
+    // time in the desktop's pictures folder, without one in the home folder.
+    void theOpenFileDialogStartsWherePhotosWereLastChosen() {
+        testing_support::TemporaryHome domov;
+        OknoFixture f;
+        pripravene(f);
+        auto slozkaDialogu = [&f] {
+            f.seams.fileDialogs.answers.enqueue({}); // cancelled
+            QTest::mouseClick(f.okno.VyberFotekTlacitkoPridat, Qt::LeftButton);
+            return f.seams.fileDialogs.asked.last().folder;
+        };
+        QCOMPARE(slozkaDialogu(), domov.home());
+
+        const QString obrazky = domov.path(QStringLiteral("Obrázky"));
+        QVERIFY(QDir().mkpath(obrazky));
+        QVERIFY(QDir().mkpath(QFileInfo(domov.userDirsFile()).path()));
+        QFile userDirs(domov.userDirsFile());
+        QVERIFY(userDirs.open(QIODevice::WriteOnly));
+        userDirs.write("XDG_PICTURES_DIR=\"$HOME/Obrázky\"\n");
+        userDirs.close();
+        QCOMPARE(slozkaDialogu(), obrazky);
+
+        // Choosing photos remembers their folder in the program's settings,
+        // for this window and the next start.
+        f.seams.fileDialogs.answers.enqueue({png_});
+        QTest::mouseClick(f.okno.VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QCOMPARE(f.okno.pocetFotek(), 1);
+        QCOMPARE(f.nastaveni.readText(QString(), "slozka_fotek"), dir_.path());
+        QCOMPARE(slozkaDialogu(), dir_.path());
+
+        // A folder that has gone since is passed over.
+        f.nastaveni.writeText(QString(), "slozka_fotek", domov.path("smazana"));
+        QCOMPARE(slozkaDialogu(), obrazky);
     }
 
     void aFailedAddEmptiesTheStatusLine() {

@@ -16,6 +16,13 @@ using testing_support::FakeHttpClient;
 
 namespace {
 
+const QString kBezSpojeniPrihlaseni =
+    QStringLiteral("Nepodařilo se navázat spojení se serverem pro přihlášení.");
+const QString kBezSpojeniLimit = QStringLiteral(
+    "Nepodařilo se navázat spojení se serverem pro získání informace o datovém limitu.");
+const QString kNecitelnyLimit =
+    QStringLiteral("Odpověď serveru s informací o datovém limitu se nepodařilo přečíst.\n"
+                   "Zkuste to prosím později.");
 const QString kDotaz = QStringLiteral(
     "Bylo nahráno velké množství fotek a\ndatový limit pro toto období již byl překročen.\n"
     "Chcete získat více informací?");
@@ -58,6 +65,7 @@ struct Upload : OknoFixture {
         popis().answerWith({FakeAnswer::redirect("http://x/0123abcd/photos.php?aid=12")});
     }
 
+    FakeHttpClient& login() { return klient(&ServiceClients::HTTPlogin); }
     FakeHttpClient& test() { return klient(&ServiceClients::HTTPtest); }
     FakeHttpClient& limit() { return klient(&ServiceClients::HTTPlimit); }
     FakeHttpClient& upload() { return klient(&ServiceClients::HTTPupload); }
@@ -170,6 +178,68 @@ private slots:
         QVERIFY(f.upload().requests.isEmpty());
     }
 
+    // A run that the service stops says why once: a login that cannot reach
+    // it says so itself, and figures that a new login could not fetch are
+    // unknown, not a reached limit.
+    void aRunStoppedByTheServiceSaysWhyOnce_data() {
+        QTest::addColumn<QString>("kdy");
+        QTest::addColumn<QStringList>("zpravy");
+        QTest::newRow("the login cannot reach the service")
+            << "login" << QStringList{kBezSpojeniPrihlaseni};
+        QTest::newRow("a new login's figures cannot be fetched")
+            << "limit" << QStringList{kBezSpojeniLimit};
+        QTest::newRow("a new login's figures cannot be read")
+            << "odpoved" << QStringList{kNecitelnyLimit};
+    }
+    void aRunStoppedByTheServiceSaysWhyOnce() {
+        QFETCH(QString, kdy);
+        QFETCH(QStringList, zpravy);
+        Upload f;
+        f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("jirka", "heslo"));
+        if (kdy == u"login") {
+            // The session check gets no answer and nothing vouches for the session.
+            f.test().answerWith({FakeAnswer::noResponse()});
+            f.login().answerWith({FakeAnswer::noResponse(), FakeAnswer::noResponse()});
+        } else {
+            // The figures are refused, the check says the session is over, and
+            // the new login's own fetch brings none.
+            f.test().answerWith({FakeAnswer::ok("ok"), FakeAnswer::withStatus(403)});
+            f.limit().answerWith({FakeAnswer::withStatus(403), FakeAnswer::withStatus(403)});
+            f.login().answerWith({FakeAnswer::redirect("http://login/nova/unewest.php")});
+            if (kdy == u"limit")
+                f.limit().answerWith({FakeAnswer::withStatus(500), FakeAnswer::withStatus(500)});
+            else
+                f.limit().answerWith({FakeAnswer::ok("<html>Chyba</html>")});
+        }
+
+        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoNext, Qt::LeftButton);
+
+        QCOMPARE(f.seams.messages.texts(), zpravy);
+        QVERIFY(f.seams.browser.opened.isEmpty());
+        QVERIFY(f.upload().requests.isEmpty());
+        QVERIFY(f.okno.KrokVyberFotek->isVisible());
+        QCOMPARE(f.okno.pocetFotek(), 2);
+        QCOMPARE(f.okno.Tag, 2);
+    }
+
+    // The description failed after the service had taken the photo: the
+    // message says the photo is there, and the photo leaves the list.
+    void aPhotoWithoutItsDescriptionIsSaidToBeOnTheService() {
+        Upload f;
+        f.prijmiFotku("501");
+        f.popis().answers.clear();
+        f.popis().answerWith({FakeAnswer::withStatus(500), FakeAnswer::withStatus(500)});
+
+        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoNext, Qt::LeftButton);
+
+        QCOMPARE(f.seams.messages.texts(),
+                 QStringList{QStringLiteral("Fotka je na serveru uložena, ale bez názvu, klíčových "
+                                            "slov a kategorie.\n(Server odmítl požadavek na "
+                                            "popsání fotky.)")});
+        QCOMPARE(f.okno.pocetFotek(), 1);
+        QVERIFY(f.okno.KrokVyberFotek->isVisible());
+    }
+
     void doneStepOpensTheAlbumPages_data() {
         QTest::addColumn<QString>("ovladac");
         QTest::addColumn<QString>("konecAdresy");
@@ -200,6 +270,28 @@ private slots:
         QCOMPARE(f.seams.browser.opened.size(), 1);
         QVERIFY2(f.seams.browser.opened[0].endsWith(konecAdresy),
                  qPrintable(f.seams.browser.opened[0]));
+    }
+
+    // The desktop has nothing to open the page with: the user is told, with
+    // the address to copy.
+    void aPageTheDesktopCannotOpenIsGivenAsItsAddress() {
+        Upload f;
+        f.okno.ZobrazKrok(f.okno.KrokHotovo);
+        f.seams.browser.opens = false;
+        f.test().answerWith({FakeAnswer::ok("ok")});
+
+        QTest::mouseClick(f.okno.HotovoTlacitkoProhlednout, Qt::LeftButton);
+
+        QCOMPARE(f.seams.browser.opened.size(), 1);
+        QCOMPARE(f.seams.messages.shown.size(), 1);
+        const platform::Message& m = f.seams.messages.shown.first();
+        QCOMPARE(m.caption, QStringLiteral("Chyba"));
+        QCOMPARE(m.text, QStringLiteral("Prohlížeč se nepodařilo spustit. Otevřete si prosím "
+                                        "stránku sami, její adresa je:\n\n") +
+                             f.seams.browser.opened.first());
+        QVERIFY(f.seams.browser.opened.first().endsWith(u"/0123abcd/photos.php?aid=12"));
+        QVERIFY(f.okno.KrokHotovo->isVisible());
+        QCOMPARE(f.okno.Tag, 2);
     }
 
     void nahratDalsiFotkyStartsAFreshBatch() {

@@ -209,17 +209,25 @@ private slots:
                  counts);
     }
 
-    // The desktop folder is the one the desktop's own tool names. (For a
-    // relative path, which names no folder, the tool echoes it; the lookup of
-    // the desktop libraries passes it over, and so does this one.)
+    // The desktop and pictures folders are the ones the desktop's own tool
+    // names. (For a relative path, which names no folder, the tool echoes it;
+    // the lookup of the desktop libraries passes it over, and so does this one.)
     void desktopFolderAgreesWithXdgUserDir_data() {
+        QTest::addColumn<QString>("folder");
         QTest::addColumn<QByteArray>("userDirs");
-        QTest::newRow("none") << QByteArray();
-        QTest::newRow("Czech") << QByteArray("XDG_DESKTOP_DIR=\"$HOME/Plocha\"\n");
-        QTest::newRow("absolute") << QByteArray("XDG_DESKTOP_DIR=\"/srv/plocha jirky\"\n");
-        QTest::newRow("escaped") << QByteArray("XDG_DESKTOP_DIR=\"$HOME/a\\\"b\"\n");
+        QTest::newRow("none") << "DESKTOP" << QByteArray();
+        QTest::newRow("Czech") << "DESKTOP" << QByteArray("XDG_DESKTOP_DIR=\"$HOME/Plocha\"\n");
+        QTest::newRow("absolute") << "DESKTOP"
+                                  << QByteArray("XDG_DESKTOP_DIR=\"/srv/plocha jirky\"\n");
+        QTest::newRow("escaped") << "DESKTOP" << QByteArray("XDG_DESKTOP_DIR=\"$HOME/a\\\"b\"\n");
+        QTest::newRow("no pictures folder named") << "PICTURES" << QByteArray();
+        QTest::newRow("Czech pictures")
+            << "PICTURES" << QByteArray("XDG_PICTURES_DIR=\"$HOME/Obrázky\"\n");
+        QTest::newRow("pictures in the home itself")
+            << "PICTURES" << QByteArray("XDG_PICTURES_DIR=\"$HOME/\"\n");
     }
     void desktopFolderAgreesWithXdgUserDir() {
+        QFETCH(QString, folder);
         QFETCH(QByteArray, userDirs);
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-user-dir"));
         if (tool.isEmpty())
@@ -233,10 +241,12 @@ private slots:
 
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(tool, {QStringLiteral("DESKTOP")});
+        process.start(tool, {folder});
         QVERIFY(process.waitForFinished(10000));
         const QString reported = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-        QCOMPARE(platform::desktopPlaces(environment).desktop, QDir::cleanPath(reported));
+        const platform::DesktopPlaces places = platform::desktopPlaces(environment);
+        QCOMPARE(folder == u"DESKTOP" ? places.desktop : places.pictures,
+                 QDir::cleanPath(reported));
     }
 
     // --- Entry files ------------------------------------------------------

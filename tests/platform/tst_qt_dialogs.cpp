@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -97,6 +98,28 @@ private slots:
         expected = photos + others;
         expected.sort();
         QTRY_COMPARE(shownFiles(dialog), expected);
+    }
+
+    void fileDialogStartsInTheFolderAskedFor() {
+        QTemporaryDir folder;
+        platform::OpenFilesOptions options = photos_;
+        options.folder = folder.path();
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        platform::prepareOpenFilesDialog(dialog, options);
+        QCOMPARE(dialog.directory().absolutePath(), QDir(folder.path()).absolutePath());
+    }
+
+    // A desktop without anything that opens an address says so.
+    void aDesktopWithoutABrowserCannotOpenAPage() {
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "/nonexistent");
+        qunsetenv("BROWSER");
+        qunsetenv("DEFAULT_BROWSER");
+        platform::DesktopBrowser browser;
+        const bool opened = browser.open(QStringLiteral("http://127.0.0.1:9/"));
+        qputenv("PATH", path);
+        QVERIFY(!opened);
     }
 
     void fileDialogSpeaksCzech() {

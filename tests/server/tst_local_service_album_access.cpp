@@ -58,6 +58,28 @@ private slots:
         QCOMPARE(service->client().get("/photo/" + photoFile).status, 404L);
     }
 
+    // The done step sends a visitor to the nick's page: with every photo in a
+    // protected album, the page shows the album as a locked entry and says
+    // where the photos are, not that there are none.
+    void aNickWithOnlyProtectedPhotosShowsWhereTheyAre() {
+        QVERIFY(service->addAccount("jana", "heslo123"));
+        const QByteArray jana = service->logIn("jana", "heslo123");
+        QVERIFY(!jana.isEmpty());
+        QCOMPARE(service->createAlbum(jana, "Rodina", "8&pass=tajne").status, 302L);
+        const qint64 rodina = service->albumId("jana", "Rodina");
+        QVERIFY(service->uploadDescribed(jana, 1, rodina, "Babicka") > 0);
+
+        const ServiceReply page = service->client().get("/jana");
+        QCOMPARE(page.status, 200L);
+        QVERIFY2(page.body.contains("<li class=\"locked\">🔒 <a href=\"/jana?aid=" +
+                                    QByteArray::number(rodina) + "\">Rodina</a>"),
+                 page.body.constData());
+        QVERIFY(photoFilesShownBy(page.body).isEmpty());
+        QVERIFY(!page.body.contains("Babicka")); // names stay behind the password
+        QVERIFY(!page.body.contains("Zatím tu nejsou žádné fotky."));
+        QVERIFY(page.body.contains("Fotky v albech chráněných heslem se ukážou po zadání hesla"));
+    }
+
     void aWrongPasswordOpensNothing_data() {
         QTest::addColumn<QByteArray>("password");
         QTest::newRow("wrong") << QByteArray("tajne+heslo");

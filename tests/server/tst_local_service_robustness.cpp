@@ -110,13 +110,12 @@ private slots:
         QTest::addColumn<QByteArray>("target");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<int>("size");
-        QTest::addColumn<int>("status");
-        QTest::newRow("upload over the limit")
-            << QByteArray("/SID/cgi-bin/upload.cgi?sessid=STAMP") << QByteArray("MULTIPART")
-            << 64 * 1024 * 1024 << 413;
+        QTest::addColumn<int>("status"); // 0: the connection closes without an answer
+        QTest::newRow("upload over the limit") << QByteArray("/SID/cgi-bin/upload.cgi?sessid=STAMP")
+                                               << QByteArray("MULTIPART") << 64 * 1024 * 1024 << 0;
         QTest::newRow("login over the limit")
             << QByteArray("/~guest~/login/index.php")
-            << QByteArray("application/x-www-form-urlencoded") << 64 * 1024 * 1024 << 413;
+            << QByteArray("application/x-www-form-urlencoded") << 64 * 1024 * 1024 << 0;
         QTest::newRow("upload within the limit")
             << QByteArray("/SID/cgi-bin/upload.cgi?sessid=STAMP") << QByteArray("MULTIPART") << 500
             << 200;
@@ -141,11 +140,54 @@ private slots:
         rawhttp::Connection connection(strict.port());
         QVERIFY(connection.send(chunkedHead(text(target), text(contentType))));
         const auto answer = sendChunked(connection, text(body));
+        QCOMPARE(answer.complete, status != 0);
         QCOMPARE(answer.status, status);
         QCOMPARE(strict.storedFileCount(), status == 200 ? 1 : 0);
         // The body was counted while it came, not kept: the limit here is 65 KiB.
         const qint64 peak = memoryKiB(strict.process().pid(), "VmHWM");
         QVERIFY2(peak < memoryBefore + 16 * 1024, qPrintable(QString::number(peak)));
+    }
+
+    // A client that goes on sending, or stops sending, once its chunked body
+    // is past the limit keeps no connection busy until the request's deadline.
+    void aChunkedBodyPastTheLimitEndsItsConnection() {
+        ServiceFixture strict(
+            {"--max-upload-bytes", "1000", "--idle-timeout", "60", "--request-timeout", "60"});
+        QVERIFY2(strict.ok(), qPrintable(strict.errorText()));
+        rawhttp::Connection connection(strict.port());
+        QVERIFY(connection.send(
+            chunkedHead("/~guest~/login/index.php", "application/x-www-form-urlencoded")));
+        // Past the limit of bodies (the photo's 1000 bytes and room for the form around it),
+        // and then nothing more.
+        connection.send("30000\r\n" + std::string(0x30000, 'a') + "\r\n");
+        QVERIFY(connection.closedByServerWithin(5s));
+        // The service goes on answering others.
+        QCOMPARE(strict.client().get("/export/kategorie.php").status, 200L);
+    }
+
+    // Two lengths for one body: whichever a reader took, another could take
+    // the other.
+    void conflictingLengthsAreRefused_data() {
+        QTest::addColumn<QByteArray>("lengths");
+        QTest::addColumn<int>("status");
+        QTest::newRow("two different")
+            << QByteArray("Content-Length: 19\r\nContent-Length: 190\r\n") << 400;
+        QTest::newRow("different, the name in another letter case")
+            << QByteArray("Content-Length: 19\r\ncontent-length: 20\r\n") << 400;
+        QTest::newRow("the same twice")
+            << QByteArray("Content-Length: 19\r\nContent-Length: 19\r\n") << 302;
+    }
+    void conflictingLengthsAreRefused() {
+        QFETCH(QByteArray, lengths);
+        QFETCH(int, status);
+        rawhttp::Connection connection(service->port(), 5s);
+        QVERIFY(connection.send("POST /~guest~/login/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                text(lengths) +
+                                "Content-Type: application/x-www-form-urlencoded\r\n"
+                                "Connection: close\r\n\r\nname=demo&pass=demo"));
+        const auto answer = connection.readAnswer();
+        QVERIFY(answer.complete);
+        QCOMPARE(answer.status, status);
     }
 
     // The answer comes from the request's head alone: the body is never waited for.
@@ -343,9 +385,17 @@ private slots:
         const QByteArray sid = logged.logIn("demo", "demo");
         QVERIFY(!sid.isEmpty());
         const QList<QByteArray> targets = {
-            "/" + sid + "/export/init.php",        "/" + sid + "x/export/init.php",
-            "/" + sid + "%00/export/limit.php",    "/" + sid.left(20) + "/photos.php?aid=1",
+            "/" + sid + "/export/init.php",
+            "/" + sid + "x/export/init.php",
+            "/" + sid + "%00/export/limit.php",
+            "/" + sid.left(20) + "/photos.php?aid=1",
             "/x%0D%0AGET%20/forged%20200%0D%0A/y",
+            // The service's own routes stay readable.
+            "/export/alba.php?nick=demo",
+            "/uploader/newestversion.php",
+            "/photo/nic.png",
+            "/registr.php",
+            "/demo",
         };
         for (const auto& target : targets) {
             rawhttp::exchange(logged.port(),
@@ -357,6 +407,11 @@ private slots:
         const QByteArray written = file.readAll();
         QVERIFY2(!written.contains(sid.mid(4)), written.constData());
         QVERIFY(written.contains("POST /~guest~/login/index.php 302\n"));
+        QVERIFY2(written.contains("GET /" + sid.left(4) + "…/export/init.php "),
+                 written.constData());
+        for (const char* readable : {"GET /export/alba.php ", "GET /uploader/newestversion.php ",
+                                     "GET /photo/nic.png ", "GET /registr.php ", "GET /demo "})
+            QVERIFY2(written.contains(readable), written.constData());
         for (const QByteArray& line : written.split('\n')) {
             QVERIFY2(!line.startsWith("GET /forged"), written.constData());
         }

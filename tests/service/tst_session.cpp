@@ -302,6 +302,7 @@ private slots:
         QVERIFY(!f.session.PrihlasUzivatele(-1));
 
         QCOMPARE(f.messages(), QStringList{kNoConnection});
+        QVERIFY(f.session.failureReported()); // a caller adds nothing to it
         QCOMPARE(f.login.log, log);
         QCOMPARE(f.login.Tag, -1);
         QCOMPARE(f.windows.asked, QStringList()); // no dialog after a failed transfer
@@ -579,12 +580,92 @@ private slots:
         f.test.answerWith({refused});
         f.login.answerWith({session("nova"), session("dalsi")});
 
-        f.session.NactiDatovyLimit();
+        QVERIFY(!f.session.NactiDatovyLimit());
 
         QCOMPARE(f.login.requests.size(), 1);
         QCOMPARE(f.test.requests.size(), 1);
         QCOMPARE(f.messages(), QStringList{kNoLimit});
         QCOMPARE(f.state.DatovyLimitCelkem, -1);
+        QVERIFY(f.session.failureReported());
+    }
+
+    // A new login that succeeds but whose own fetch brings no figures leaves
+    // them unknown: the fetch failed, whatever the login's result, and only
+    // a failure that has been told is reported as told.
+    void aNewLoginWithoutFiguresIsNoFetch_data() {
+        QTest::addColumn<bool>("renewal"); // else the fetch starts without a session
+        QTest::addColumn<FakeAnswer>("figures");
+        QTest::addColumn<QStringList>("messages");
+        const FakeAnswer unreadable = FakeAnswer::ok("<html>chyba</html>");
+        const FakeAnswer failed = FakeAnswer::withStatus(500);
+        QTest::newRow("renewal, the fetch fails") << true << failed << QStringList{kNoLimit};
+        QTest::newRow("renewal, an answer without figures") << true << unreadable << QStringList();
+        QTest::newRow("no session, the fetch fails") << false << failed << QStringList{kNoLimit};
+        QTest::newRow("no session, an answer without figures")
+            << false << unreadable << QStringList();
+    }
+    void aNewLoginWithoutFiguresIsNoFetch() {
+        QFETCH(bool, renewal);
+        QFETCH(FakeAnswer, figures);
+        QFETCH(QStringList, messages);
+        Fixture f;
+        QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
+        if (renewal) {
+            f.loggedInAs("jirka", "abc");
+            f.limit.answerWith({FakeAnswer::withStatus(403), FakeAnswer::withStatus(403)});
+            f.test.answerWith({FakeAnswer::withStatus(403)});
+        }
+        f.limit.answerWith({figures, figures});
+        f.login.answerWith({session("nova")});
+
+        QVERIFY(!f.session.NactiDatovyLimit());
+
+        QCOMPARE(f.state.Sessid, QStringLiteral("nova")); // the login itself held
+        QCOMPARE(f.state.DatovyLimitCelkem, -1);
+        QCOMPARE(f.state.DatovyLimitPreneseno, -1);
+        QCOMPARE(f.messages(), messages);
+        QCOMPARE(f.session.failureReported(), !messages.isEmpty());
+    }
+
+    // Adding an account logs in the new one; a refused figures' request then
+    // must not log in the chosen account, whose nick the dialog would store
+    // beside the new password.
+    void addingAnAccountNeverLogsInTheChosenOne() {
+        Fixture f;
+        QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
+        f.windows.answers.enqueue(Answer{"novy", "pw", false});
+        f.login.answerWith({session("nova"), session("jirkova")});
+        f.test.answerWith({FakeAnswer::ok(), FakeAnswer::withStatus(403)});
+        f.limit.answerWith(
+            {FakeAnswer::withStatus(403), FakeAnswer::withStatus(403), FakeAnswer::ok("1 2")});
+
+        QVERIFY(f.session.PrihlasUzivatele(2));
+
+        QCOMPARE(f.login.requests.size(), 1);
+        QCOMPARE(f.login.requests.first().body, Fixture::loginBody("novy", "pw"));
+        QCOMPARE(f.state.Prezdivka, QStringLiteral("novy"));
+        QCOMPARE(f.state.Sessid, QStringLiteral("nova"));
+        QCOMPARE(f.test.requests.size(), 1); // the new session's check only
+        QCOMPARE(f.messages(), QStringList{kNoLimit});
+        QCOMPARE(f.state.DatovyLimitCelkem, -1);
+    }
+
+    // A figures' request that got no answer at all says nothing about the
+    // session, whatever the client's earlier answer was.
+    void onlyTheFetchsOwnAnswerCanEndTheSession() {
+        Fixture f;
+        QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
+        f.loggedInAs("jirka", "abc");
+        f.limit.setLastStatus(403);
+        f.limit.answerWith({FakeAnswer::noResponse(), FakeAnswer::noResponse()});
+
+        QVERIFY(!f.session.NactiDatovyLimit());
+
+        QVERIFY(f.test.log.isEmpty());
+        QVERIFY(f.login.log.isEmpty());
+        QCOMPARE(f.state.Sessid, QStringLiteral("abc"));
+        QCOMPARE(f.messages(), QStringList{kNoLimit});
+        QVERIFY(f.session.failureReported());
     }
 
     void theLimitWithoutASessionLogsInInstead() {
@@ -599,6 +680,7 @@ private slots:
         Fixture cancelled;
         QVERIFY(!cancelled.session.NactiDatovyLimit());
         QVERIFY(cancelled.limit.log.isEmpty());
+        QVERIFY(!cancelled.session.failureReported()); // the user chose it
     }
 };
 

@@ -26,8 +26,9 @@ struct Start {
     static platform::ShortDateForm kDates() { return platform::ShortDateForm(QLocale("cs_CZ")); }
 
     Start(platform::SettingsStore& store, QDate today, const FakeAnswer& answer,
-          std::optional<MessageAnswer> person = std::nullopt)
+          std::optional<MessageAnswer> person = std::nullopt, bool browserOpens = true)
         : store(store) {
+        seams.browser.opens = browserOpens;
         seams.clock.current = QDateTime(today, QTime(8, 30));
         client.answerWith({answer});
         if (person)
@@ -130,14 +131,27 @@ private slots:
         QCOMPARE(question.buttons, platform::MessageButtons::YesNoCancel);
     }
 
+    void yesOpensTheAddressForgetsAndEnds_data() {
+        QTest::addColumn<bool>("browserOpens");
+        QTest::newRow("the browser opens it") << true;
+        // Then the user gets the address to copy before the program ends.
+        QTest::newRow("no browser can be started") << false;
+    }
     void yesOpensTheAddressForgetsAndEnds() {
+        QFETCH(bool, browserOpens);
         platform::MemorySettingsStore store;
         store.writeText(QString(), "version_check", "1.0.2.0");
         store.writeText(QString(), "version_date", "01.01.2020");
         store.writeText(QString(), QString(), "Snimora nahrávač");
-        Start start(store, kToday, announcing("1.0.2.0"), MessageAnswer::Yes);
+        Start start(store, kToday, announcing("1.0.2.0"), MessageAnswer::Yes, browserOpens);
         QVERIFY(start.asked());
         QCOMPARE(start.seams.browser.opened, QStringList{"http://www.snimora.cz/download/"});
+        QCOMPARE(start.seams.messages.shown.size(), browserOpens ? 1 : 2);
+        if (!browserOpens) {
+            const platform::Message& m = start.seams.messages.shown.last();
+            QCOMPARE(m.caption, QStringLiteral("Chyba"));
+            QVERIFY(m.text.endsWith(QStringLiteral("\n\nhttp://www.snimora.cz/download/")));
+        }
         QCOMPARE(stored(store, "version_check"), QStringLiteral("(missing)"));
         QCOMPARE(stored(store, "version_date"), QStringLiteral("(missing)"));
         QCOMPARE(stored(store, QString()), QStringLiteral("Snimora nahrávač"));

@@ -63,8 +63,12 @@ public:
 
 class RecordingBrowser final : public platform::Browser {
 public:
-    void open(const QString& address) override { opened.append(address); }
+    bool open(const QString& address) override {
+        opened.append(address);
+        return opens;
+    }
     QStringList opened;
+    bool opens = true; // false: the desktop has nothing to open an address with
 };
 
 class FakeApplication final : public platform::Application {

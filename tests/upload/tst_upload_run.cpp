@@ -1,5 +1,6 @@
 #include "photos/photo_encoder.h"
 #include "platform/image/image.h"
+#include "service/service_texts.h"
 #include "tests/image/codec_fixtures.h"
 #include "tests/image/phone_fixtures.h"
 #include "tests/support/quadrants.h"
@@ -331,7 +332,8 @@ void UploadRunTest::edgeCasesOfARun_data() {
     QTest::addColumn<QStringList>("soubory");
     QTest::addColumn<Script>("skript");
     QTest::addColumn<Limits>("limity");
-    QTest::addColumn<QString>("selze"); // "login" or "limit": that call fails
+    // "login" or "limit": that call fails; "... told": after a message of its own
+    QTest::addColumn<QString>("selze");
     QTest::addColumn<int>("pozadavku");
     QTest::addColumn<QStringList>("odeslano");
     QTest::addColumn<QStringList>("zpravy");
@@ -362,13 +364,26 @@ void UploadRunTest::edgeCasesOfARun_data() {
         << Limits{{0, 1 << 20}, {1 << 20, 1 << 20}} << QString() << 3 << QStringList{"30x20"}
         << QStringList{upload_texts::kLimitPrekrocen} << QStringList{"p2.png", "p3.png"} << vyber;
     // The login and the limit fetch show their own dialog and messages; the
-    // run names only a missing session.
+    // run adds one only where nothing has said why it stops: a cancelled
+    // login, or an answer without the figures. Unknown figures are never a
+    // reached limit.
     QTest::newRow("no session") << QStringList{"p1.png"} << Script{} << Limits{} << "login" << 0
                                 << QStringList{}
                                 << QStringList{kNeulozeno.arg(upload_texts::kMusiteSePrihlasit)}
                                 << QStringList{"p1.png"} << vyber;
-    QTest::newRow("no figures") << QStringList{"p1.png"} << Script{} << Limits{} << "limit" << 0
-                                << QStringList{} << QStringList{} << QStringList{"p1.png"} << vyber;
+    QTest::newRow("a login that could not reach the service")
+        << QStringList{"p1.png"} << Script{} << Limits{} << "login told" << 0 << QStringList{}
+        << QStringList{} << QStringList{"p1.png"} << vyber;
+    QTest::newRow("no figures, the fetch has said why")
+        << QStringList{"p1.png"} << Script{} << Limits{} << "limit told" << 0 << QStringList{}
+        << QStringList{} << QStringList{"p1.png"} << vyber;
+    QTest::newRow("an answer without the figures")
+        << QStringList{"p1.png"} << Script{} << Limits{} << "limit" << 0 << QStringList{}
+        << QStringList{kDataLimitUnreadable} << QStringList{"p1.png"} << vyber;
+    QTest::newRow("figures unknown after the fetch")
+        << QStringList{"p1.png", "p2.png"} << celaFotka() << Limits{{0, 1 << 20}, {-1, -1}}
+        << QString() << 3 << QStringList{"30x20"} << QStringList{kDataLimitUnreadable}
+        << QStringList{"p2.png"} << vyber;
 }
 
 void UploadRunTest::edgeCasesOfARun() {
@@ -385,8 +400,9 @@ void UploadRunTest::edgeCasesOfARun() {
     UploadFixture f;
     pridej(f, soubory);
     f.okno.limity = limity;
-    f.okno.prihlaseni = [selze] { return selze != u"login"; };
-    f.okno.limitSeNacte = selze != u"limit";
+    f.okno.prihlaseni = [selze] { return !selze.startsWith(u"login"); };
+    f.okno.limitSeNacte = !selze.startsWith(u"limit");
+    f.okno.oznameno = selze.endsWith(u"told");
     for (const ScriptedExchange& e : skript)
         f.server.enqueue(e);
 
@@ -439,9 +455,10 @@ void UploadRunTest::aFailedRequestStopsTheRun_data() {
             << Script{prijato(), id(odpoved)} << 5
             << nepodarilo(upload_texts::kNepodariloSeZpracovat) << 1;
     // The photo is on the service by now: it leaves the list so that a new
-    // run does not send it twice.
-    QTest::newRow("description 500 twice") << Script{prijato(), id("8"), chyba500, chyba500} << 7
-                                           << nepodarilo(upload_texts::kServerOdmitlPopis) << 0;
+    // run does not send it twice, and the message says it got there.
+    QTest::newRow("description 500 twice")
+        << Script{prijato(), id("8"), chyba500, chyba500} << 7
+        << upload_texts::kFotkaBezPopisu.arg(upload_texts::kServerOdmitlPopis) << 0;
     QTest::newRow("description 200")
         << Script{prijato(), id("8"), ScriptedExchange::reply(200)} << 6 << QString() << 2;
 }
@@ -690,17 +707,21 @@ void UploadRunTest::refusalsBeforeTheRunStarts_data() {
     QTest::addColumn<bool>("vybrano");
     QTest::addColumn<Limits>("naZacatku"); // figures already known when "Dokončit" is pressed
     QTest::addColumn<bool>("limitSeNacte");
+    QTest::addColumn<bool>("oznameno"); // a failed fetch has said why
     QTest::addColumn<QStringList>("zpravy");
     QTest::addColumn<int>("nacteniLimitu");
 
-    QTest::newRow("no albums") << 0 << false << Limits{{0, 100}} << true
+    QTest::newRow("no albums") << 0 << false << Limits{{0, 100}} << true << false
                                << QStringList{upload_texts::kZadneAlbum} << 0;
-    QTest::newRow("albums but none selected") << 2 << false << Limits{{0, 100}} << true
+    QTest::newRow("albums but none selected") << 2 << false << Limits{{0, 100}} << true << false
                                               << QStringList{upload_texts::kAlbumNevybrano} << 0;
-    QTest::newRow("limit already reached") << 1 << true << Limits{{100, 100}} << true
+    QTest::newRow("limit already reached") << 1 << true << Limits{{100, 100}} << true << false
                                            << QStringList{upload_texts::kLimitPrekrocen} << 0;
-    QTest::newRow("no figures, and none to be had")
-        << 1 << true << Limits{{-1, -1}} << false << QStringList{} << 1;
+    QTest::newRow("no figures, the fetch has said why")
+        << 1 << true << Limits{{-1, -1}} << false << true << QStringList{} << 1;
+    QTest::newRow("no figures, an answer without them")
+        << 1 << true << Limits{{-1, -1}} << false << false << QStringList{kDataLimitUnreadable}
+        << 1;
 }
 
 void UploadRunTest::refusalsBeforeTheRunStarts() {
@@ -708,6 +729,7 @@ void UploadRunTest::refusalsBeforeTheRunStarts() {
     QFETCH(bool, vybrano);
     QFETCH(Limits, naZacatku);
     QFETCH(bool, limitSeNacte);
+    QFETCH(bool, oznameno);
     QFETCH(QStringList, zpravy);
     QFETCH(int, nacteniLimitu);
 
@@ -719,6 +741,7 @@ void UploadRunTest::refusalsBeforeTheRunStarts() {
     f.stav.DatovyLimitPreneseno = naZacatku[0].first;
     f.stav.DatovyLimitCelkem = naZacatku[0].second;
     f.okno.limitSeNacte = limitSeNacte;
+    f.okno.oznameno = oznameno;
     f.stav.UploadZrusen = true; // left from an earlier run: untouched by a refusal
 
     f.run.Dokoncit();

@@ -31,6 +31,7 @@ public:
     void zobrazPreruseni(bool zobrazit) override { preruseni = zobrazit; }
     bool PrihlasUzivatele() override;
     bool NactiDatovyLimit() override;
+    bool selhaniOznameno() const override { return oznameno; }
     void OtevriOdkaz(int druh) override { odkazy.append(druh); }
 
     // --- MainWindowEnvironment
@@ -55,6 +56,7 @@ public:
     std::function<bool()> prihlaseni = [] { return true; };
     QList<QPair<qint32, qint32>> limity;
     bool limitSeNacte = true;
+    bool oznameno = false; // the failing call has shown its own message
     int prihlaseniVolano = 0;
     int limitVolano = 0;
 

@@ -42,8 +42,9 @@ private:
 // No browser opens during the tour; what would open is reported.
 class ReportingBrowser final : public platform::Browser {
 public:
-    void open(const QString& address) override {
+    bool open(const QString& address) override {
         QTextStream(stdout) << "The program would open " << address << Qt::endl;
+        return true;
     }
 };
 

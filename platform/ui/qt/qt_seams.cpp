@@ -20,6 +20,8 @@ MessageAnswer QtMessageBoxes::show(const Message& message) {
     QMessageBox box(owner_ ? owner_() : nullptr);
     box.setWindowTitle(message.caption);
     box.setText(message.text);
+    // A name or an address in a message can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     switch (message.icon) {
     case MessageIcon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -67,6 +69,8 @@ void prepareOpenFilesDialog(QFileDialog& dialog, const OpenFilesOptions& options
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());
+    if (!options.folder.isEmpty())
+        dialog.setDirectory(options.folder);
     // Wide enough for the name, size, type and date columns of a photo
     // folder; the name takes what the others leave.
     dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 460)));
@@ -115,8 +119,8 @@ void SystemClock::wait(int milliseconds) {
     }
 }
 
-void DesktopBrowser::open(const QString& address) {
-    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+bool DesktopBrowser::open(const QString& address) {
+    return QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
 }
 
 int QtDialogs::exec(QDialog& dialog) {

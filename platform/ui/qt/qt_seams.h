@@ -57,7 +57,7 @@ public:
 
 class DesktopBrowser final : public Browser {
 public:
-    void open(const QString& address) override;
+    bool open(const QString& address) override;
 };
 
 class QtDialogs final : public Dialogs {
