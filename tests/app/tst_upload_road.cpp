@@ -1,6 +1,7 @@
 // The whole road of an upload: the program's own windows (offscreen), its
 // libcurl client and the local service started as a process.
 #include "accounts/account_store.h"
+#include "albums/ui/novealbum.h"
 #include "app/okna.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/user_sealer.h"
@@ -311,6 +312,43 @@ private slots:
         QVERIFY(c.sluzba.restart({"--port", QString::number(port)}));
         QCOMPARE(c.nazvyAlba(), QStringList{"a"});
         QVERIFY(c.posliZbytek());
+    }
+
+    // The service gone before the click: the session check finds nothing,
+    // the new login cannot reach the service and says so, and that one
+    // message is all the user gets.
+    void theServiceDownBeforeAnActionGivesOneMessage_data() {
+        QTest::addColumn<bool>("noveAlbum"); // else "Dokončit"
+        QTest::newRow("Dokončit") << false;
+        QTest::newRow("Založit nové album") << true;
+    }
+    void theServiceDownBeforeAnActionGivesOneMessage() {
+        QFETCH(bool, noveAlbum);
+        Cesta c;
+        QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
+        c.pridejTriFotky();
+        QTest::mouseClick(c.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
+        QVERIFY(c.okno().KrokPopsaniFotek->isVisible());
+        c.sluzba.process().stop();
+
+        if (noveAlbum) {
+            c.seams.dialogs.answers.enqueue([](QDialog& dialog) {
+                auto& d = static_cast<TNoveAlbumForm&>(dialog);
+                d.show();
+                QTest::keyClicks(d.Nazev, QStringLiteral("Hory"));
+                QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+                return d.result();
+            });
+            QTest::mouseClick(c.okno().PopsaniFotekAlbumPridat, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(c.okno().PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        }
+
+        QCOMPARE(c.seams.messages.texts(),
+                 QStringList{
+                     QStringLiteral("Nepodařilo se navázat spojení se serverem pro přihlášení.")});
+        QCOMPARE(c.seznam(), (QStringList{"a.png", "b.png", "c.png"}));
+        QCOMPARE(c.okno().Tag, 2);
     }
 
     void zrusitStopsTheRunAfterTheRequestUnderWay() {
