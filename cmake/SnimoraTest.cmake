@@ -33,6 +33,18 @@ function(snimora_test_environment out)
       PARENT_SCOPE)
 endfunction()
 
+# QtTest without the macros QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR that
+# Qt6::Test gives each test: they name the test's own folders, so no two test
+# folders could share a precompiled QtTest (see SnimoraPrecompiledHeaders.cmake),
+# and a compiler cache could not share a test's object between checkouts. They
+# only serve QFINDTESTDATA, which without them looks next to the test's source
+# file and program.
+add_library(snimora_qt_test INTERFACE)
+target_link_libraries(snimora_qt_test INTERFACE Qt6::Core $<LINK_ONLY:Qt6::Test>)
+target_include_directories(snimora_qt_test SYSTEM INTERFACE
+  $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(snimora_qt_test INTERFACE QT_TESTLIB_LIB)
+
 # snimora_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [TIMEOUT seconds])
 #
 # Adds one QtTest executable as a CTest test. Every test runs headless
@@ -46,7 +58,8 @@ function(snimora_add_test)
   endif()
   math(EXPR function_timeout_ms "${T_TIMEOUT} * 1000")
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE snimora_qt_test ${T_LIBS})
+  set_property(GLOBAL APPEND PROPERTY SNIMORA_TESTS ${T_NAME})
   snimora_test_command(command NAME ${T_NAME} COMMAND $<TARGET_FILE:${T_NAME}>)
   snimora_test_environment(environment NAME ${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${command})

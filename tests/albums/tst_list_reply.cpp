@@ -1,6 +1,6 @@
 #include "albums/list_reply.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(QList<ListEntry>)
 

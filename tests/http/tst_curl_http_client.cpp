@@ -3,7 +3,7 @@
 #include "tests/support/test_http_server.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 using platform::CurlHttpClient;
 using platform::HttpClientSettings;

@@ -7,7 +7,7 @@
 #include "tests/support/scripted_seams.h"
 #include "tests/support/test_http_server.h"
 
-#include <QtTest>
+#include <QTest>
 
 using testing_support::ScriptedExchange;
 using testing_support::TestHttpServer;

@@ -5,7 +5,7 @@
 #include "tests/support/fake_http_client.h"
 #include "tests/support/scripted_seams.h"
 
-#include <QtTest>
+#include <QTest>
 
 using testing_support::FakeAnswer;
 using testing_support::FakeHttpClient;

@@ -1,6 +1,6 @@
 #include "service/form_encoding.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestFormEncoding : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "service/service_clients.h"
 #include "tests/support/fake_http_client.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Headers = QList<std::pair<QByteArray, QByteArray>>;
 using testing_support::FakeHttpClientFactory;

@@ -1,7 +1,7 @@
 #include "platform/store/memory_settings_store.h"
 #include "service/service_hosts.h"
 
-#include <QtTest>
+#include <QTest>
 
 using platform::MemorySettingsStore;
 

@@ -4,7 +4,7 @@
 #include "tests/support/fake_http_client.h"
 #include "tests/support/scripted_seams.h"
 
-#include <QtTest>
+#include <QTest>
 
 using platform::HttpRequest;
 using testing_support::FakeAnswer;

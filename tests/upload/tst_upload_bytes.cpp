@@ -3,7 +3,7 @@
 #include "upload/upload_body.h"
 #include "upload/upload_requests.h"
 
-#include <QtTest>
+#include <QTest>
 
 class UploadBytesTest : public QObject {
     Q_OBJECT

@@ -10,7 +10,7 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using testing_support::ScriptedExchange;
 using Krok = UploadWindow::Krok;
