@@ -4,8 +4,10 @@
 #include "platform/image/image_limits.h"
 #include "platform/image/transparency.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <png.h>
@@ -15,11 +17,51 @@
 // a gAMA chunk or 16-bit samples into different brightness), 16-bit samples
 // keep their high byte, palettes and low-depth grey are expanded.
 //
+// Only what the picture needs is read of the chunks before the pixels: the
+// header, palette, transparency, resolution and EXIF. Everything else (text,
+// ICC profiles, and the rest) is skipped unread: libpng would otherwise keep
+// a copy of each and inflate the compressed ones, a few megabytes a chunk and
+// up to a thousand of them.
+//
 // libpng reports a fatal error by longjmp to png_jmpbuf. The functions that
 // set it (marked below) hold no C++ object with a destructor, so the jump
 // skips nothing that needed cleaning up; their callers own every buffer.
 namespace platform::codecs {
 namespace {
+
+// What libpng may inflate of one compressed chunk and hold of an unknown
+// one. No chunk of a real photo comes near: an ICC profile or an EXIF block
+// is at most a few megabytes.
+constexpr png_alloc_size_t kMaxChunkBytes = 8 << 20;
+
+std::uint32_t bigEndian32(QByteArrayView bytes, qsizetype at) {
+    return std::uint32_t(std::uint8_t(bytes[at])) << 24 |
+           std::uint32_t(std::uint8_t(bytes[at + 1])) << 16 |
+           std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint8_t(bytes[at + 3]);
+}
+
+// libpng takes a buffer of the length a chunk before the pixels declares
+// before it reads a byte of it (its own check of that length only warns), so
+// a chunk that claims 2 GB in a file of a few hundred bytes would reserve
+// 2 GB. Such a file ends in that chunk and cannot decode: it is refused here,
+// by the length of the chunks in front of the first IDAT (the pixels are read
+// in small pieces whatever their chunk declares). Otherwise the longest of
+// them, which libpng may copy once.
+std::optional<std::int64_t> longestChunkBeforePixels(QByteArrayView bytes) {
+    std::int64_t longest = 0;
+    qsizetype at = 8; // after the signature
+    while (bytes.size() - at >= 8) {
+        const std::int64_t length = bigEndian32(bytes, at);
+        if (bytes.sliced(at + 4, 4) == "IDAT")
+            return longest;
+        // Its type, data and CRC must all be in the file.
+        if (length > bytes.size() - at - 12)
+            return std::nullopt;
+        longest = std::max(longest, length);
+        at += 12 + qsizetype(length);
+    }
+    return std::nullopt;
+}
 
 struct MemoryReader {
     const png_byte* data;
@@ -61,6 +103,12 @@ bool readHeader(Reader* reader, MemoryReader* source, Header* header) {
     if (setjmp(png_jmpbuf(reader->png)))
         return false;
     png_set_read_fn(reader->png, source, readFromMemory);
+    png_set_user_limits(reader->png, kMaxImageSide, kMaxImageSide);
+    png_set_chunk_malloc_max(reader->png, kMaxChunkBytes);
+    // Every chunk but IHDR, PLTE, tRNS, IDAT and IEND skipped, then the two still used.
+    png_set_keep_unknown_chunks(reader->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    static constexpr png_byte kUsed[] = "pHYs\0eXIf";
+    png_set_keep_unknown_chunks(reader->png, PNG_HANDLE_CHUNK_AS_DEFAULT, kUsed, 2);
     png_read_info(reader->png, reader->info);
     png_set_strip_16(reader->png);
     png_set_expand(reader->png);
@@ -131,6 +179,9 @@ bool readRows(Reader* reader, Image* image, png_bytep row, int channels, bool in
 Image decodePng(QByteArrayView bytes) {
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8))
         return {};
+    const std::optional<std::int64_t> longestChunk = longestChunkBeforePixels(bytes);
+    if (!longestChunk)
+        return {};
     Reader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failPng, ignoreWarning);
     if (!reader.png)
@@ -147,9 +198,10 @@ Image decodePng(QByteArrayView bytes) {
     const bool grey = header.channels <= 2;
     const std::int64_t rowBytes = std::int64_t(header.width) * header.channels;
     const std::int64_t raster = rasterBytes(header.width, header.height, !grey);
-    if (!decodeFitsBudget(bytes.size(), raster, rowBytes))
+    const std::int64_t working = rowBytes + *longestChunk;
+    if (!decodeFitsBudget(bytes.size(), raster, working))
         return {};
-    const DecodeTurn turn(bytes.size() + raster + rowBytes);
+    const DecodeTurn turn(bytes.size() + raster + working);
     Image image = grey ? Image::blank(int(header.width), int(header.height), 8, greyPalette())
                        : Image::blank(int(header.width), int(header.height), 24);
     if (!image.isValid())

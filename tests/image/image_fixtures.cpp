@@ -106,6 +106,18 @@ QByteArray withPngSize(QByteArray png, std::uint32_t width, std::uint32_t height
     return png;
 }
 
+QByteArray withPngChunk(QByteArray png, const char* type, const QByteArray& data,
+                        std::int64_t declaredLength) {
+    QByteArray chunk(4, '\0');
+    putBigEndian32(chunk, 0,
+                   std::uint32_t(declaredLength < 0 ? std::int64_t(data.size()) : declaredLength));
+    chunk += QByteArray(type, 4) + data;
+    QByteArray crc(4, '\0');
+    putBigEndian32(crc, 0, crc32(chunk.constData() + 4, chunk.size() - 4));
+    // After the signature (8) and the IHDR chunk (25).
+    return png.insert(33, chunk + crc);
+}
+
 QByteArray withGifScreen(QByteArray gif, std::uint16_t width, std::uint16_t height) {
     qToLittleEndian(width, gif.data() + 6);
     qToLittleEndian(height, gif.data() + 8);

@@ -37,6 +37,11 @@ QByteArray withGifScreen(QByteArray gif, std::uint16_t width, std::uint16_t heig
 QByteArray withGifFrameOrigin(QByteArray gif, std::uint16_t left, std::uint16_t top);
 QByteArray withJpegSize(QByteArray jpeg, std::uint16_t width, std::uint16_t height);
 QByteArray withBmpSize(QByteArray bmp, std::int32_t width, std::int32_t height);
+// A PNG with a chunk of `type` and `data` inserted after its IHDR, declaring
+// `declaredLength` (the data's own length when negative); the CRC is that of
+// the data given.
+QByteArray withPngChunk(QByteArray png, const char* type, const QByteArray& data,
+                        std::int64_t declaredLength = -1);
 
 // A little-endian, uncompressed 8-bit greyscale TIFF with one page per entry
 // of `pages`, each page width x height with every pixel of that level.

@@ -1,3 +1,5 @@
+#include "allocation_watch.h"
+#include "codec_fixtures.h"
 #include "image_fixtures.h"
 
 #include "platform/image/image.h"
@@ -240,6 +242,62 @@ private slots:
         QVERIFY(!Image::decode(bytes, format).isValid());
         QVERIFY2(platform::RasterBuffer::largestRequest() < 1024 * 1024,
                  qPrintable(QString::number(platform::RasterBuffer::largestRequest())));
+    }
+
+    // A chunk in front of the pixels that declares far more than the file
+    // holds (as a damaged or hostile file may): one kind libpng keeps, one it
+    // inflates, one it does not know.
+    void pngChunksLongerThanTheFileAreRefusedBeforeAllocation_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray png = fixtures::pattern(8, 8).encode(Format::Png);
+        const QByteArray exif = fixtures::exifWithOrientation(6);
+        QTest::newRow("exif claiming 2 GB")
+            << fixtures::withPngChunk(png, "eXIf", exif, 0x785f001a);
+        QTest::newRow("exif claiming 64 MB") << fixtures::withPngChunk(png, "eXIf", exif, 64 << 20);
+        QTest::newRow("icc profile claiming 2 GB")
+            << fixtures::withPngChunk(png, "iCCP", QByteArray("sRGB\0\0x", 7), 0x7fffffff);
+        QTest::newRow("private chunk claiming 2 GB")
+            << fixtures::withPngChunk(png, "prVt", QByteArray(16, 'x'), 0x7fff0000);
+    }
+    void pngChunksLongerThanTheFileAreRefusedBeforeAllocation() {
+        QFETCH(QByteArray, bytes);
+        const fixtures::AllocationWatch watch;
+        QVERIFY(!Image::decode(bytes, Format::Png).isValid());
+        QVERIFY2(watch.largestRequest() < 1024 * 1024,
+                 qPrintable(QString::number(watch.largestRequest())));
+    }
+
+    // Text, colour profiles and chunks of other programs say nothing about the
+    // picture: a photo carrying megabytes of them decodes as without them, and
+    // nothing is copied or inflated of them.
+    void pngChunksThePictureDoesNotNeedAreSkipped_data() {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray filler(3 << 20, 'a');
+        QTest::newRow("3 MB text") << QByteArray("tEXt") << QByteArray("Comment\0", 8) + filler;
+        QTest::newRow("compressed text inflating to 30 MB")
+            << QByteArray("zTXt")
+            << QByteArray("Comment\0\0", 9) + qCompress(QByteArray(30 << 20, 'a')).mid(4);
+        QTest::newRow("3 MB of another program") << QByteArray("prVt") << filler;
+    }
+    void pngChunksThePictureDoesNotNeedAreSkipped() {
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, data);
+        const Image picture = fixtures::pattern(23, 17);
+        const QByteArray bytes =
+            fixtures::withPngChunk(picture.encode(Format::Png), type.constData(), data);
+        Image decoded;
+        std::size_t largest = 0;
+        {
+            const fixtures::AllocationWatch watch;
+            decoded = Image::decode(bytes, Format::Png);
+            largest = watch.largestRequest();
+        }
+        QVERIFY(decoded.isValid());
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                QCOMPARE(decoded.pixel(x, y), picture.pixel(x, y));
+        QVERIFY2(largest < 1024 * 1024, qPrintable(QString::number(largest)));
     }
 
     void bmpBeyondTheLimitIsRefusedBeforeReading() {
