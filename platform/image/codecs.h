@@ -21,7 +21,8 @@ Image decodeTiff(QByteArrayView bytes);
 // crop applied), alpha on white, deep samples in 8 bits.
 Image decodeHeif(QByteArrayView bytes);
 // Through a thumbnail image of the file whose longer side is at least
-// `longerSide` and that stands as the primary image does; else the primary.
+// `longerSide` and that stands as the primary image does; else the primary
+// averaged in blocks of n x n, the largest n that keeps that longer side.
 Image::Reduced decodeHeifReduced(QByteArrayView bytes, int longerSide);
 Image decodeWebp(QByteArrayView bytes);
 // Scaled while decoding to a longer side of `longerSide` (never enlarged).

@@ -7,10 +7,12 @@
 #include "platform/image/transparency.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <libheif/heif.h>
 
@@ -51,6 +53,16 @@ struct Picture {
     ~Picture() {
         if (get)
             heif_image_release(get);
+    }
+};
+
+// libheif hands out a description it has filled even when it then reports
+// an error (primaries or a matrix of no known kind): it is freed either way.
+struct Nclx {
+    heif_color_profile_nclx* get = nullptr;
+    ~Nclx() {
+        if (get)
+            heif_nclx_color_profile_free(get);
     }
 };
 
@@ -152,13 +164,12 @@ std::shared_ptr<const ColourSpace> colourSpaceOf(const heif_image_handle* handle
         return ColourSpace::fromIccProfile(profile);
     }
     case heif_color_profile_type_nclx: {
-        heif_color_profile_nclx* nclx = nullptr;
-        if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
+        Nclx nclx;
+        if (heif_image_handle_get_nclx_color_profile(handle, &nclx.get).code != heif_error_Ok ||
+            !nclx.get)
             return nullptr;
-        auto space = ColourSpace::fromCodePoints(int(nclx->color_primaries),
-                                                 int(nclx->transfer_characteristics));
-        heif_nclx_color_profile_free(nclx);
-        return space;
+        return ColourSpace::fromCodePoints(int(nclx.get->color_primaries),
+                                           int(nclx.get->transfer_characteristics));
     }
     default:
         return nullptr;
@@ -329,6 +340,286 @@ Image decodePrimary(const File& file) {
     return image;
 }
 
+// --- A small decode for the list ----------------------------------------------------
+//
+// libheif converts to RGB only at the full size, which costs a 12 MP photo
+// nearly as much again as its decoding. For the list the planes come as
+// coded instead (YCbCr in their own chroma subsampling; libheif still turns,
+// mirrors and crops them as for RGB), blocks of them are averaged, and only
+// the small result becomes RGB, by the rules of libheif's own conversion:
+// each pixel takes its nearest chroma samples, and the matrix and range are
+// those of the nclx description the decoder attached to the planes; without
+// one (libheif 1.15 does not attach the file's 'colr' to them) BT.601 at
+// full range, as libheif converts then.
+
+struct Planes {
+    const std::uint8_t* rows[4] = {}; // Y, Cb, Cr, alpha (null without)
+    int strides[4] = {};
+    int chromaShiftX = 0;
+    int chromaShiftY = 0;
+};
+
+template <typename Sample> const Sample* planeRow(const Planes& planes, int plane, int y) {
+    return reinterpret_cast<const Sample*>(planes.rows[plane] +
+                                           std::size_t(y) * std::size_t(planes.strides[plane]));
+}
+
+// What a block of pixels adds up to: luma and the chroma each pixel takes;
+// with straight alpha each of them weighted by the pixel's alpha, so that
+// the block's colour is that of its visible pixels.
+struct BlockSums {
+    std::uint64_t luma = 0, blue = 0, red = 0, alpha = 0;
+};
+
+template <typename Sample>
+void addRow(const Planes& planes, int y, int width, int factor, bool weighted, BlockSums* blocks) {
+    const Sample* luma = planeRow<Sample>(planes, 0, y);
+    const Sample* blue = planeRow<Sample>(planes, 1, y >> planes.chromaShiftY);
+    const Sample* red = planeRow<Sample>(planes, 2, y >> planes.chromaShiftY);
+    const Sample* alpha = planes.rows[3] ? planeRow<Sample>(planes, 3, y) : nullptr;
+    const int shift = planes.chromaShiftX;
+    for (int left = 0; left < width; left += factor, ++blocks) {
+        const int right = std::min(width, left + factor);
+        BlockSums sums;
+        for (int x = left; x < right; ++x) {
+            const std::uint64_t weight = weighted ? alpha[x] : 1;
+            sums.luma += weight * luma[x];
+            sums.blue += weight * blue[x >> shift];
+            sums.red += weight * red[x >> shift];
+            if (alpha)
+                sums.alpha += alpha[x];
+        }
+        blocks->luma += sums.luma;
+        blocks->blue += sums.blue;
+        blocks->red += sums.red;
+        blocks->alpha += sums.alpha;
+    }
+}
+
+// How the YCbCr samples of a picture become R'G'B'.
+struct YcbcrRules {
+    bool identity = false; // Y, Cb, Cr carry G, B, R
+    double kr = 0.299, kb = 0.114;
+    bool fullRange = true;
+};
+
+std::optional<YcbcrRules> ycbcrRulesOf(const heif_image* picture) {
+    Nclx nclx;
+    if (heif_image_get_nclx_color_profile(picture, &nclx.get).code != heif_error_Ok || !nclx.get)
+        return YcbcrRules{};
+    YcbcrRules rules;
+    rules.fullRange = nclx.get->full_range_flag != 0;
+    switch (int(nclx.get->matrix_coefficients)) {
+    case 0:
+        rules.identity = true;
+        break;
+    case 1:
+        rules.kr = 0.2126, rules.kb = 0.0722;
+        break;
+    case 4:
+        rules.kr = 0.30, rules.kb = 0.11;
+        break;
+    case 2: // unspecified
+    case 5:
+    case 6:
+        break;
+    case 7:
+        rules.kr = 0.212, rules.kb = 0.087;
+        break;
+    case 9:
+        rules.kr = 0.2627, rules.kb = 0.0593;
+        break;
+    default:
+        return std::nullopt; // not a plain matrix: the full decode converts it
+    }
+    return rules;
+}
+
+// A sample of `bits` bits as 8 bits, as the full decode reduces it.
+std::uint8_t eightBitsOf(double sample, int bits) {
+    const std::uint32_t maximum = (1u << bits) - 1;
+    const auto whole = std::uint32_t(std::clamp(std::lround(sample), 0L, long(maximum)));
+    return bits == 8 ? std::uint8_t(whole) : std::uint8_t(toEightBits(whole, maximum));
+}
+
+struct SmallDecode {
+    int factor = 1; // blocks of factor x factor shown pixels
+    int bits = 8;   // of luma and chroma
+    int alphaBits = 8;
+    bool premultiplied = false;
+    YcbcrRules rules;
+};
+
+// One row of averaged blocks as RGB, on white where transparent.
+void convertBlocks(const BlockSums* blocks, int count, int width, int rows, const SmallDecode& how,
+                   bool withAlpha, std::uint8_t* out) {
+    const double middle = double(1 << (how.bits - 1));
+    const double maximum = double((1 << how.bits) - 1);
+    const double unit = double(1 << (how.bits - 8)); // 1 of 8 bits at this depth
+    const double alphaMaximum = double((1 << how.alphaBits) - 1);
+    const bool weighted = withAlpha && !how.premultiplied;
+    for (int i = 0; i < count; ++i, out += 3) {
+        const BlockSums& sums = blocks[i];
+        const int columns = std::min(how.factor, width - i * how.factor);
+        const double pixels = double(columns) * rows;
+        const double alpha = withAlpha ? double(sums.alpha) / pixels : alphaMaximum;
+        const double weight = weighted ? double(sums.alpha) : pixels;
+        if (weight == 0) { // nothing visible in the block
+            out[0] = out[1] = out[2] = 255;
+            continue;
+        }
+        double y = double(sums.luma) / weight;
+        double cb = double(sums.blue) / weight;
+        double cr = double(sums.red) / weight;
+        double rgb[3];
+        if (how.rules.identity) {
+            rgb[0] = cr, rgb[1] = y, rgb[2] = cb;
+        } else {
+            cb -= middle, cr -= middle;
+            if (!how.rules.fullRange) {
+                y = (y - 16 * unit) * maximum / (219 * unit);
+                cb *= maximum / (224 * unit);
+                cr *= maximum / (224 * unit);
+            }
+            const double kr = how.rules.kr, kb = how.rules.kb;
+            rgb[0] = y + 2 * (1 - kr) * cr;
+            rgb[2] = y + 2 * (1 - kb) * cb;
+            rgb[1] = (y - kr * rgb[0] - kb * rgb[2]) / (1 - kr - kb);
+        }
+        const std::uint8_t alpha8 = eightBitsOf(alpha, how.alphaBits);
+        for (int c = 0; c < 3; ++c) {
+            const std::uint8_t colour = eightBitsOf(rgb[c], how.bits);
+            out[c] = !withAlpha          ? colour
+                     : how.premultiplied ? premultipliedOnWhite(colour, alpha8)
+                                         : onWhite(colour, alpha8);
+        }
+    }
+}
+
+// The primary image averaged in blocks of `factor` x `factor` as it is
+// shown. Nothing when its planes are of a layout left to the full decode.
+std::optional<Image> decodePrimarySmall(const File& file, int factor) {
+    const heif_image_handle* handle = file.primary.get;
+    const HeifItemFacts facts = heifItemFacts(file.bytes, file.primaryId);
+    if (!sizeAllowed(handle) || facts.derivedFrom > kMaxTiles)
+        return Image{};
+    // Asked for YCbCr in other than its own subsampling, libheif would
+    // resample the chroma at full size; grey is left to the full decode.
+    using Chroma = HeifItemFacts::Chroma;
+    if (facts.chroma != Chroma::Half && facts.chroma != Chroma::HalfAcross &&
+        facts.chroma != Chroma::Full)
+        return std::nullopt;
+    const heif_chroma ownChroma = facts.chroma == Chroma::Half         ? heif_chroma_420
+                                  : facts.chroma == Chroma::HalfAcross ? heif_chroma_422
+                                                                       : heif_chroma_444;
+    const int width = heif_image_handle_get_width(handle);
+    const int height = heif_image_handle_get_height(handle);
+    const int bits = heif_image_handle_get_luma_bits_per_pixel(handle);
+    if (bits > 16)
+        return Image{};
+    const bool withAlpha = heif_image_handle_has_alpha_channel(handle) != 0;
+    const std::int64_t storedPixels = std::max(
+        std::int64_t(width) * height, std::int64_t(heif_image_handle_get_ispe_width(handle)) *
+                                          heif_image_handle_get_ispe_height(handle));
+    if (!auxiliaryImagesAllowed(file, handle, storedPixels))
+        return Image{};
+    const int smallWidth = (width + factor - 1) / factor;
+    const int smallHeight = (height + factor - 1) / factor;
+    // The planes at most 4:4:4 with alpha, and libheif's turned copy of them.
+    const std::int64_t working = 2 * storedPixels * (withAlpha ? 4 : 3) * (bits > 8 ? 2 : 1);
+    const std::int64_t raster = rasterBytes(smallWidth, smallHeight, true);
+    if (!decodeFitsBudget(file.bytes.size(), raster, working))
+        return Image{};
+    const DecodeTurn turn(file.bytes.size() + raster + working);
+
+    DecodingOptions options;
+    if (!options.get)
+        return Image{};
+    options.get->ignore_transformations = 0;
+    options.get->convert_hdr_to_8bit = 0;
+    Picture picture;
+    if (heif_decode_image(handle, &picture.get, heif_colorspace_YCbCr, ownChroma, options.get)
+                .code != heif_error_Ok ||
+        !picture.get)
+        return Image{};
+
+    const heif_colorspace space = heif_image_get_colorspace(picture.get);
+    const heif_chroma chroma = heif_image_get_chroma_format(picture.get);
+    if (space != heif_colorspace_YCbCr ||
+        (chroma != heif_chroma_420 && chroma != heif_chroma_422 && chroma != heif_chroma_444))
+        return std::nullopt;
+    const std::optional<YcbcrRules> rules = ycbcrRulesOf(picture.get);
+    if (!rules)
+        return std::nullopt;
+    SmallDecode how;
+    how.factor = factor;
+    how.rules = *rules;
+    how.bits = heif_image_get_bits_per_pixel_range(picture.get, heif_channel_Y);
+    how.premultiplied = heif_image_is_premultiplied_alpha(picture.get) != 0;
+    if (how.bits < 8 || how.bits > 16)
+        return std::nullopt;
+    const int storage = how.bits > 8 ? 16 : 8;
+
+    Planes planes;
+    planes.chromaShiftX = chroma == heif_chroma_444 ? 0 : 1;
+    planes.chromaShiftY = chroma == heif_chroma_420 ? 1 : 0;
+    const heif_channel channels[4] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr,
+                                      heif_channel_Alpha};
+    for (int plane = 0; plane < 4; ++plane) {
+        if (plane == 3 && !withAlpha)
+            continue;
+        const heif_channel channel = channels[plane];
+        if (!heif_image_has_channel(picture.get, channel)) {
+            if (plane == 3)
+                break; // an alpha image libheif left out: opaque, as in the full decode
+            return std::nullopt;
+        }
+        const bool chromaPlane = plane == 1 || plane == 2;
+        const int shiftX = chromaPlane ? planes.chromaShiftX : 0;
+        const int shiftY = chromaPlane ? planes.chromaShiftY : 0;
+        // Every pixel's sample, and its nearest chroma sample, must be there.
+        if (heif_image_get_width(picture.get, channel) < ((width + shiftX) >> shiftX) ||
+            heif_image_get_height(picture.get, channel) < ((height + shiftY) >> shiftY) ||
+            heif_image_get_bits_per_pixel(picture.get, channel) != storage)
+            return std::nullopt;
+        if (plane == 3)
+            how.alphaBits = heif_image_get_bits_per_pixel_range(picture.get, channel);
+        else if (heif_image_get_bits_per_pixel_range(picture.get, channel) != how.bits)
+            return std::nullopt;
+        planes.rows[plane] =
+            heif_image_get_plane_readonly(picture.get, channel, &planes.strides[plane]);
+        if (!planes.rows[plane])
+            return std::nullopt;
+    }
+    if (heif_image_get_width(picture.get, heif_channel_Y) != width ||
+        heif_image_get_height(picture.get, heif_channel_Y) != height)
+        return std::nullopt;
+    const bool hasAlpha = planes.rows[3] != nullptr;
+    if (hasAlpha && (how.alphaBits < 8 || how.alphaBits > 16))
+        return std::nullopt;
+
+    Image image = Image::blank(smallWidth, smallHeight, 24);
+    if (!image.isValid())
+        return Image{};
+    std::vector<BlockSums> blocks(static_cast<std::size_t>(smallWidth));
+    const bool weighted = hasAlpha && !how.premultiplied;
+    for (int row = 0; row < smallHeight; ++row) {
+        std::fill(blocks.begin(), blocks.end(), BlockSums{});
+        const int top = row * factor, bottom = std::min(height, top + factor);
+        for (int y = top; y < bottom; ++y) {
+            if (storage == 8)
+                addRow<std::uint8_t>(planes, y, width, factor, weighted, blocks.data());
+            else
+                addRow<std::uint16_t>(planes, y, width, factor, weighted, blocks.data());
+        }
+        convertBlocks(blocks.data(), smallWidth, width, bottom - top, how, hasAlpha,
+                      image.scanLine(row));
+    }
+    image.setColourSpace(colourSpaceOf(handle));
+    image.setCarriedExif(carriedExifOf(handle));
+    return image;
+}
+
 } // namespace
 
 Image decodeHeif(QByteArrayView bytes) {
@@ -359,7 +650,12 @@ Image::Reduced decodeHeifReduced(QByteArrayView bytes, int longerSide) {
                 return {std::move(image), width, height};
         }
     }
-    Image image = decodePrimary(file);
+    // The smallest whole fraction of each side that keeps the longer one.
+    const int factor = longerSide > 0 ? std::max(width, height) / longerSide : 0;
+    std::optional<Image> small;
+    if (factor >= 2)
+        small = decodePrimarySmall(file, factor);
+    Image image = small ? std::move(*small) : decodePrimary(file);
     if (!image.isValid())
         return {};
     return {std::move(image), width, height};

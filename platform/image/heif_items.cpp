@@ -119,10 +119,12 @@ QList<int> propertiesOf(QByteArrayView ipma, std::uint32_t itemId) {
     return indexes;
 }
 
-void addTransformations(QByteArrayView iprp, std::uint32_t itemId, HeifItemFacts& facts) {
+// The properties associated with the item, in order.
+QList<Box> itemProperties(QByteArrayView iprp, std::uint32_t itemId) {
+    QList<Box> found;
     const std::optional<QByteArrayView> ipco = child(iprp, "ipco");
     if (!ipco)
-        return;
+        return found;
     QList<int> associated;
     Boxes children(iprp);
     while (const std::optional<Box> box = children.next())
@@ -132,10 +134,14 @@ void addTransformations(QByteArrayView iprp, std::uint32_t itemId, HeifItemFacts
     Boxes boxes(*ipco);
     while (const std::optional<Box> property = boxes.next())
         properties.append(*property);
-    for (const int index : associated) {
-        if (index < 1 || index > properties.size() || properties[index - 1].body.isEmpty())
-            continue;
-        const Box& property = properties[index - 1];
+    for (const int index : associated)
+        if (index >= 1 && index <= properties.size() && !properties[index - 1].body.isEmpty())
+            found.append(properties[index - 1]);
+    return found;
+}
+
+void addTransformations(const QList<Box>& properties, HeifItemFacts& facts) {
+    for (const Box& property : properties) {
         const int value = std::uint8_t(property.body[0]);
         if (property.type == "irot")
             facts.transformations.append({0, value & 3});
@@ -144,12 +150,39 @@ void addTransformations(QByteArrayView iprp, std::uint32_t itemId, HeifItemFacts
     }
 }
 
-// The identifiers a reference box lists, as far as the box holds them.
-int derivedFrom(QByteArrayView iref, std::uint32_t itemId) {
+using Chroma = HeifItemFacts::Chroma;
+
+// HEVC's chroma_format_idc sits in the 17th byte of 'hvcC'; AV1's monochrome
+// and subsampling flags in the third of 'av1C'.
+Chroma chromaOf(const QList<Box>& properties) {
+    for (const Box& property : properties) {
+        if (property.type == "hvcC" && property.body.size() > 16) {
+            constexpr Chroma kByIdc[] = {Chroma::Grey, Chroma::Half, Chroma::HalfAcross,
+                                         Chroma::Full};
+            return kByIdc[std::uint8_t(property.body[16]) & 3];
+        }
+        if (property.type == "av1C" && property.body.size() > 2) {
+            const int flags = std::uint8_t(property.body[2]);
+            const bool grey = flags & 0x10, acrossX = flags & 0x08, acrossY = flags & 0x04;
+            return grey                   ? Chroma::Grey
+                   : acrossX && acrossY   ? Chroma::Half
+                   : acrossX              ? Chroma::HalfAcross
+                   : !acrossX && !acrossY ? Chroma::Full
+                                          : Chroma::Unknown;
+        }
+    }
+    return Chroma::Unknown;
+}
+
+// The identifiers a reference box lists, as far as the box holds them: how
+// many, and the first.
+std::pair<int, std::optional<std::uint32_t>> derivedFrom(QByteArrayView iref,
+                                                         std::uint32_t itemId) {
     if (iref.size() < kFullBoxHeader)
-        return 0;
+        return {0, std::nullopt};
     const int idWidth = std::uint8_t(iref[0]) == 0 ? 2 : 4;
     qint64 count = 0;
+    std::optional<std::uint32_t> first;
     Boxes references(fullBoxContent(iref));
     while (const std::optional<Box> reference = references.next()) {
         if (reference->type != "dimg")
@@ -160,9 +193,11 @@ int derivedFrom(QByteArrayView iref, std::uint32_t itemId) {
         if (!from || !declared || *from != itemId)
             continue;
         const qint64 present = (reference->body.size() - idWidth - 2) / idWidth;
+        if (!first && *declared > 0 && present > 0)
+            first = cursor.read(idWidth);
         count += std::min<qint64>(*declared, present);
     }
-    return int(std::min<qint64>(count, std::numeric_limits<int>::max()));
+    return {int(std::min<qint64>(count, std::numeric_limits<int>::max())), first};
 }
 
 } // namespace
@@ -173,10 +208,18 @@ HeifItemFacts heifItemFacts(QByteArrayView file, std::uint32_t itemId) {
     if (!meta)
         return facts;
     const QByteArrayView content = fullBoxContent(*meta);
-    if (const std::optional<QByteArrayView> iprp = child(content, "iprp"))
-        addTransformations(*iprp, itemId, facts);
-    if (const std::optional<QByteArrayView> iref = child(content, "iref"))
-        facts.derivedFrom = derivedFrom(*iref, itemId);
+    const std::optional<QByteArrayView> iprp = child(content, "iprp");
+    if (iprp) {
+        const QList<Box> properties = itemProperties(*iprp, itemId);
+        addTransformations(properties, facts);
+        facts.chroma = chromaOf(properties);
+    }
+    if (const std::optional<QByteArrayView> iref = child(content, "iref")) {
+        const auto [count, first] = derivedFrom(*iref, itemId);
+        facts.derivedFrom = count;
+        if (iprp && first && facts.chroma == Chroma::Unknown)
+            facts.chroma = chromaOf(itemProperties(*iprp, *first));
+    }
     return facts;
 }
 

@@ -19,6 +19,11 @@ struct HeifItemFacts {
     // Items the item is derived from ('dimg' references): a grid's tiles, an
     // overlay's layers.
     int derivedFrom = 0;
+    // How its coded pictures sample chroma, from their decoder configuration
+    // ('hvcC', 'av1C'); for a derived item, that of the first item it is
+    // derived from.
+    enum class Chroma { Unknown, Grey, Half, HalfAcross, Full }; // -, 4:0:0, 4:2:0, 4:2:2, 4:4:4
+    Chroma chroma = Chroma::Unknown;
 };
 
 HeifItemFacts heifItemFacts(QByteArrayView file, std::uint32_t itemId);

@@ -66,7 +66,9 @@ public:
     // whose longer side is still at least `longerSide`: a JPEG at 1/2, 1/4 or
     // 1/8 of each side (rounded up), a WebP at exactly that longer side, a
     // HEIF file through its thumbnail image when it has one that large and
-    // stands as the photo does; every other format at full size. Much faster,
+    // stands as the photo does, else its coded planes averaged in blocks of
+    // n x n (the largest n that keeps that longer side) before they become
+    // RGB; every other format at full size. Much faster,
     // and exact where it counts: the size comes from the file, not from the
     // reduced pixels.
     static Reduced loadReduced(const QString& path, Format first, int longerSide);

@@ -41,8 +41,14 @@ struct Picture {
 };
 
 // The stored pixels of `upright` in `bitDepth` bits, interleaved.
+struct Nclx {
+    int primaries = 0; // 0: none written unless another field asks for one
+    int matrix = 0;
+    bool limitedRange = false;
+};
+
 Picture pictureOf(const QImage& upright, int orientation, int bitDepth, bool alpha,
-                  int nclxPrimaries) {
+                  const Nclx& description = {}) {
     const QImage stored = storedFor(upright.convertToFormat(QImage::Format_ARGB32), orientation);
     const bool deep = bitDepth > 8;
     const heif_chroma chroma =
@@ -75,12 +81,15 @@ Picture pictureOf(const QImage& upright, int orientation, int bitDepth, bool alp
             }
         }
     }
-    if (nclxPrimaries) {
+    if (description.primaries || description.matrix || description.limitedRange) {
         heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
-        heif_nclx_color_profile_set_color_primaries(nclx, std::uint16_t(nclxPrimaries));
+        // Set directly: libheif's setter turns codes it does not know into "unspecified".
+        nclx->color_primaries =
+            heif_color_primaries(description.primaries ? description.primaries : 1);
         heif_nclx_color_profile_set_transfer_characteristics(nclx, 13);
-        heif_nclx_color_profile_set_matrix_coefficients(nclx, 6);
-        nclx->full_range_flag = 1;
+        heif_nclx_color_profile_set_matrix_coefficients(
+            nclx, std::uint16_t(description.matrix ? description.matrix : 6));
+        nclx->full_range_flag = description.limitedRange ? 0 : 1;
         heif_image_set_nclx_color_profile(picture.get, nclx);
         heif_nclx_color_profile_free(nclx);
     }
@@ -93,6 +102,7 @@ struct EncodeJob {
     int bitDepth = 8;
     const heif_image_handle* thumbnailOf = nullptr; // encode a thumbnail of this image
     int thumbnailSide = 0;
+    QByteArray chroma;
 };
 
 // The image encoded into the file (or, for a thumbnail, scaled to fit the
@@ -112,7 +122,9 @@ heif_image_handle* encode(heif_context* context, const Picture& picture, const E
         heif_encoder_set_parameter_string(encoder.get, "preset", "ultrafast");
     // Debian's libheif asks aom for a profile it cannot write 10-bit 4:2:0
     // in (aom aborts); 4:2:2 it can.
-    if (job.avif && job.bitDepth == 10)
+    if (!job.chroma.isEmpty())
+        heif_encoder_set_parameter_string(encoder.get, "chroma", job.chroma.constData());
+    else if (job.avif && job.bitDepth == 10)
         heif_encoder_set_parameter_string(encoder.get, "chroma", "422");
     heif_encoding_options* options = heif_encoding_options_alloc();
     options->image_orientation = heif_orientation(job.orientation);
@@ -301,8 +313,8 @@ QByteArray heifFile(const QList<HeifLayout>& images, int primary) {
         heif_image_handle* handle =
             encode(context.get,
                    pictureOf(layout.upright, layout.orientation, layout.bitDepth, layout.alpha,
-                             layout.nclxPrimaries),
-                   {layout.avif, layout.orientation, layout.bitDepth});
+                             {layout.nclxPrimaries, layout.nclxMatrix, layout.limitedRange}),
+                   {layout.avif, layout.orientation, layout.bitDepth, nullptr, 0, layout.chroma});
         if (!handle)
             break;
         handles.append(handle);
@@ -315,8 +327,8 @@ QByteArray heifFile(const QList<HeifLayout>& images, int primary) {
             const QImage source = layout.upright.scaled(
                 thumbnailSizeOf(layout) * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             heif_image_handle* thumbnail =
-                encode(context.get, pictureOf(source, orientation, 8, layout.alpha, 0),
-                       {layout.avif, orientation, 8, handle, layout.thumbnail});
+                encode(context.get, pictureOf(source, orientation, 8, layout.alpha),
+                       {layout.avif, orientation, 8, handle, layout.thumbnail, {}});
             if (thumbnail)
                 heif_image_handle_release(thumbnail);
         }

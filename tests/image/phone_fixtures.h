@@ -14,12 +14,15 @@ namespace fixtures {
 // applies the file's transformations shows `upright`.
 struct HeifLayout {
     QImage upright;
-    bool avif = false;     // AV1 (AVIF) instead of HEVC (HEIC)
-    int bitDepth = 8;      // 8, 10 or 12: `upright`'s samples scaled to that depth
-    bool alpha = false;    // `upright`'s alpha goes into an alpha image
-    int orientation = 1;   // as EXIF counts (1-8), written as irot and imir
-    QByteArray exif;       // an Exif item (TIFF structure) when not empty
-    int nclxPrimaries = 0; // colour primaries (H.273) of an nclx description; 0: libheif's
+    bool avif = false;         // AV1 (AVIF) instead of HEVC (HEIC)
+    int bitDepth = 8;          // 8, 10 or 12: `upright`'s samples scaled to that depth
+    bool alpha = false;        // `upright`'s alpha goes into an alpha image
+    int orientation = 1;       // as EXIF counts (1-8), written as irot and imir
+    QByteArray exif;           // an Exif item (TIFF structure) when not empty
+    int nclxPrimaries = 0;     // colour primaries (H.273) of an nclx description; 0: libheif's
+    int nclxMatrix = 0;        // matrix coefficients (H.273) of an nclx description; 0: libheif's
+    bool limitedRange = false; // samples in video range (16-235), told by an nclx description
+    QByteArray chroma;         // the encoder's chroma subsampling ("420", "444"); empty: its own
     // A thumbnail item of this longer side (0: none), of `thumbnailShape`'s
     // proportions when that is set; stored and turned as the photo is, or, with
     // `thumbnailTurnedInPixels`, stored upright without irot and imir.

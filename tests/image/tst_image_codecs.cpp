@@ -1,6 +1,7 @@
 #include "allocation_watch.h"
 #include "codec_fixtures.h"
 #include "image_fixtures.h"
+#include "phone_fixtures.h"
 
 #include "platform/image/image.h"
 #include "platform/image/raster_buffer.h"
@@ -298,6 +299,36 @@ private slots:
             for (int x = 0; x < picture.width(); ++x)
                 QCOMPARE(decoded.pixel(x, y), picture.pixel(x, y));
         QVERIFY2(largest < 1024 * 1024, qPrintable(QString::number(largest)));
+    }
+
+    // libheif fills in a colour description and then reports an error when
+    // it names primaries or a matrix of no known kind: decoding such a file,
+    // whole or for the list, must leave nothing of it allocated.
+    void heifDecodingLeavesNothingAllocated_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("longerSide");
+        QImage picture(480, 360, QImage::Format_RGB32);
+        picture.fill(qRgb(200, 100, 50));
+        fixtures::HeifLayout layout;
+        layout.upright = picture;
+        layout.nclxPrimaries = 1;
+        const QByteArray described = fixtures::heifFile(layout);
+        layout.nclxPrimaries = 3; // reserved
+        const QByteArray unknown = fixtures::heifFile(layout);
+        QTest::newRow("sRGB described, whole") << described << 0;
+        QTest::newRow("sRGB described, for the list") << described << 200;
+        QTest::newRow("primaries of no known kind, whole") << unknown << 0;
+        QTest::newRow("primaries of no known kind, for the list") << unknown << 200;
+    }
+    void heifDecodingLeavesNothingAllocated() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, longerSide);
+        QVERIFY(!bytes.isEmpty());
+        // The first decode fills what libheif and the image layer keep for later.
+        QVERIFY(Image::decodeReduced(bytes, Format::Heif, longerSide).image.isValid());
+        const fixtures::AllocationWatch watch;
+        QVERIFY(Image::decodeReduced(bytes, Format::Heif, longerSide).image.isValid());
+        QCOMPARE(watch.stillAllocated(), 0);
     }
 
     void bmpBeyondTheLimitIsRefusedBeforeReading() {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -165,6 +166,39 @@ fixtures::WebpLayout webp(const QImage& stored, bool lossless = false, bool alph
 
 // The pixel in the middle of each of a 4 x 4 grid of cells: away from the
 // edges between the quarters, where lossy coding blurs.
+// Smooth shades with a few edges, as a photo has; with `alpha`, a left third
+// transparent, a middle third half so, a right third opaque.
+QImage photoish(int width, int height, bool alpha = false) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int shade = int(128 + 90 * std::sin(x / 23.0) * std::cos(y / 17.0));
+            const bool inBox =
+                x > width / 4 && x < width / 2 && y > height / 3 && y < height * 2 / 3;
+            const int opacity = !alpha ? 255 : x < width / 3 ? 0 : x < width * 2 / 3 ? 128 : 255;
+            image.setPixel(
+                x, y,
+                inBox ? qRgba(30, 40, 200, opacity)
+                      : qRgba(40 + 180 * x / width, 40 + 180 * y / height, shade, opacity));
+        }
+    return image;
+}
+
+// The mean and the largest difference of the samples of two pictures of one size.
+std::pair<double, int> differences(const Image& a, const Image& b) {
+    double total = 0;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                total += qAbs(d);
+                largest = std::max(largest, qAbs(d));
+            }
+        }
+    return {total / (3.0 * a.width() * a.height()), largest};
+}
+
 QList<QPoint> samplePoints(QSize size) {
     QList<QPoint> points;
     for (int row = 0; row < 4; ++row)
@@ -693,20 +727,21 @@ private slots:
         QTest::addColumn<QSize>("decoded");
         const QImage upright = quarters(640, 480);
         fixtures::HeifLayout layout = heif(upright, 6);
-        QTest::newRow("no thumbnail") << fixtures::heifFile(layout) << QSize(640, 480);
+        // Without one that stands in: the photo averaged in blocks of 3 x 3.
+        QTest::newRow("no thumbnail") << fixtures::heifFile(layout) << QSize(214, 160);
         layout.thumbnail = 320;
         QTest::newRow("thumbnail turned as the photo")
             << fixtures::heifFile(layout) << QSize(320, 240);
         layout.thumbnail = 160;
-        QTest::newRow("thumbnail too small") << fixtures::heifFile(layout) << QSize(640, 480);
+        QTest::newRow("thumbnail too small") << fixtures::heifFile(layout) << QSize(214, 160);
         layout.thumbnail = 320;
         layout.thumbnailShape = QSize(320, 320);
         QTest::newRow("thumbnail of other proportions")
-            << fixtures::heifFile(layout) << QSize(640, 480);
+            << fixtures::heifFile(layout) << QSize(214, 160);
         layout.thumbnailShape = QSize();
         layout.thumbnailTurnedInPixels = true;
         QTest::newRow("thumbnail turned in its pixels")
-            << fixtures::heifFile(layout) << QSize(640, 480);
+            << fixtures::heifFile(layout) << QSize(214, 160);
     }
     void aHeifThumbnailStandsInOnlyWhenItStandsAsThePhoto() {
         QFETCH(QByteArray, bytes);
@@ -720,6 +755,97 @@ private slots:
         for (const QPoint& at : samplePoints(decoded))
             QVERIFY2(near(reduced.image.pixel(at.x(), at.y()), expected.pixel(at), 24),
                      qPrintable(describe(reduced.image.pixel(at.x(), at.y()))));
+    }
+
+    // Without a thumbnail image, the list's picture is the photo averaged in
+    // blocks of its coded planes, turned, mirrored and cropped by libheif and
+    // converted to RGB only then: shrunk to a thumbnail it must look like the
+    // full decode shrunk the same way, in every layout a file may have.
+    void aSmallHeifDecodeLooksLikeTheFullOne_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("shown");
+        const QImage photo = photoish(480, 360);
+        const QSize size = photo.size();
+        const auto withChroma = [](fixtures::HeifLayout layout, const char* chroma) {
+            layout.chroma = chroma;
+            return layout;
+        };
+        for (bool avif : {false, true}) {
+            const char* kind = avif ? "avif" : "heic";
+            QTest::addRow("%s, 8 bits, 4:2:0", kind)
+                << fixtures::heifFile(heif(photo, 1, avif)) << size;
+            // Debian's libheif asks aom for a profile that has no 4:4:4 below 12 bits.
+            if (!avif) {
+                QTest::addRow("%s, 8 bits, 4:4:4", kind)
+                    << fixtures::heifFile(withChroma(heif(photo, 1, avif), "444")) << size;
+                QTest::addRow("%s, 10 bits, 4:4:4", kind)
+                    << fixtures::heifFile(withChroma(deep(heif(photo, 1, avif), 10), "444"))
+                    << size;
+            }
+            QTest::addRow("%s, 10 bits (aom: 4:2:2)", kind)
+                << fixtures::heifFile(deep(heif(photo, 1, avif), 10)) << size;
+            QTest::addRow("%s, 12 bits", kind)
+                << fixtures::heifFile(deep(heif(photo, 1, avif), 12)) << size;
+            QTest::addRow("%s, 12 bits, 4:4:4", kind)
+                << fixtures::heifFile(withChroma(deep(heif(photo, 1, avif), 12), "444")) << size;
+            QTest::addRow("%s with alpha", kind)
+                << fixtures::heifFile(withAlpha(heif(photoish(480, 360, true), 1, avif))) << size;
+        }
+        for (int orientation = 2; orientation <= 8; ++orientation)
+            QTest::addRow("heic, irot and imir of orientation %d", orientation)
+                << fixtures::heifFile(heif(photo, orientation)) << size;
+        QTest::newRow("avif, irot and imir of orientation 7")
+            << fixtures::heifFile(heif(photo, 7, true)) << size;
+        QTest::newRow("heic, 10 bits, 4:4:4 with alpha, orientation 6")
+            << fixtures::heifFile(
+                   withChroma(deep(withAlpha(heif(photoish(480, 360, true), 6)), 10), "444"))
+            << size;
+        QTest::newRow("heic of an odd size, cropped by clap, orientation 5")
+            << fixtures::heifFile(heif(photoish(481, 361), 5)) << QSize(481, 361);
+        fixtures::HeifLayout described = heif(photo);
+        described.nclxMatrix = 1;
+        QTest::newRow("heic, BT.709 matrix") << fixtures::heifFile(described) << size;
+        described.nclxMatrix = 0;
+        described.limitedRange = true;
+        QTest::newRow("heic, video range") << fixtures::heifFile(described) << size;
+        described.avif = true;
+        described.bitDepth = 10;
+        QTest::newRow("avif, 10 bits, video range") << fixtures::heifFile(described) << size;
+        fixtures::HeifLayout p3 = heif(photo, 6);
+        p3.nclxPrimaries = 12;
+        QTest::newRow("heic, Display P3") << fixtures::heifFile(p3) << size;
+        // As phones write their photos: tiles of one grid.
+        QTest::newRow("heic, a grid of 7 x 5 tiles")
+            << fixtures::heifGrid(7, 5, qRgb(40, 150, 60)) << QSize(448, 320);
+        fixtures::HeifLayout smallThumbnail = heif(photo, 3);
+        smallThumbnail.thumbnail = 120;
+        QTest::newRow("heic with a thumbnail image too small")
+            << fixtures::heifFile(smallThumbnail) << size;
+    }
+    void aSmallHeifDecodeLooksLikeTheFullOne() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, shown);
+        QVERIFY(!bytes.isEmpty());
+        Image full = Image::decode(bytes, Format::Heif);
+        Image::Reduced reduced = Image::decodeReduced(bytes, Format::Heif, 200);
+        QVERIFY(full.isValid());
+        QVERIFY(reduced.image.isValid());
+        QCOMPARE(QSize(full.width(), full.height()), shown);
+        QCOMPARE(QSize(reduced.fileWidth, reduced.fileHeight), shown);
+        // Blocks of 2 x 2: the longer side stays at least 200.
+        QCOMPARE(QSize(reduced.image.width(), reduced.image.height()),
+                 QSize((shown.width() + 1) / 2, (shown.height() + 1) / 2));
+        QCOMPARE(bool(reduced.image.colourSpace()), bool(full.colourSpace()));
+        Image& small = reduced.image;
+        for (Image* image : {&full, &small}) {
+            image->applyColourSpace();
+            QVERIFY(image->resample(100, 75));
+        }
+        const auto [mean, largest] = differences(small, full);
+        qInfo("mean difference %.2f, largest %d", mean, largest);
+        // The edges of the blue box lie a little differently after the blocks.
+        QVERIFY2(mean < 1.0, qPrintable(QString::number(mean)));
+        QVERIFY2(largest <= 48, qPrintable(QString::number(largest)));
     }
 
     void aWebpIsScaledWhileDecodingForTheList() {
