@@ -9,6 +9,8 @@
 #   scripts/measure-build.sh [REVISION] [-- CMAKE-OPTION ...]
 #
 # REVISION defaults to HEAD of this checkout; only committed work is measured.
+# MEASURE_STEPS (default 15) is how many of the longest build steps to list;
+# MEASURE_NINJA_LOG=FILE keeps a copy of the build's .ninja_log there.
 # Processor time barely depends on what else the machine is doing; wall time
 # does, so compare wall times only at a similar load.
 set -euo pipefail
@@ -61,3 +63,12 @@ awk '
     line("full build (configure + all)", user["configure"] + user["start"] + user["rest"],
          sys["configure"] + sys["start"] + sys["rest"], wall["configure"] + wall["start"] + wall["rest"])
   }' "$work/times"
+
+# Where the time went: the longest steps (wall time of each, so only their
+# order means much on a busy machine). .ninja_log lists a step by its output.
+echo "longest steps:"
+awk -F '\t' '!/^#/ { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$work/build/.ninja_log" |
+  sort -rn | head -n "${MEASURE_STEPS:-15}"
+if [ -n "${MEASURE_NINJA_LOG:-}" ]; then
+  cp "$work/build/.ninja_log" "$MEASURE_NINJA_LOG"
+fi

@@ -24,7 +24,8 @@ class QtDialogsTest : public QObject {
         QStringLiteral("Vyberte fotky, které chcete nahrát na server"),
         {{QStringLiteral("Podporované formáty (gif,bmp,jpg,png,tif)"),
           {"*.gif", "*.bmp", "*.jpg", "*.jpeg", "*.png", "*.tif"}},
-         {QStringLiteral("Všechny soubory"), {"*.*"}}}};
+         {QStringLiteral("Všechny soubory"), {"*.*"}}},
+        {}};
 
     static QStringList shownFiles(QFileDialog& dialog) {
         auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
