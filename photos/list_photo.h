@@ -10,7 +10,8 @@ struct FotkaNaSeznamu {
     bool nactena = false; // false: not a photo this program reads, or unreadable
     int sirka = 0;        // the photo's size, upright, from the file itself
     int vyska = 0;
-    QImage nahled; // the 100 x 100 thumbnail on white, turned by `otoceni`
+    QImage nahled;    // the 100 x 100 thumbnail on white, turned by `otoceni`
+    QByteArray otisk; // otiskObsahu of the file, when PripravaSeznamu read it
 };
 
 // Reads a photo file for the list: its size as the file gives it, stood

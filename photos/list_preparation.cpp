@@ -1,5 +1,7 @@
 #include "photos/list_preparation.h"
 
+#include "photos/content_hash.h"
+
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -53,6 +55,10 @@ struct PripravaSeznamu::Stav {
             FotkaNaSeznamu fotka;
             try {
                 fotka = nactiNaSeznam(fotky[i].cesta, fotky[i].otoceni);
+                // The file is in the system's cache now: the hash that marks
+                // a photo sent before costs little more here, on this thread.
+                if (fotka.nactena)
+                    fotka.otisk = otiskObsahu(fotky[i].cesta);
             } catch (...) {
                 fotka = {}; // memory ran out: this photo counts as unreadable
             }

@@ -12,9 +12,10 @@
 
 namespace photos {
 
-// Reads photo files for the list ahead of the window (nactiNaSeznam), several
-// at a time in the background, while the window goes on with the photos
-// already read; hands them out in the order given. Reading runs at most a
+// Reads photo files for the list ahead of the window (nactiNaSeznam, and the
+// content hash otiskObsahu of each photo read), several at a time in the
+// background, while the window goes on with the photos already read; hands
+// them out in the order given. Reading runs at most a
 // little ahead of what has been handed out. Destroying the preparation drops
 // what has not been started and waits for the few photos under way.
 class PripravaSeznamu {

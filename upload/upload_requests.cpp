@@ -1,8 +1,10 @@
 #include "upload/upload_requests.h"
 
+#include "photos/photo_extension.h"
 #include "service/form_encoding.h"
 #include "service/service_requests.h"
 
+#include <QFileInfo>
 #include <limits>
 
 namespace upload_requests {
@@ -15,6 +17,11 @@ QByteArray cestaUploadu(const QString& sessid, qint64 casovaZnacka) {
 QByteArray cestaUploadDone(const QString& sessid, qint64 casovaZnacka) {
     return service_requests::sessionPath(sessid, "/uploaddone.php?sessid=") +
            QByteArray::number(casovaZnacka) + "&mes=201&redir=1&step=1&uploader=1";
+}
+
+QString nazevFotky(const QString& soubor) {
+    const QString jmeno = QFileInfo(soubor).fileName();
+    return jmeno.left(jmeno.size() - photos::photoExtension(soubor).size());
 }
 
 QByteArray cestaPopisu(const QString& sessid, const PopisFotky& popis) {

@@ -17,6 +17,10 @@ QByteArray cestaUploadu(const QString& sessid, qint64 casovaZnacka);
 // "/" + session + "/uploaddone.php?sessid=" + stamp + "&mes=201&redir=1&step=1&uploader=1"
 QByteArray cestaUploadDone(const QString& sessid, qint64 casovaZnacka);
 
+// The name a photo is described under: its file name without the extension
+// (from the last dot on): "Léto 2005.PNG" gives "Léto 2005".
+QString nazevFotky(const QString& soubor);
+
 struct PopisFotky {
     qint32 idFotky = 0;
     QString nazev; // the file name without its extension

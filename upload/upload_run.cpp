@@ -23,11 +23,6 @@ namespace {
 constexpr int kPauzaPoFotceMs = 200;
 constexpr int kOdkazDatovyLimit = 5;
 
-QString nazevFotky(const QString& soubor, const QString& pripona) {
-    const QString jmeno = QFileInfo(soubor).fileName();
-    return jmeno.left(jmeno.size() - pripona.size());
-}
-
 } // namespace
 
 UploadRun::UploadRun(UploadWindow& okno, MainWindowEnvironment& prostredi, RunState& stav,
@@ -148,7 +143,7 @@ void UploadRun::NahrajFotky(int index) {
     if (!stav_.UploadZrusen)
         overSeanciALimit(chyba);
     if (!stav_.UploadZrusen)
-        posliFotku(index, zaznam, pripona, priponaUploadu, std::move(dataFotky), chyba);
+        posliFotku(index, zaznam, priponaUploadu, std::move(dataFotky), chyba);
 
     if (!chyba.isEmpty())
         zobrazChybu(
@@ -229,8 +224,8 @@ void UploadRun::overSeanciALimit(QString& chyba) {
     }
 }
 
-void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& pripona,
-                           const QString& priponaUploadu, QByteArray dataFotky, QString& chyba) {
+void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& priponaUploadu,
+                           QByteArray dataFotky, QString& chyba) {
     const std::optional<qint32> idAlba = okno_.vybraneIdAlba();
     if (!idAlba) {
         chyba = upload_texts::kAlbumNevybrano;
@@ -274,20 +269,23 @@ void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& 
         return;
     }
     fotkaPotvrzena_ = true;
+    const upload_requests::PopisFotky popis{idFotky, upload_requests::nazevFotky(zaznam.Soubor),
+                                            okno_.klicovaSlova(), okno_.vybraneIdKategorie(),
+                                            *idAlba};
+    okno_.fotkaPotvrzena(index, popis);
     if (stav_.UploadZrusen)
         return;
 
     PosunPrubeh(10);
-    const upload_requests::PopisFotky popis{idFotky, nazevFotky(zaznam.Soubor, pripona),
-                                            okno_.klicovaSlova(), okno_.vybraneIdKategorie(),
-                                            *idAlba};
     if (!odesli(klienti_.HTTPuploadpopis,
                 platform::HttpRequest::get(upload_requests::cestaPopisu(sessid, popis)),
                 upload_requests::popis())
              .succeeded) {
         stav_.UploadZrusen = true;
         chyba = upload_texts::kServerOdmitlPopis;
+        return;
     }
+    okno_.fotkaPopsana(index);
 }
 
 TransferResult UploadRun::odesli(platform::HttpClient& klient,

@@ -68,10 +68,9 @@ private:
     QByteArray pripravFotku(int index, const FotkaZaznam& zaznam, const QString& priponaUploadu,
                             QString& chyba);
     void overSeanciALimit(QString& chyba);
-    // pripona: the file's own extension; priponaUploadu: the one the photo is
-    // sent under.
-    void posliFotku(int index, const FotkaZaznam& zaznam, const QString& pripona,
-                    const QString& priponaUploadu, QByteArray dataFotky, QString& chyba);
+    // priponaUploadu: the extension the photo is sent under.
+    void posliFotku(int index, const FotkaZaznam& zaznam, const QString& priponaUploadu,
+                    QByteArray dataFotky, QString& chyba);
     TransferResult odesli(platform::HttpClient& klient, const platform::HttpRequest& pozadavek,
                           const TransferPolicy& pravidlo);
     bool konciProgram() const;

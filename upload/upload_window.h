@@ -1,6 +1,7 @@
 #pragma once
 
 #include "photos/fotka_zaznam.h"
+#include "upload/upload_requests.h"
 
 #include <QImage>
 #include <QString>
@@ -42,4 +43,15 @@ public:
     // service could not be reached): the run then adds no message of its own.
     virtual bool selhaniOznameno() const = 0;
     virtual void OtevriOdkaz(int druh) = 0;
+
+    // What the run has done with the photo at `index` of the list, the moment
+    // it is done: the service confirmed it (the upload-done answer gave its
+    // identifier) and `popis` is the description it is about to get; then
+    // the service accepted that description. The window keeps its journal
+    // by them, so that a photo is never sent twice.
+    virtual void fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) {
+        Q_UNUSED(index);
+        Q_UNUSED(popis);
+    }
+    virtual void fotkaPopsana(int index) { Q_UNUSED(index); }
 };

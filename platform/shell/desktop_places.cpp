@@ -108,6 +108,12 @@ QStringList dataFolders(const QProcessEnvironment& environment) {
     return folders;
 }
 
+QString programStateFolder(const QProcessEnvironment& environment) {
+    return absoluteOr(environment, "XDG_STATE_HOME",
+                      homeFolder(environment) + QStringLiteral("/.local/state")) +
+           QStringLiteral("/Kestrava/Zorvik");
+}
+
 bool applicationEntryExists(const QString& desktopId, const QProcessEnvironment& environment) {
     const QStringList paths = entryPathsOfId(desktopId);
     for (const QString& folder : dataFolders(environment)) {

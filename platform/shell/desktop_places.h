@@ -41,6 +41,14 @@ QString userDirFromConfig(const QByteArray& userDirsText, const QByteArray& name
 QStringList
 dataFolders(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
+// Where the program keeps what must outlive a run but is no setting and no
+// document of the user's (the list of photos under way, what was sent where):
+// the program's own folder "Kestrava/Zorvik" under $XDG_STATE_HOME, by
+// default ~/.local/state. A relative $XDG_STATE_HOME is passed over, as the
+// base-directory rules ask.
+QString programStateFolder(
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
 // True when the "applications" folder of any data folder holds an entry with
 // this desktop-file id: the file itself, or one in a subfolder whose relative
 // path, slashes read as dashes, spells the id ("snimora/nahravac.desktop" for

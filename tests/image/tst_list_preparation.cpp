@@ -3,8 +3,10 @@
 // ends cleanly however the window stops asking.
 #include "image_fixtures.h"
 
+#include "photos/content_hash.h"
 #include "photos/list_preparation.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
@@ -34,17 +36,29 @@ private slots:
         for (int i = 0; i < 20; ++i)
             cesty << (i % 5 == 2 ? broken_ : small_);
         cesty << dir_.filePath("missing.jpg") << large_;
+        QFile kopie(small_);
+        QVERIFY(kopie.copy(dir_.filePath("kopie malé.jpg")));
+        cesty << dir_.filePath("kopie malé.jpg");
+        const QByteArray otiskVelke = photos::otiskObsahu(large_);
+        const QByteArray otiskMale = photos::otiskObsahu(dir_.filePath("kopie malé.jpg"));
+        QCOMPARE(otiskMale.size(), 32);
+        QVERIFY(otiskVelke != otiskMale);
+        QVERIFY(photos::otiskObsahu(dir_.filePath("missing.jpg")).isEmpty());
         photos::PripravaSeznamu priprava(cesty);
         int cekani = 0;
         for (const QString& cesta : cesty) {
             const photos::FotkaNaSeznamu fotka = priprava.dalsi([&cekani] { ++cekani; });
             const bool velka = cesta == large_;
-            const bool nactena = velka || cesta == small_;
+            const bool nactena = velka || cesta == small_ || cesta.endsWith("kopie malé.jpg");
             QCOMPARE(fotka.nactena, nactena);
-            if (!nactena)
+            if (!nactena) {
+                QVERIFY(fotka.otisk.isEmpty());
                 continue;
+            }
             QCOMPARE(QSize(fotka.sirka, fotka.vyska), velka ? QSize(3000, 2000) : QSize(30, 20));
             QCOMPARE(fotka.nahled.size(), QSize(100, 100));
+            // The content's hash, whatever the file is called.
+            QCOMPARE(fotka.otisk, velka ? otiskVelke : otiskMale);
         }
         QVERIFY(!priprava.dalsi({}).nactena); // nothing is left
         qInfo("the window waited %d times", cekani);

@@ -171,6 +171,25 @@ private slots:
                  folders.replaceInStrings("@", root));
     }
 
+    void stateFolderFollowsTheEnvironment_data() {
+        QTest::addColumn<QStringList>("variables"); // NAME=value, "@" stands for the temp folder
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("default") << QStringList{"HOME=@/home"}
+                                 << QStringLiteral("@/home/.local/state/Kestrava/Zorvik");
+        QTest::newRow("XDG_STATE_HOME") << QStringList{"HOME=@/home", "XDG_STATE_HOME=@/state/"}
+                                        << QStringLiteral("@/state/Kestrava/Zorvik");
+        QTest::newRow("a relative one is passed over")
+            << QStringList{"HOME=@/home", "XDG_STATE_HOME=state"}
+            << QStringLiteral("@/home/.local/state/Kestrava/Zorvik");
+    }
+    void stateFolderFollowsTheEnvironment() {
+        QFETCH(QStringList, variables);
+        QFETCH(QString, folder);
+        const QString root = dir_.path();
+        QCOMPARE(platform::programStateFolder(environmentOf(variables, root)),
+                 folder.replace(QLatin1Char('@'), root));
+    }
+
     // The desktop shows one entry per desktop-file id, the first it finds
     // along the data folders: any of them counts as the program's entry.
     void anEntryOfTheIdInAnyDataFolderCounts_data() {

@@ -5,6 +5,7 @@
 #include "tests/image/phone_fixtures.h"
 #include "tests/support/quadrants.h"
 #include "tests/upload/upload_fixture.h"
+#include "upload/due_description.h"
 #include "upload/upload_body.h"
 #include "upload/upload_texts.h"
 
@@ -179,7 +180,96 @@ private slots:
     void refusalsBeforeTheRunStarts();
     void progressOfOnePhotoAddsUpTo220();
     void uploadProgressFollowsTheBytesSent();
+    void theRunTellsOfEachConfirmationBeforeItsDescription();
+    void aDescriptionAloneIsTheRequestTheRunWouldSend();
+    void aDescriptionAloneIsTriedTwice_data();
+    void aDescriptionAloneIsTriedTwice();
 };
+
+// The journal hears of a confirmation before anything else is sent for the
+// photo (a kill right after it must find it recorded) and of a description
+// only once the service accepted it.
+void UploadRunTest::theRunTellsOfEachConfirmationBeforeItsDescription() {
+    UploadFixture f;
+    pridej(f, {"p1.png", "Léto 2005.PNG", "p3.png"});
+    f.okno.tagy = QStringLiteral("auto, řeka");
+    f.okno.idKategorie = 7;
+    f.odpovez(celaFotka("501"));
+    f.odpovez(celaFotka("502"));
+    f.odpovez(
+        {prijato(), id("503"), ScriptedExchange::reply(500, ""), ScriptedExchange::reply(500, "")});
+    QList<int> pozadavkuPriPotvrzeni;
+    f.okno.priPotvrzeni = [&] { pozadavkuPriPotvrzeni.append(f.server.requestCount()); };
+
+    f.run.Dokoncit();
+
+    QStringList zpravy;
+    for (const QString& u : f.okno.udalosti)
+        if (u.startsWith("potvrzena") || u.startsWith("popsana") || u.startsWith("odebrana"))
+            zpravy.append(u);
+    // The third photo's description failed: it stays confirmed, undescribed,
+    // and leaves the list as a confirmed photo does when the run stops.
+    QCOMPARE(zpravy, (QStringList{"potvrzena 0 501", "popsana 0", "potvrzena 1 502", "popsana 1",
+                                  "potvrzena 2 503", "odebrana 0", "odebrana 0", "odebrana 0"}));
+    QCOMPARE(pozadavkuPriPotvrzeni, (QList<int>{2, 5, 8}));
+    QCOMPARE(f.okno.potvrzene.size(), 3);
+    const upload_requests::PopisFotky& druha = f.okno.potvrzene[1];
+    QCOMPARE(druha.idFotky, 502);
+    QCOMPARE(druha.nazev, QStringLiteral("Léto 2005"));
+    QCOMPARE(druha.tagy, QStringLiteral("auto, řeka"));
+    QCOMPARE(druha.idKategorie, 7);
+    QCOMPARE(druha.idAlba, 4711);
+}
+
+// Sent on its own after a restart, a description is the very request the
+// run sends: the same bytes on the same client.
+void UploadRunTest::aDescriptionAloneIsTheRequestTheRunWouldSend() {
+    UploadFixture f;
+    pridej(f, {"Léto 2005.PNG"});
+    f.okno.tagy = QStringLiteral("auto, krajina, řeka");
+    f.okno.idKategorie = 3;
+    f.odpovez(celaFotka("123"));
+    f.run.Dokoncit();
+    QCOMPARE(f.server.requestCount(), 3);
+    const QByteArray behem = f.server.requests()[2];
+
+    f.odpovez({popsano()});
+    QVERIFY(posliJenPopis(*f.klienti.HTTPuploadpopis, f.okno, f.seams.seams(), f.stav.Sessid,
+                          f.okno.potvrzene.first()));
+    QCOMPARE(f.server.requestCount(), 4);
+    QCOMPARE(f.server.requests()[3], behem);
+    QVERIFY(behem.startsWith("GET /abc123/ephoto.php?pid=123&name=L%E9to+2005&"));
+    QVERIFY(!f.okno.busy);
+}
+
+void UploadRunTest::aDescriptionAloneIsTriedTwice_data() {
+    QTest::addColumn<Script>("skript");
+    QTest::addColumn<int>("pozadavku");
+    QTest::addColumn<bool>("prijat");
+    QTest::newRow("accepted") << Script{popsano()} << 1 << true;
+    QTest::newRow("a 500, then accepted")
+        << Script{ScriptedExchange::reply(500, ""), popsano()} << 2 << true;
+    QTest::newRow("refused twice")
+        << Script{ScriptedExchange::reply(500, ""), ScriptedExchange::reply(403, "")} << 2 << false;
+    QTest::newRow("the connection reset twice")
+        << Script{ScriptedExchange::reset(), ScriptedExchange::reset()} << 2 << false;
+}
+
+void UploadRunTest::aDescriptionAloneIsTriedTwice() {
+    QFETCH(Script, skript);
+    QFETCH(int, pozadavku);
+    QFETCH(bool, prijat);
+    UploadFixture f;
+    f.odpovez(skript);
+    const upload_requests::PopisFotky popis{77, QStringLiteral("a&b"), QString(), 0, 4711};
+    QCOMPARE(
+        posliJenPopis(*f.klienti.HTTPuploadpopis, f.okno, f.seams.seams(), f.stav.Sessid, popis),
+        prijat);
+    QCOMPARE(f.server.requestCount(), pozadavku);
+    QCOMPARE(f.radkyPozadavku().first(),
+             QStringLiteral("GET /abc123/ephoto.php?pid=77&name=a%26b&comment=&keywords=&access1=1"
+                            "&id_category=0&id_album=4711&_Button_Send=1"));
+}
 
 void UploadRunTest::aCompleteRunSendsEveryPhotoAndEndsOnTheDoneStep() {
     UploadFixture f;

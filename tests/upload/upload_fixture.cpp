@@ -31,6 +31,17 @@ void FakeUploadWindow::setStatusText(const QString& text) {
     udalosti.append(QStringLiteral("status ") + text);
 }
 
+void FakeUploadWindow::fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) {
+    potvrzene.append(popis);
+    udalosti.append(QStringLiteral("potvrzena %1 %2").arg(index).arg(popis.idFotky));
+    if (priPotvrzeni)
+        priPotvrzeni();
+}
+
+void FakeUploadWindow::fotkaPopsana(int index) {
+    udalosti.append(QStringLiteral("popsana %1").arg(index));
+}
+
 bool FakeUploadWindow::PrihlasUzivatele() {
     ++prihlaseniVolano;
     return prihlaseni();

@@ -33,6 +33,8 @@ public:
     bool NactiDatovyLimit() override;
     bool selhaniOznameno() const override { return oznameno; }
     void OtevriOdkaz(int druh) override { odkazy.append(druh); }
+    void fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) override;
+    void fotkaPopsana(int index) override;
 
     // --- MainWindowEnvironment
     QString statusText() const override { return status; }
@@ -62,7 +64,12 @@ public:
 
     // What the run showed.
     Krok krok = Krok::VyberFotek;
-    QStringList udalosti; // "krok N", "popisek ...", "status ...", "odebrana N"
+    // "krok N", "popisek ...", "status ...", "odebrana N", "potvrzena N id",
+    // "popsana N"
+    QStringList udalosti;
+    QList<upload_requests::PopisFotky> potvrzene;
+    // Runs at each confirmation, before the run goes on.
+    std::function<void()> priPotvrzeni;
     QList<QImage> nahledy;
     QStringList popisky;
     int jedna = 0, celkem = 0, maximum = 0;

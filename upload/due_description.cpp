@@ -1,0 +1,14 @@
+#include "upload/due_description.h"
+
+#include "service/busy_frame.h"
+#include "service/transfer_rule.h"
+
+bool posliJenPopis(platform::HttpClient& HTTPuploadpopis, MainWindowEnvironment& prostredi,
+                   const platform::Seams& seams, const QString& sessid,
+                   const upload_requests::PopisFotky& popis) {
+    BusyFrame ramec(prostredi, seams.pump);
+    return transfer(HTTPuploadpopis,
+                    platform::HttpRequest::get(upload_requests::cestaPopisu(sessid, popis)),
+                    upload_requests::popis(), seams.messages)
+        .succeeded;
+}
