@@ -4,6 +4,7 @@
 #include "app/shell/instalace.h"
 #include "app/texty.h"
 #include "app/widgets/click_label.h"
+#include "journal/sent_history.h"
 #include "platform/secrets/user_sealer.h"
 #include "service/session.h"
 #include "service/ui/prihlaseni.h"
@@ -24,6 +25,8 @@ THlavniForm::THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent)
       Ucty(zavislosti.nastaveni, zavislosti.tajemstvi ? *zavislosti.tajemstvi : *tajemstviBehu_),
       seams_(zavislosti.seams), nastaveni_(zavislosti.nastaveni) {
     setObjectName(QStringLiteral("HlavniForm"));
+    if (!zavislosti.slozkaStavu.isEmpty())
+        denik_ = std::make_unique<journal::Journal>(zavislosti.slozkaStavu);
     Servery = loadServiceHosts(nastaveni_);
     // A request under way when the program is asked to end stops at once.
     Klienti = createServiceClients(zavislosti.http, Servery,
@@ -179,6 +182,9 @@ void THlavniForm::FormActivate() {
         nastaveni_.writeText(QString(), QString(), kNazevAplikace);
     }
     spustUcetPriStartu();
+    // The list an unclean end left comes before the photos of the command line.
+    if (!seams_.application.quitRequested())
+        ObnovSeznam();
     // The photos of the command line are added busy, as every batch of
     // photos is.
     UzamkniOvladani();
@@ -243,6 +249,7 @@ void THlavniForm::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    ukonciDenikCiste();
     zapamatujUmisteni();
     // Closing the main window ends the program. Said at once, so that a
     // request this close interrupted stops instead of keeping the program
@@ -251,6 +258,9 @@ void THlavniForm::closeEvent(QCloseEvent* event) {
 }
 
 void THlavniForm::FormDestroy() {
+    // Emptying the window is no change of the list: a journal still there
+    // stays as it is for the next start.
+    denikUkoncen_ = true;
     while (pocetFotek() > 0)
         OdeberFotku(0);
     VycistiAlba();

@@ -5,7 +5,9 @@
 #include "core/application_title.h"
 #include "core/main_window_environment.h"
 #include "core/run_state.h"
+#include "journal/journal.h"
 #include "photos/fotka_zaznam.h"
+#include "photos/list_preparation.h"
 #include "platform/http/http_client.h"
 #include "platform/secrets/secret_sealer.h"
 #include "platform/store/settings_store.h"
@@ -36,8 +38,11 @@ class TNoveAlbumForm;
 class TPrihlaseniForm;
 class UploadRun;
 class UploadWindow;
-namespace photos {
-class PripravaSeznamu;
+namespace journal {
+class SentHistory;
+}
+namespace upload_requests {
+struct PopisFotky;
 }
 
 inline const QString& kNazevAplikace = kApplicationTitle;
@@ -50,6 +55,8 @@ struct HlavniFormZavislosti {
     platform::SettingsStore& nastaveni;
     platform::HttpClientFactory& http;
     platform::SecretSealer* tajemstvi = nullptr;
+    // Where the journal of the work under way lives; empty: the window keeps none.
+    QString slozkaStavu = {};
 };
 
 // The main window: a frame (header, footer with the status line) around four
@@ -138,6 +145,20 @@ public:
     void OtocFotku(int index, int smer);
     int pocetFotek() const;
     FotkaZaznam zaznamFotky(int index) const;
+
+    // --- Journal of the work under way (hlavni_denik.cpp) -----------------
+    // At the start, after the login: a journal an unclean end left is offered
+    // back (or set aside with a message when it cannot be trusted).
+    void ObnovSeznam();
+    // Writes the journal as the list and the describe step stand now.
+    void zapisDenik();
+    // The run's photo at `index`: the service confirmed it, then its description.
+    void fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis);
+    void fotkaPopsana(int index);
+    // Sends the descriptions still due from an unclean end; false when one failed.
+    bool posliDluznePopisy();
+    // Tests stop the program while it writes.
+    journal::Journal* denik() const { return denik_.get(); }
 
     // --- Albums and categories -------------------------------------------
     void NactiAlba();
@@ -318,14 +339,41 @@ private:
     void pridejFotky(const QStringList& cesty);
     void vyberNove(int prvni);
     // False when the file is no photo the program can read; nothing is said.
-    bool pridejPripravenou(const QString& cesta, photos::PripravaSeznamu& priprava);
+    bool pridejPripravenou(const QString& cesta, int otoceni, photos::PripravaSeznamu& priprava);
     void ohlasOdmitnute(const QStringList& cesty);
+    // Adds the photos with their turns in one batch; the paths not added.
+    QStringList pridejFotkySOtocenim(const QList<photos::PripravaSeznamu::Fotka>& fotky);
     QString slozkaVyberuFotek() const;
     void posunSeznamNaNovyRadek();
 
     void rozmistiRamec(); // header, footer and the step panels fill the window
     void uplatniMinimalniVelikost();
     void zapamatujUmisteni();
+
+    // Holds the journal's writes back until the last one goes: a batch of
+    // changes is written once.
+    class OdlozenyZapis {
+    public:
+        explicit OdlozenyZapis(THlavniForm& okno);
+        ~OdlozenyZapis();
+        OdlozenyZapis(const OdlozenyZapis&) = delete;
+        OdlozenyZapis& operator=(const OdlozenyZapis&) = delete;
+
+    private:
+        THlavniForm& okno_;
+    };
+    journal::Snapshot snimekDeniku() const;
+    // The clean end: the journal goes, and nothing is written after it.
+    void ukonciDenikCiste();
+
+    std::unique_ptr<journal::Journal> denik_;
+    std::unique_ptr<journal::SentHistory> historie_;
+    QString ucetDeniku_; // the account the journal was opened for
+    QList<journal::DueDescription> dluznePopisy_;
+    int odlozenyZapis_ = 0;
+    bool zapisOdlozen_ = false;
+    bool denikUkoncen_ = false;
+    bool chybaDenikuOhlasena_ = false;
 
     std::unique_ptr<Session> relace_;
     std::unique_ptr<UploadWindow> uploadOkno_;

@@ -35,6 +35,8 @@ void THlavniForm::HotovoTextyLink1Click() {
 void THlavniForm::HotovoTlacitkoZnovuClick() {
     if (!jePripraven() || !krokZobrazen(KrokHotovo))
         return;
+    // Every photo is sent and described: the emptied list ends the journal.
+    const OdlozenyZapis jedenZapis(*this);
     while (pocetFotek() > 0)
         OdeberFotku(0);
     VycistiAlba();

@@ -118,6 +118,10 @@ void THlavniForm::pripojUdalostiPopisu() {
            &THlavniForm::PopsaniFotekKategorieLinkClick);
     pripoj(PopsaniFotekAlbumPridat, &QPushButton::clicked,
            &THlavniForm::PopsaniFotekAlbumPridatClick);
+    // The describe step's choices go into the journal as the user makes them.
+    pripoj(PopsaniFotekAlbum, &QComboBox::activated, [this] { zapisDenik(); });
+    pripoj(PopsaniFotekKategorie, &QComboBox::activated, [this] { zapisDenik(); });
+    pripoj(PopsaniFotekTagy, &QLineEdit::editingFinished, [this] { zapisDenik(); });
     Klienti.HTTPnovealbum->onRedirect = [this](const QByteArray& adresa) {
         return HTTPnovealbumRedirect(adresa);
     };

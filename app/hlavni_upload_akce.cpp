@@ -26,6 +26,11 @@ void THlavniForm::PosunPrubeh(int n) {
 void THlavniForm::PopsaniFotekTlacitkoNextClick() {
     if (!jePripraven() || !krokZobrazen(KrokPopsaniFotek) || upload_->bezi())
         return;
+    // What an unclean end left undescribed goes first; the run's choices are
+    // in the journal before its first photo.
+    if (!posliDluznePopisy())
+        return;
+    zapisDenik();
     upload_->Dokoncit();
 }
 

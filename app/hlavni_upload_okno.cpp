@@ -86,3 +86,11 @@ bool UploadOknoHlavnihoFormu::selhaniOznameno() const {
 void UploadOknoHlavnihoFormu::OtevriOdkaz(int druh) {
     okno_.OtevriOdkaz(druh);
 }
+
+void UploadOknoHlavnihoFormu::fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) {
+    okno_.fotkaPotvrzena(index, popis);
+}
+
+void UploadOknoHlavnihoFormu::fotkaPopsana(int index) {
+    okno_.fotkaPopsana(index);
+}

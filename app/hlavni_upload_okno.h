@@ -30,6 +30,8 @@ public:
     bool NactiDatovyLimit() override;
     bool selhaniOznameno() const override;
     void OtevriOdkaz(int druh) override;
+    void fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) override;
+    void fotkaPopsana(int index) override;
 
 private:
     THlavniForm& okno_;

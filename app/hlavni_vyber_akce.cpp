@@ -1,6 +1,7 @@
 // The choose-photos step at work: adding, removing and turning photos, and
 // the checks of "Pokračovat >".
 #include "app/hlavni.h"
+#include "app/polozky_seznamu.h"
 #include "app/texty.h"
 #include "photos/list_preparation.h"
 #include "photos/photo_batch.h"
@@ -70,13 +71,15 @@ QList<QListWidgetItem*> THlavniForm::vybranePolozkyPodleIndexu() const {
 
 void THlavniForm::PridejFotku(const QString& cesta) {
     photos::PripravaSeznamu priprava(QStringList{cesta});
-    if (!pridejPripravenou(cesta, priprava))
+    if (!pridejPripravenou(cesta, 0, priprava))
         ohlasOdmitnute({cesta});
+    zapisDenik();
 }
 
 // The photo is read by `priprava`, possibly while earlier photos were being
 // added; the window lets its events run while it waits.
-bool THlavniForm::pridejPripravenou(const QString& cesta, photos::PripravaSeznamu& priprava) {
+bool THlavniForm::pridejPripravenou(const QString& cesta, int otoceni,
+                                    photos::PripravaSeznamu& priprava) {
     seams_.cursor.setHourglass(true);
     setStatusText(QStringLiteral("Načítám fotku : ") + cesta);
     seams_.pump.processPendingEvents();
@@ -88,7 +91,7 @@ bool THlavniForm::pridejPripravenou(const QString& cesta, photos::PripravaSeznam
         seams_.cursor.setHourglass(false);
         return false;
     }
-    FotkaZaznam zaznam{photos::textRozmeru(fotka.sirka, fotka.vyska, 0), cesta, 0};
+    FotkaZaznam zaznam{photos::textRozmeru(fotka.sirka, fotka.vyska, otoceni), cesta, otoceni};
 
     setStatusText(QStringLiteral("Vytvářím náhled : ") + cesta);
     seams_.pump.processPendingEvents();
@@ -97,6 +100,7 @@ bool THlavniForm::pridejPripravenou(const QString& cesta, photos::PripravaSeznam
 
     auto* nova = new QListWidgetItem(QIcon(VyberFotekNahledy.last()), QString());
     nova->setData(kRoleZaznam, QVariant::fromValue(zaznam));
+    nova->setData(polozky_seznamu::kRoleOtisk, fotka.otisk);
     VyberFotekSeznam->addItem(nova);
     nova->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(pocetFotek() - 1));
     nova->setData(Qt::AccessibleTextRole, pristupnyPopis(zaznam));
@@ -115,21 +119,32 @@ bool THlavniForm::pridejPripravenou(const QString& cesta, photos::PripravaSeznam
 // The files that are no photos are named in one message at the end, not in
 // a box each.
 void THlavniForm::pridejFotky(const QStringList& cesty) {
+    QList<photos::PripravaSeznamu::Fotka> fotky;
+    for (const QString& cesta : cesty)
+        fotky.append({cesta, 0});
+    const QStringList odmitnute = pridejFotkySOtocenim(fotky);
+    if (!odmitnute.isEmpty() && !seams_.application.quitRequested())
+        ohlasOdmitnute(odmitnute);
+}
+
+// The journal is written once, when the batch is in.
+QStringList THlavniForm::pridejFotkySOtocenim(const QList<photos::PripravaSeznamu::Fotka>& fotky) {
     const int predtim = pocetFotek();
     QStringList odmitnute;
     {
+        const OdlozenyZapis jedenZapis(*this);
         const photos::PhotoBatch davka;
-        photos::PripravaSeznamu priprava(cesty);
-        for (const QString& cesta : cesty) {
+        photos::PripravaSeznamu priprava(fotky);
+        for (const photos::PripravaSeznamu::Fotka& fotka : fotky) {
             if (seams_.application.quitRequested())
                 break;
-            if (!pridejPripravenou(cesta, priprava))
-                odmitnute.append(cesta);
+            if (!pridejPripravenou(fotka.cesta, fotka.otoceni, priprava))
+                odmitnute.append(fotka.cesta);
         }
+        zapisDenik();
     }
     vyberNove(predtim);
-    if (!odmitnute.isEmpty() && !seams_.application.quitRequested())
-        ohlasOdmitnute(odmitnute);
+    return odmitnute;
 }
 
 // The photos just added become the selection, the last of them the current
@@ -183,6 +198,7 @@ void THlavniForm::OdeberFotku(int index) {
         VyberFotekTlacitkoNext->setEnabled(false);
         setStatusText(QString());
     }
+    zapisDenik();
 }
 
 void THlavniForm::OtocFotku(int index, int smer) {
@@ -207,6 +223,7 @@ void THlavniForm::OtocFotku(int index, int smer) {
     p->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(index));
     p->setData(Qt::AccessibleTextRole, pristupnyPopis(zaznam));
     p->setIcon(QIcon(VyberFotekNahledy.last()));
+    zapisDenik();
 }
 
 // --- Handlers --------------------------------------------------------------------
@@ -257,6 +274,7 @@ void THlavniForm::PrijmiPretazeneSoubory(const QStringList& cesty) {
 void THlavniForm::VyberFotekTlacitkoOdebratClick() {
     if (!jePripraven() || !krokZobrazen(KrokVyberFotek))
         return;
+    const OdlozenyZapis jedenZapis(*this);
     for (QListWidgetItem* p : vybranePolozkyPodleIndexu())
         OdeberFotku(VyberFotekSeznam->row(p));
 }
@@ -287,6 +305,7 @@ void THlavniForm::VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel) {
     UzamkniOvladani();
     seams_.pump.processPendingEvents();
     {
+        const OdlozenyZapis jedenZapis(*this);
         const photos::PhotoBatch davka;
         for (QListWidgetItem* p : vybranePolozkyPodleIndexu())
             OtocFotku(VyberFotekSeznam->row(p), smer);

@@ -4,6 +4,7 @@
 #include "app/spusteni.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/user_sealer.h"
+#include "platform/shell/desktop_places.h"
 #include "platform/store/qsettings_store.h"
 #include "platform/ui/qt/qt_seams.h"
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
         return 1;
 
     try {
-        Okna okna = vytvorOkna({seams, nastaveni, http, tajemstvi.get()});
+        Okna okna =
+            vytvorOkna({seams, nastaveni, http, tajemstvi.get(), platform::programStateFolder()});
         vlastnik = okna.HlavniForm.get();
         // The user chose to download a new version: the window is not shown.
         if (program.quitRequested())

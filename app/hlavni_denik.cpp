@@ -1,0 +1,204 @@
+// The journal of the work under way: written on every change of the list and
+// of each photo of a run, offered back at the next start after an unclean end,
+// and removed by a clean one. Only descriptions go out again for photos the
+// service already holds.
+#include "app/hlavni.h"
+#include "app/polozky_seznamu.h"
+#include "app/widgets/choice_combo.h"
+#include "journal/journal_texts.h"
+#include "journal/sent_history.h"
+#include "photos/list_preparation.h"
+#include "upload/due_description.h"
+#include "upload/upload_requests.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+QString nelzeZapsat(const QString& chyba) {
+    return QStringLiteral("Seznam fotek nelze průběžně ukládat, a po pádu programu nebo "
+                          "počítače by se proto neobnovil.\n%1")
+        .arg(chyba);
+}
+
+// A describe-step box holds the choice restored from the journal as its only
+// item until the list is fetched: the fetch selects it again by its name.
+void predvyber(QComboBox& box, const std::optional<journal::Choice>& volba) {
+    if (!volba || box.count() > 0)
+        return;
+    box.addItem(volba->name, QVariant::fromValue<qint32>(volba->id));
+    box.setCurrentIndex(0);
+}
+
+std::optional<journal::Choice> volbaBoxu(const QComboBox& box) {
+    const std::optional<qint32> id = selectedIdentifier(box);
+    if (!id)
+        return std::nullopt;
+    return journal::Choice{*id, box.currentText()};
+}
+
+} // namespace
+
+// --- Writing ------------------------------------------------------------------
+
+THlavniForm::OdlozenyZapis::OdlozenyZapis(THlavniForm& okno) : okno_(okno) {
+    ++okno_.odlozenyZapis_;
+}
+
+THlavniForm::OdlozenyZapis::~OdlozenyZapis() {
+    if (--okno_.odlozenyZapis_ == 0 && std::exchange(okno_.zapisOdlozen_, false))
+        okno_.zapisDenik();
+}
+
+journal::Snapshot THlavniForm::snimekDeniku() const {
+    journal::Snapshot snimek;
+    snimek.account = Stav.Prezdivka.isEmpty() ? ucetDeniku_ : Stav.Prezdivka;
+    for (int i = 0; i < pocetFotek(); ++i) {
+        const FotkaZaznam zaznam = zaznamFotky(i);
+        journal::Photo fotka{zaznam.Soubor, zaznam.Otoceni, std::nullopt, false};
+        const QVariant potvrzeni = polozka(i)->data(polozky_seznamu::kRolePotvrzeni);
+        if (potvrzeni.isValid()) {
+            fotka.confirmed = potvrzeni.value<journal::Description>();
+            fotka.described = polozka(i)->data(polozky_seznamu::kRolePopsana).toBool();
+        }
+        snimek.photos.append(fotka);
+    }
+    snimek.due = dluznePopisy_;
+    snimek.album = volbaBoxu(*PopsaniFotekAlbum);
+    snimek.category = volbaBoxu(*PopsaniFotekKategorie);
+    snimek.keywords = PopsaniFotekTagy->text();
+    return snimek;
+}
+
+void THlavniForm::zapisDenik() {
+    if (!denik_ || denikUkoncen_)
+        return;
+    if (odlozenyZapis_ > 0) {
+        zapisOdlozen_ = true;
+        return;
+    }
+    const journal::Snapshot snimek = snimekDeniku();
+    // Nothing to send and no description due: nothing to restore either.
+    if (snimek.isEmpty()) {
+        denik_->remove();
+        return;
+    }
+    QString chyba;
+    if (!denik_->write(snimek, &chyba) && !chybaDenikuOhlasena_) {
+        chybaDenikuOhlasena_ = true;
+        seams_.messages.show({nelzeZapsat(chyba), journal_texts::kUpozorneni,
+                              platform::MessageIcon::Warning, platform::MessageButtons::Ok});
+    }
+}
+
+void THlavniForm::ukonciDenikCiste() {
+    if (denik_ && !denikUkoncen_)
+        denik_->remove();
+    denikUkoncen_ = true;
+}
+
+// --- The run's photos -----------------------------------------------------------
+
+void THlavniForm::fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) {
+    QListWidgetItem* p = polozka(index);
+    if (!p)
+        return;
+    p->setData(polozky_seznamu::kRolePotvrzeni,
+               QVariant::fromValue(journal::Description{popis.idFotky, popis.idAlba,
+                                                        popis.idKategorie, popis.tagy}));
+    // Recorded before anything else goes out for the photo: a kill from here
+    // on finds it held by the service.
+    zapisDenik();
+    if (historie_)
+        historie_->record(p->data(polozky_seznamu::kRoleOtisk).toByteArray(), popis.idAlba,
+                          QDateTime::currentDateTimeUtc());
+}
+
+void THlavniForm::fotkaPopsana(int index) {
+    if (QListWidgetItem* p = polozka(index)) {
+        p->setData(polozky_seznamu::kRolePopsana, true);
+        zapisDenik();
+    }
+}
+
+// --- At the start ----------------------------------------------------------------
+
+void THlavniForm::ObnovSeznam() {
+    if (!denik_)
+        return;
+    const QString ucet = Stav.Prezdivka;
+    // Without an account the journal cannot be told apart from another's;
+    // while another program runs, its journal is its own. This program then
+    // keeps none and leaves the one there alone.
+    if (ucet.isEmpty() || !denik_->claim()) {
+        denik_.reset();
+        return;
+    }
+    ucetDeniku_ = ucet;
+    historie_ = std::make_unique<journal::SentHistory>(denik_->folder(), ucet);
+
+    const journal::Found nalez = denik_->find(ucet);
+    if (nalez.kind == journal::Found::Kind::SetAside) {
+        seams_.messages.show({journal_texts::odlozeno(nalez, ucet), journal_texts::kUpozorneni,
+                              platform::MessageIcon::Warning, platform::MessageButtons::Ok});
+        return;
+    }
+    if (nalez.kind != journal::Found::Kind::Restorable)
+        return;
+    const journal::RestorePlan plan = journal::planRestore(nalez.snapshot);
+    if (plan.isEmpty()) {
+        denik_->remove(); // every photo was sent and described
+        return;
+    }
+    const platform::Message otazka{journal_texts::otazkaObnoveni(plan), journal_texts::kUpozorneni,
+                                   platform::MessageIcon::Warning, platform::MessageButtons::YesNo};
+    if (seams_.messages.show(otazka) != platform::MessageAnswer::Yes) {
+        denik_->remove();
+        return;
+    }
+
+    QStringList nevracene;
+    {
+        const OdlozenyZapis jedenZapis(*this);
+        dluznePopisy_ = plan.due;
+        predvyber(*PopsaniFotekAlbum, nalez.snapshot.album);
+        predvyber(*PopsaniFotekKategorie, nalez.snapshot.category);
+        PopsaniFotekTagy->setText(nalez.snapshot.keywords);
+        QList<photos::PripravaSeznamu::Fotka> fotky;
+        for (const journal::Photo& fotka : plan.toList)
+            fotky.append({fotka.path, fotka.turns});
+        // Read as any photo added: the same loader and the same checks.
+        nevracene = pridejFotkySOtocenim(fotky);
+        zapisDenik();
+    }
+    if (!nevracene.isEmpty() && !seams_.application.quitRequested())
+        seams_.messages.show({journal_texts::nevraceneFotky(nevracene), journal_texts::kUpozorneni,
+                              platform::MessageIcon::Warning, platform::MessageButtons::Ok});
+    posliDluznePopisy();
+}
+
+// The descriptions of photos the service confirmed before the program ended,
+// each the very request their run would have sent; one accepted leaves the
+// journal at once.
+bool THlavniForm::posliDluznePopisy() {
+    if (dluznePopisy_.isEmpty())
+        return true;
+    if (!PrihlasUzivatele(-1))
+        return false;
+    while (!dluznePopisy_.isEmpty() && !seams_.application.quitRequested()) {
+        const journal::DueDescription& dluzny = dluznePopisy_.first();
+        const upload_requests::PopisFotky popis{
+            dluzny.description.photoId, upload_requests::nazevFotky(dluzny.path),
+            dluzny.description.keywords, dluzny.description.categoryId, dluzny.description.albumId};
+        if (!posliJenPopis(*Klienti.HTTPuploadpopis, *this, seams_, Stav.Sessid, popis)) {
+            zobrazChybu(journal_texts::popisyNeodeslany(int(dluznePopisy_.size())));
+            return false;
+        }
+        dluznePopisy_.removeFirst();
+        zapisDenik();
+    }
+    return dluznePopisy_.isEmpty();
+}

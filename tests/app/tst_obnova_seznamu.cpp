@@ -1,0 +1,322 @@
+// A run of three photos ended by SIGKILL at chosen points, and the next start
+// with the same home: the program's own windows (offscreen), its libcurl
+// client and the local service as a process. The killed program is this test
+// run again as a child that kills itself with SIGKILL at its point; the
+// restore runs in the test.
+#include "accounts/account_store.h"
+#include "app/okna.h"
+#include "journal/journal.h"
+#include "platform/http/curl_http_client.h"
+#include "platform/secrets/user_sealer.h"
+#include "platform/shell/desktop_places.h"
+#include "platform/store/memory_settings_store.h"
+#include "tests/server/service_fixture.h"
+#include "tests/support/quadrants.h"
+#include "tests/support/scripted_seams.h"
+#include "tests/support/service_hosts_environment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <csignal>
+
+namespace {
+
+const char* const kBodKonce = "SNIMORA_TEST_BOD_KONCE";
+const char* const kPort = "SNIMORA_TEST_PORT";
+const char* const kFotky = "SNIMORA_TEST_FOTKY";
+const QString kKlicovaSlova = QStringLiteral("auto, krajina, řeka");
+
+QString mezi(const QString& text, const QString& pred, const QString& po) {
+    const qsizetype zacatek = text.indexOf(pred);
+    if (zacatek < 0)
+        return {};
+    const qsizetype od = zacatek + pred.size();
+    return text.mid(od, text.indexOf(po, od) - od);
+}
+
+QString cestaDeniku() {
+    return journal::Journal(platform::programStateFolder()).path();
+}
+
+// The journal as it lies on the disk now; nothing when there is none.
+std::optional<journal::Snapshot> denikNaDisku(const QString& cesta = cestaDeniku()) {
+    QFile soubor(cesta);
+    if (!soubor.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return journal::decode(soubor.readAll()).snapshot;
+}
+
+// The program's windows over scripted seams and the real HTTP client, with
+// demo stored, its password remembered, and the journal in the state folder
+// of the environment.
+struct Program {
+    explicit Program(int port) {
+        const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
+        for (const char* jmeno : {"login", "sluzba", "upload", "verejny"})
+            nastaveni.writeText(QStringLiteral("Servery"), QString::fromLatin1(jmeno), host);
+    }
+
+    testing_support::ScriptedSeams seams;
+    std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeRunOnlySealer();
+    platform::MemorySettingsStore nastaveni;
+    std::unique_ptr<platform::CurlHttpClientFactory> http;
+    std::optional<Okna> okna;
+
+    THlavniForm& okno() { return *okna->HlavniForm; }
+
+    bool spust() {
+        AccountStore ucty(nastaveni, *tajemstvi);
+        ucty.appendAccount(0, QStringLiteral("demo"));
+        if (!ucty.rememberPassword(0, QStringLiteral("demo")).isEmpty())
+            return false;
+        seams.pump.alsoRunQtEvents = true;
+        http = std::make_unique<platform::CurlHttpClientFactory>(seams.pump);
+        okna.emplace(vytvorOkna(
+            {seams.seams(), nastaveni, *http, tajemstvi.get(), platform::programStateFolder()}));
+        okno().show();
+        okno().FormActivate();
+        return okno().Tag == 2 && !okno().Stav.Sessid.isEmpty();
+    }
+
+    QStringList seznam() {
+        QStringList jmena;
+        for (int i = 0; i < okno().pocetFotek(); ++i)
+            jmena.append(QFileInfo(okno().zaznamFotky(i).Soubor).fileName());
+        return jmena;
+    }
+};
+
+// The first program: three photos, the last turned once, the album "Silnice",
+// the second category and keywords, "Dokončit"; it kills itself at its point.
+int zabityBeh() {
+    const QString bod = qEnvironmentVariable(kBodKonce);
+    Program p(qEnvironmentVariableIntValue(kPort));
+    if (!p.spust())
+        return 2;
+    p.seams.fileDialogs.answers.enqueue(qEnvironmentVariable(kFotky).split(QLatin1Char('\n')));
+    QTest::mouseClick(p.okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
+    if (p.okno().pocetFotek() != 3)
+        return 3;
+    p.okno().VyberFotekSeznam->clearSelection();
+    p.okno().VyberFotekSeznam->item(2)->setSelected(true);
+    QTest::mouseClick(p.okno().VyberFotekTlacitkoVpravo, Qt::LeftButton);
+
+    QTest::mouseClick(p.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
+    if (!p.okno().KrokPopsaniFotek->isVisible())
+        return 4;
+    p.okno().PopsaniFotekAlbum->setCurrentIndex(
+        p.okno().PopsaniFotekAlbum->findText(QStringLiteral("Silnice")));
+    p.okno().PopsaniFotekKategorie->setCurrentIndex(1);
+    p.okno().PopsaniFotekTagy->setText(kKlicovaSlova);
+
+    const auto zabij = [] { ::raise(SIGKILL); };
+    // The second photo as the journal on the disk has it.
+    const auto druha = [](const std::optional<journal::Snapshot>& denik) {
+        return denik && denik->photos.size() == 3 ? denik->photos[1] : journal::Photo{};
+    };
+    if (bod == QLatin1String("potvrzena")) {
+        p.seams.pump.onCall = [&](int) {
+            const journal::Photo f = druha(denikNaDisku());
+            if (f.confirmed && !f.described)
+                zabij();
+        };
+    } else if (bod == QLatin1String("popsana")) {
+        p.seams.pump.onCall = [&](int) {
+            if (druha(denikNaDisku()).described)
+                zabij();
+        };
+    } else if (bod == QLatin1String("priprava")) {
+        p.seams.pump.onCall = [&](int) {
+            if (p.okno().UploadFotekPopisek->text() == QStringLiteral("Odesílám fotku : 2 z 3") &&
+                !druha(denikNaDisku()).confirmed)
+                zabij();
+        };
+    } else if (bod == QLatin1String("zapis")) {
+        // The journal that records the second photo's description is whole
+        // beside the old one, and has not yet taken its place.
+        journal::Journal* denik = p.okno().denik();
+        if (!denik)
+            return 5;
+        denik->beforeRename = [denik, druha] {
+            if (druha(denikNaDisku(denik->path() + QStringLiteral(".new"))).described)
+                ::raise(SIGKILL);
+        };
+    }
+    QTest::mouseClick(p.okno().PopsaniFotekTlacitkoNext, Qt::LeftButton);
+    return 6; // the run ended without reaching the point
+}
+
+struct FotkaNaSluzbe {
+    QString nazev;
+    QString klicovaSlova;
+    QString kategorie;
+};
+
+} // namespace
+
+class ObnovaSeznamuTest : public QObject {
+    Q_OBJECT
+
+    // The album's photos as its page on the service shows them, by name.
+    QList<FotkaNaSluzbe> fotkyAlba(const ServiceFixture& sluzba, qint64 idAlba) {
+        const QByteArray relace = sluzba.logIn("demo", "demo");
+        const ServiceReply stranka =
+            sluzba.client().get("/" + relace + "/photos.php?aid=" + QByteArray::number(idAlba));
+        QList<FotkaNaSluzbe> fotky;
+        const QStringList polozky =
+            QString::fromUtf8(stranka.body).split(QStringLiteral("<li class=\"photo\""));
+        for (qsizetype i = 1; i < polozky.size(); ++i) {
+            const QString& t = polozky[i];
+            fotky.append({mezi(t, QStringLiteral("<div class=\"name\">"), QStringLiteral("</div>")),
+                          mezi(t, QStringLiteral("Klíčová slova: "), QStringLiteral("</div>")),
+                          mezi(t, QStringLiteral("Kategorie: "), QStringLiteral("</div>"))});
+        }
+        std::sort(fotky.begin(), fotky.end(),
+                  [](const FotkaNaSluzbe& a, const FotkaNaSluzbe& b) { return a.nazev < b.nazev; });
+        return fotky;
+    }
+
+    static QString popis(const QList<FotkaNaSluzbe>& fotky) {
+        QStringList radky;
+        for (const FotkaNaSluzbe& f : fotky)
+            radky.append(QStringLiteral("%1 [%2] [%3]").arg(f.nazev, f.klicovaSlova, f.kategorie));
+        return radky.join(QStringLiteral("; "));
+    }
+
+private slots:
+    void initTestCase() { testing_support::forgetServiceHostsInEnvironment(); }
+
+    void aRunKilledAnywhereIsFinishedByTheNextStart_data() {
+        QTest::addColumn<QString>("bod");
+        // The album's photos after the kill; with a description due, the
+        // second photo may or may not have its description yet.
+        QTest::addColumn<QStringList>("drziPoKonci");
+        QTest::addColumn<QStringList>("naSeznamu"); // the list the restore puts back
+        QTest::addColumn<int>("popisu");            // descriptions sent on their own
+        // The second photo confirmed: its description may or may not have
+        // reached the service; it goes (again) on its own, the photo never.
+        QTest::newRow("confirmed, before its description")
+            << "potvrzena" << QStringList{"a", "b"} << QStringList{"c.png"} << 1;
+        QTest::newRow("after a description")
+            << "popsana" << QStringList{"a", "b"} << QStringList{"c.png"} << 0;
+        QTest::newRow("while the second photo is prepared")
+            << "priprava" << QStringList{"a"} << QStringList{"b.png", "c.png"} << 0;
+        // The old journal stands: the second photo confirmed, not described.
+        QTest::newRow("between writing the journal and its rename")
+            << "zapis" << QStringList{"a", "b"} << QStringList{"c.png"} << 1;
+    }
+
+    void aRunKilledAnywhereIsFinishedByTheNextStart() {
+        QFETCH(QString, bod);
+        QFETCH(QStringList, drziPoKonci);
+        QFETCH(QStringList, naSeznamu);
+        QFETCH(int, popisu);
+
+        ServiceFixture sluzba(QStringList{QStringLiteral("--newest-version"),
+                                          testing_support::FakeApplication().version.text()});
+        QVERIFY2(sluzba.ok(), qPrintable(sluzba.errorText()));
+        sluzba.createAlbum(sluzba.logIn("demo", "demo"), "Silnice");
+        const qint64 idAlba = sluzba.albumId("demo", "Silnice");
+        QVERIFY(idAlba > 0);
+
+        QTemporaryDir domov;
+        const QString stav = domov.filePath(QStringLiteral("stav"));
+        QStringList fotky;
+        for (const char* jmeno : {"a.png", "b.png", "c.png"}) {
+            fotky.append(domov.filePath(QString::fromLatin1(jmeno)));
+            QVERIFY(testing_support::quadrants(300, 200).save(fotky.last(), "PNG"));
+        }
+
+        QProcess zabity;
+        QProcessEnvironment prostredi = QProcessEnvironment::systemEnvironment();
+        prostredi.insert(QString::fromLatin1(kBodKonce), bod);
+        prostredi.insert(QString::fromLatin1(kPort), QString::number(sluzba.port()));
+        prostredi.insert(QString::fromLatin1(kFotky), fotky.join(QLatin1Char('\n')));
+        prostredi.insert(QStringLiteral("XDG_STATE_HOME"), stav);
+        zabity.setProcessEnvironment(prostredi);
+        zabity.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        zabity.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(zabity.waitForFinished(120000));
+        QVERIFY2(
+            zabity.exitStatus() == QProcess::CrashExit,
+            qPrintable(
+                QStringLiteral("the run ended with %1 without its kill").arg(zabity.exitCode())));
+
+        const QList<FotkaNaSluzbe> poKonci = fotkyAlba(sluzba, idAlba);
+        qInfo("%s: after the kill the album holds %s", qPrintable(bod), qPrintable(popis(poKonci)));
+        // A photo the service holds without its description shows without
+        // a name: the second one, when the kill came before its description.
+        QStringList nazvyPoKonci;
+        for (const FotkaNaSluzbe& f : poKonci)
+            nazvyPoKonci.append(f.nazev == QStringLiteral("(bez názvu)") && f.klicovaSlova.isEmpty()
+                                    ? QStringLiteral("b bez popisu")
+                                    : f.nazev);
+        nazvyPoKonci.sort();
+        if (popisu > 0)
+            nazvyPoKonci.replaceInStrings(QStringLiteral("b bez popisu"), QStringLiteral("b"));
+        QCOMPARE(nazvyPoKonci, drziPoKonci);
+
+        // The next start, with the same state folder.
+        qputenv("XDG_STATE_HOME", stav.toUtf8());
+        QVERIFY(denikNaDisku());
+        Program p(sluzba.port());
+        p.seams.messages.answers.enqueue(platform::MessageAnswer::Yes);
+        QVERIFY2(p.spust(), qPrintable(p.seams.messages.texts().join('|')));
+        QCOMPARE(p.seams.messages.shown.size(), 1);
+        QVERIFY2(p.seams.messages.shown[0].text.startsWith(
+                     QStringLiteral("Minule se program neukončil správně.")),
+                 qPrintable(p.seams.messages.shown[0].text));
+        // The question says which photos only get their description.
+        QCOMPARE(p.seams.messages.shown[0].text.contains(
+                     QStringLiteral("(%1), se znovu neodešlou").arg(popisu)),
+                 popisu > 0);
+        QCOMPARE(p.seznam(), naSeznamu);
+        QCOMPARE(p.okno().zaznamFotky(p.okno().pocetFotek() - 1).Otoceni, 1);
+        const std::optional<journal::Snapshot> poObnove = denikNaDisku();
+        QVERIFY(poObnove);
+        QVERIFY(poObnove->due.isEmpty()); // sent at the start
+
+        // The describe step comes back as it was chosen.
+        QTest::mouseClick(p.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
+        QVERIFY(p.okno().KrokPopsaniFotek->isVisible());
+        QCOMPARE(p.okno().PopsaniFotekAlbum->currentText(), QStringLiteral("Silnice"));
+        QCOMPARE(p.okno().PopsaniFotekKategorie->currentIndex(), 1);
+        QCOMPARE(p.okno().PopsaniFotekTagy->text(), kKlicovaSlova);
+        const QString kategorie = p.okno().PopsaniFotekKategorie->currentText();
+        QTest::mouseClick(p.okno().PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        QVERIFY2(p.okno().KrokHotovo->isVisible(), qPrintable(p.seams.messages.texts().join('|')));
+        QCOMPARE(p.seams.messages.shown.size(), 1);
+
+        const QList<FotkaNaSluzbe> naKonci = fotkyAlba(sluzba, idAlba);
+        qInfo("%s: after the restore the album holds %s", qPrintable(bod),
+              qPrintable(popis(naKonci)));
+        QCOMPARE(naKonci.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(naKonci[i].nazev, QString(QLatin1Char('a' + i)));
+            QCOMPARE(naKonci[i].klicovaSlova, kKlicovaSlova);
+            QCOMPARE(naKonci[i].kategorie, kategorie);
+        }
+
+        // The done step closed: a clean end.
+        QVERIFY(denikNaDisku());
+        p.okno().close();
+        QVERIFY(!QFile::exists(cestaDeniku()));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication aplikace(argc, argv);
+    if (qEnvironmentVariableIsSet(kBodKonce))
+        return zabityBeh();
+    ObnovaSeznamuTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_obnova_seznamu.moc"
