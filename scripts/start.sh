@@ -12,7 +12,8 @@ set -euo pipefail
 
 usage() {
   cat <<'EOF'
-Usage: scripts/start.sh [--service-only] [--newest-version VERSION] [--] [PHOTO ...]
+Usage: scripts/start.sh [--service-only] [--newest-version VERSION]
+                        [--upload-rate KIB] [--latency MS] [--] [PHOTO ...]
 
 Builds Snimora nahrávač if needed, starts the local Snimora service on a free
 port of 127.0.0.1 and opens the uploader against it with the photos given.
@@ -22,6 +23,10 @@ Photo paths are taken relative to the current folder. Ctrl+C ends both.
   --newest-version VERSION
                    the service announces VERSION as the newest one, so the
                    program asks at start whether to download it
+  --upload-rate KIB
+                   the service reads photos at no more than KIB KiB/s, as a
+                   slow uplink would carry them
+  --latency MS     the service holds each answer MS milliseconds
   --               everything after it is a photo path
   -h, --help       show this text
 EOF
@@ -32,12 +37,12 @@ service_options=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --service-only) service_only=1 ;;
-    --newest-version)
+    --newest-version | --upload-rate | --latency)
       [ $# -ge 2 ] || {
-        echo "--newest-version needs a version; see scripts/start.sh --help" >&2
+        echo "$1 needs a value; see scripts/start.sh --help" >&2
         exit 2
       }
-      service_options+=(--newest-version "$2")
+      service_options+=("$1" "$2")
       shift
       ;;
     -h | --help)

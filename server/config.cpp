@@ -48,6 +48,12 @@ std::string usageText() {
            "  --data-limit BYTES          15-day data limit of new accounts (default 100 MiB)\n"
            "  --idle-timeout SECONDS      silence after which a connection is closed (default 5)\n"
            "  --request-timeout SECONDS   time for one request and its answer (default 30)\n"
+           "  --upload-rate KIB           read request bodies at no more than KIB KiB/s, as\n"
+           "                              a slow uplink would carry them (default: no limit;\n"
+           "                              a large body at a low rate may need a longer\n"
+           "                              --request-timeout)\n"
+           "  --latency MS                hold each answer MS milliseconds before it leaves,\n"
+           "                              as a distant server would (default 0)\n"
            "  --add-account NICK          add an account, reading its password from standard\n"
            "                              input, then exit\n"
            "  --help                      show this text\n";
@@ -112,6 +118,18 @@ std::variant<ServiceConfig, std::string> parseArguments(int argc, const char* co
             }
             (option == "--idle-timeout" ? config.idleTimeoutSeconds
                                         : config.requestTimeoutSeconds) = *seconds;
+        } else if (option == "--upload-rate") {
+            const auto rate = parseNumber(value, 1, 10LL * 1024 * 1024);
+            if (!rate) {
+                return "--upload-rate needs a number of KiB/s from 1 to 10485760";
+            }
+            config.uploadRateKiB = *rate;
+        } else if (option == "--latency") {
+            const auto milliseconds = parseNumber(value, 0, 60 * 1000);
+            if (!milliseconds) {
+                return "--latency needs a number of milliseconds from 0 to 60000";
+            }
+            config.latencyMilliseconds = *milliseconds;
         } else if (option == "--add-account") {
             config.accountToAdd = std::string(value);
         } else {

@@ -17,6 +17,8 @@ struct ServiceConfig {
     std::int64_t dataLimitBytes = 100 * 1024 * 1024; // per 15 days, for new accounts
     std::int64_t idleTimeoutSeconds = 5;             // silence allowed on a connection
     std::int64_t requestTimeoutSeconds = 30;         // one whole request and its answer
+    std::int64_t uploadRateKiB = 0;                  // KiB/s of request bodies; 0: no limit
+    std::int64_t latencyMilliseconds = 0;            // added before each answer
     std::optional<std::string> accountToAdd;         // --add-account: add, then exit
     bool showHelp = false;
 };

@@ -26,6 +26,11 @@ struct Exchange {
     const Route* route = nullptr;
     bool begun = false;
     bool answered = false;
+    // On a slow link: when the body began to arrive, how much of it has, and whether the
+    // answer has had its wait.
+    std::chrono::steady_clock::time_point bodyStart;
+    std::int64_t bodyRead = 0;
+    bool held = false;
 };
 
 // The server's own refusals: a short plain text, as every answer of the service has.
@@ -223,7 +228,42 @@ struct DaemonCallbacks {
             }
             return MHD_YES; // the body follows in later calls
         }
+        if (holdAnswer(daemon, connection, exchange)) {
+            return MHD_YES; // called again when the wait is over
+        }
         return answer(connection, exchange, run(*exchange.route, request));
+    }
+
+    static void suspend(void* connection) {
+        MHD_suspend_connection(static_cast<MHD_Connection*>(connection));
+    }
+
+    // A slow link: the next bytes of the body are read no sooner than the rate allows.
+    static void paceBody(HttpDaemon& daemon, MHD_Connection* connection, Exchange& exchange,
+                         std::size_t bytes) {
+        if (daemon.link_.bytesPerSecond <= 0) {
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (exchange.bodyRead == 0) {
+            exchange.bodyStart = now;
+        }
+        exchange.bodyRead += static_cast<std::int64_t>(bytes);
+        const auto next = daemon.link_.nextRead(exchange.bodyStart, exchange.bodyRead);
+        if (next > now) {
+            daemon.wakeups_->suspendUntil(connection, next, suspend);
+        }
+    }
+
+    // A slow link's latency: the answer to a whole request waits once before it leaves. True
+    // while it waits.
+    static bool holdAnswer(HttpDaemon& daemon, MHD_Connection* connection, Exchange& exchange) {
+        if (daemon.link_.latency.count() <= 0 || exchange.held) {
+            return false;
+        }
+        exchange.held = true;
+        return daemon.wakeups_->suspendUntil(
+            connection, std::chrono::steady_clock::now() + daemon.link_.latency, suspend);
     }
 
     static MHD_Result onRequest(void* self, MHD_Connection* connection, const char*,
@@ -254,15 +294,25 @@ struct DaemonCallbacks {
                 return MHD_NO;
             }
             body.append(uploadData, *uploadDataSize);
+            paceBody(daemon, connection, exchange, *uploadDataSize);
             *uploadDataSize = 0;
+            return MHD_YES;
+        }
+        if (holdAnswer(daemon, connection, exchange)) {
             return MHD_YES;
         }
         return answer(connection, exchange, run(*exchange.route, exchange.request));
     }
 };
 
-HttpDaemon::HttpDaemon(const Router& router, HttpLimits limits)
-    : router_(router), limits_(limits), deadlines_(limits.requestTime) {}
+HttpDaemon::HttpDaemon(const Router& router, HttpLimits limits, SlowLink link)
+    : router_(router), limits_(limits), link_(link), deadlines_(limits.requestTime) {
+    if (link_.slows()) {
+        wakeups_ = std::make_unique<ConnectionWakeups>([](void* connection) {
+            MHD_resume_connection(static_cast<MHD_Connection*>(connection));
+        });
+    }
+}
 
 HttpDaemon::~HttpDaemon() {
     stop();
@@ -299,7 +349,8 @@ bool HttpDaemon::start() {
         return false;
     }
     allowDescriptors(2 * limits_.maxConnections + 256);
-    const auto flags = MHD_USE_AUTO_INTERNAL_THREAD;
+    const auto flags = link_.slows() ? MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME
+                                     : MHD_USE_AUTO_INTERNAL_THREAD;
     daemon_ = MHD_start_daemon(
         flags, 0, nullptr, nullptr, &DaemonCallbacks::onRequest, this, MHD_OPTION_LISTEN_SOCKET,
         static_cast<MHD_socket>(listenSocket_), MHD_OPTION_THREAD_POOL_SIZE,
@@ -317,6 +368,10 @@ bool HttpDaemon::start() {
 }
 
 void HttpDaemon::stop() {
+    // The library must not stop with connections put aside.
+    if (wakeups_) {
+        wakeups_->stop();
+    }
     if (daemon_) {
         MHD_stop_daemon(daemon_);
         daemon_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "server/connection_deadlines.h"
 #include "server/router.h"
+#include "server/slow_link.h"
 
 #include <chrono>
 #include <cstddef>
@@ -32,7 +33,8 @@ struct HttpLimits {
 // or not. Answers go out as the routes made them, uncompressed and whole (no ranges).
 class HttpDaemon {
 public:
-    HttpDaemon(const Router& router, HttpLimits limits);
+    // A link that slows (see SlowLink) holds its connections aside without a thread.
+    HttpDaemon(const Router& router, HttpLimits limits, SlowLink link = {});
     ~HttpDaemon();
     HttpDaemon(const HttpDaemon&) = delete;
     HttpDaemon& operator=(const HttpDaemon&) = delete;
@@ -48,7 +50,9 @@ private:
 
     const Router& router_;
     const HttpLimits limits_;
+    const SlowLink link_;
     ConnectionDeadlines deadlines_;
+    std::unique_ptr<ConnectionWakeups> wakeups_; // only on a link that slows
     int listenSocket_ = -1;
     MHD_Daemon* daemon_ = nullptr;
 };

@@ -22,4 +22,11 @@ HttpLimits httpLimitsFor(const ServiceConfig& config) {
     return limits;
 }
 
+SlowLink slowLinkFor(const ServiceConfig& config) {
+    SlowLink link;
+    link.bytesPerSecond = config.uploadRateKiB * 1024;
+    link.latency = std::chrono::milliseconds(config.latencyMilliseconds);
+    return link;
+}
+
 } // namespace service

@@ -12,4 +12,7 @@ void addRoutes(Router& router, ServiceContext& context);
 // What the service's settings allow one client to take.
 HttpLimits httpLimitsFor(const ServiceConfig& config);
 
+// The link the service's settings ask it to model.
+SlowLink slowLinkFor(const ServiceConfig& config);
+
 } // namespace service

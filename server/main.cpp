@@ -81,7 +81,7 @@ int run(const ServiceConfig& config) {
     ServiceContext context{config, storage, photoFiles};
     Router router;
     addRoutes(router, context);
-    HttpDaemon daemon(router, httpLimitsFor(config));
+    HttpDaemon daemon(router, httpLimitsFor(config), slowLinkFor(config));
     context.port = daemon.listen(config.port);
     if (context.port <= 0) {
         std::cerr << "cannot listen on 127.0.0.1:" << config.port << '\n';

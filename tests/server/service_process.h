@@ -21,6 +21,10 @@ public:
     int port() const { return port_; }
     qint64 pid() const { return process_.processId(); }
     QString errorText() const { return error_; }
+    // After stop(): it ended by itself on the signal, with exit code 0.
+    bool endedCleanly() const {
+        return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
 
     static QString programPath();
 
