@@ -3,10 +3,7 @@
 #include "photos/photo_batch.h"
 #include "photos/photo_encoder.h"
 #include "photos/photo_extension.h"
-#include "photos/photo_loader.h"
-#include "photos/rotation.h"
-#include "photos/thumbnail.h"
-#include "photos/upload_photo.h"
+#include "photos/upload_preparation.h"
 #include "service/busy_frame.h"
 #include "service/service_texts.h"
 #include "service/transfer_rule.h"
@@ -15,6 +12,7 @@
 #include "upload/upload_texts.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 namespace {
@@ -34,6 +32,7 @@ UploadRun::UploadRun(UploadWindow& okno, MainWindowEnvironment& prostredi, RunSt
 
 UploadRun::~UploadRun() {
     klienti_.HTTPupload.onProgress = nullptr;
+    priprava_.reset(); // waits for the worker's step under way
 }
 
 // --- The run ------------------------------------------------------------------
@@ -69,6 +68,9 @@ void UploadRun::Dokoncit() {
     // The photos of the run reuse each other's memory; when the run ends it
     // goes back to the system.
     const photos::PhotoBatch davka;
+    spustPripravu(0, okno_.pocetFotek());
+    // However the run ends, what was prepared ahead is dropped at once.
+    const auto konecPripravy = qScopeGuard([this] { priprava_->zastav(); });
     for (int i = 0; i < okno_.pocetFotek(); ++i) {
         fotkaPotvrzena_ = false;
         if (konciProgram()) {
@@ -127,6 +129,26 @@ void UploadRun::vysvetliChybejiciLimit(QString& chyba) {
         zobrazChybu(kDataLimitUnreadable);
 }
 
+void UploadRun::spustPripravu(int od, int az) {
+    QList<photos::PripravaUploadu::Zadani> fotky;
+    for (int i = od; i < az; ++i) {
+        const FotkaZaznam zaznam = okno_.zaznamFotky(i);
+        // Encoded as a type the request knows.
+        fotky.append({zaznam.Soubor, zaznam.Otoceni,
+                      photos::uploadExtension(photos::photoExtension(zaznam.Soubor))});
+    }
+    priprava_.reset(); // a stopped one has long finished its last step
+    priprava_ = std::make_unique<photos::PripravaUploadu>(std::move(fotky), kodovani, naskok);
+    pripravaOd_ = od;
+}
+
+bool UploadRun::pripravaObsahuje(int index, const FotkaZaznam& zaznam) const {
+    if (!priprava_ || !priprava_->lzeVydat(index - pripravaOd_))
+        return false;
+    const photos::PripravaUploadu::Zadani& zadani = priprava_->zadani(index - pripravaOd_);
+    return zadani.cesta == zaznam.Soubor && zadani.otoceni == zaznam.Otoceni;
+}
+
 // --- One photo ----------------------------------------------------------------
 
 void UploadRun::NahrajFotky(int index) {
@@ -139,7 +161,16 @@ void UploadRun::NahrajFotky(int index) {
     const QString priponaUploadu = photos::uploadExtension(pripona);
     QString chyba;
 
-    QByteArray dataFotky = pripravFotku(index, zaznam, priponaUploadu, chyba);
+    // A photo on its own, outside a run of the list, is prepared on its own.
+    const bool samostatna = !pripravaObsahuje(index, zaznam);
+    if (samostatna)
+        spustPripravu(index, index + 1);
+    const auto konecPripravy = qScopeGuard([this, samostatna] {
+        if (samostatna)
+            priprava_->zastav();
+    });
+
+    QByteArray dataFotky = pripravFotku(index, chyba);
     if (!stav_.UploadZrusen)
         overSeanciALimit(chyba);
     if (!stav_.UploadZrusen)
@@ -155,23 +186,44 @@ void UploadRun::NahrajFotky(int index) {
     }
 }
 
-// Load, preview, shrink, turn and encode. The decoded photo lives only here:
-// one photo in memory at a time.
-QByteArray UploadRun::pripravFotku(int index, const FotkaZaznam& zaznam,
-                                   const QString& priponaUploadu, QString& chyba) {
-    platform::Image fotka = photos::NactiFotku(zaznam.Soubor);
-    if (!fotka.isValid()) {
+// Load, preview, shrink, turn and encode: done on the preparing thread, shown
+// here in the order of doing it. Waiting for a step lets events run, and a stop
+// ends the wait at once.
+QByteArray UploadRun::pripravFotku(int index, QString& chyba) {
+    using Krok = photos::PripravaUploadu::Krok;
+    const qsizetype poradi = index - pripravaOd_;
+    int posunuto = 0; // of the shrink's 1 % steps, shown on the bars
+    std::shared_ptr<photos::PripravaUploadu::Fotka> fotka;
+    const auto posunZmenseni = [this, &fotka, &posunuto] {
+        const int hotovo = fotka ? fotka->procentaZmenseni.load() : 0;
+        if (hotovo > posunuto) {
+            PosunPrubeh(hotovo - posunuto);
+            posunuto = hotovo;
+        }
+    };
+    const auto cekej = [&](Krok krok) {
+        fotka = priprava_->pockej(poradi, krok, [this, &posunZmenseni] {
+            posunZmenseni();
+            pumpuj();
+            if (konciProgram())
+                stav_.UploadZrusen = true;
+            return !stav_.UploadZrusen;
+        });
+        if (!fotka)
+            stav_.UploadZrusen = true;
+        return fotka != nullptr;
+    };
+
+    if (!cekej(Krok::Nactena))
+        return {};
+    if (!fotka->nactena) {
         chyba = upload_texts::kFotkaNenalezena;
         stav_.UploadZrusen = true;
     }
     if (stav_.UploadZrusen)
         return {};
 
-    platform::Image nahled = photos::nahledFotky(fotka, photos::kPreviewBackground);
-    photos::applyRotation(nahled, zaznam.Otoceni);
-    okno_.zobrazNahled(nahled.toQImage());
-    nahled = platform::Image();
-
+    okno_.zobrazNahled(fotka->nahled);
     okno_.zobrazPopisek(upload_texts::kOdesilam.arg(index + 1).arg(stav_.PocetFotek));
     prubeh_.zacniFotku();
     ukazPrubeh();
@@ -179,14 +231,16 @@ QByteArray UploadRun::pripravFotku(int index, const FotkaZaznam& zaznam,
 
     prostredi_.setStatusText(upload_texts::kZmensuji);
     pumpuj();
-    if (!photos::zmensiProUpload(fotka, [this] { PosunPrubeh(1); }))
-        PosunPrubeh(100);
-    photos::applyRotation(fotka, zaznam.Otoceni);
+    if (cekej(Krok::Zmensena)) {
+        posunZmenseni();
+        if (!fotka->zmensena)
+            PosunPrubeh(100);
+    }
     prostredi_.setStatusText(QString());
 
-    if (stav_.UploadZrusen)
+    if (stav_.UploadZrusen || !cekej(Krok::Zakodovana))
         return {};
-    QByteArray data = kodovani(fotka, priponaUploadu);
+    QByteArray data = std::move(fotka->data);
     if (data.isEmpty()) {
         // Sending an empty part would only make the service refuse it.
         chyba = upload_texts::kFotkuNelzePrevest;

@@ -12,9 +12,13 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct FotkaZaznam;
+namespace photos {
+class PripravaUploadu;
+}
 struct TransferPolicy;
 struct TransferResult;
 
@@ -32,8 +36,17 @@ struct UploadKlienti {
 // service has confirmed then leave the list and the choose step shows again.
 // A complete run ends on the done step.
 //
+// The photos are prepared (loaded, shrunk, turned, encoded) on a worker thread
+// (photos::PripravaUploadu) while the photos before them travel, so a run on a
+// slow link takes about as long as the slower of the two sides, not their
+// sum. Everything else, and all that touches the window or the HTTP clients,
+// happens here in the order a run one photo after another would take: what
+// the user sees of a photo and what is sent for it are the same, and a photo
+// that cannot be read stops the run only when its turn comes.
+//
 // The run keeps its state in the window's RunState (UploadZrusen, PocetFotek)
-// and lets pending events run at fixed points, so "Zrušit" works throughout.
+// and lets pending events run at fixed points and while it waits for a photo
+// to be ready, so "Zrušit" works throughout.
 class UploadRun {
 public:
     UploadRun(UploadWindow& okno, MainWindowEnvironment& prostredi, RunState& stav,
@@ -59,14 +72,22 @@ public:
     const PrubehUploadu& prubeh() const { return prubeh_; }
 
     // Encodes a photo for sending in the format its extension names; tests
-    // put a failing one here.
+    // put a failing one here. Runs on the preparing thread.
     std::function<QByteArray(const platform::Image&, const QString&)> kodovani;
+    // How many photos preparation may run ahead of the one being sent. Each
+    // photo ahead holds only its encoded bytes and preview; the one being
+    // decoded holds the whole picture. 0: each photo is prepared only when its
+    // turn comes, one thing after another (for measuring what the overlap gains).
+    int naskok = 2;
 
 private:
     bool limitDovolujeZacit();
     void vysvetliChybejiciLimit(QString& chyba);
-    QByteArray pripravFotku(int index, const FotkaZaznam& zaznam, const QString& priponaUploadu,
-                            QString& chyba);
+    // Preparation of the list's photos from `od` to `az` (exclusive) starts.
+    void spustPripravu(int od, int az);
+    // Whether the preparation under way holds the photo at list index `index`.
+    bool pripravaObsahuje(int index, const FotkaZaznam& zaznam) const;
+    QByteArray pripravFotku(int index, QString& chyba);
     void overSeanciALimit(QString& chyba);
     // priponaUploadu: the extension the photo is sent under.
     void posliFotku(int index, const FotkaZaznam& zaznam, const QString& priponaUploadu,
@@ -91,4 +112,9 @@ private:
     // stops now, the photo must leave the list so it is not sent again.
     bool fotkaPotvrzena_ = false;
     bool bezi_ = false;
+    // The photos being prepared, and the list index of the first of them. A
+    // stopped preparation stays here until the next one (or the run's end)
+    // so that a stop need not wait for the worker's step under way.
+    std::unique_ptr<photos::PripravaUploadu> priprava_;
+    int pripravaOd_ = 0;
 };

@@ -3,6 +3,10 @@
 #include "accounts/account_store.h"
 #include "albums/ui/novealbum.h"
 #include "app/okna.h"
+#include "photos/photo_encoder.h"
+#include "photos/photo_loader.h"
+#include "photos/rotation.h"
+#include "photos/upload_photo.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/user_sealer.h"
 #include "platform/store/memory_settings_store.h"
@@ -26,6 +30,7 @@ namespace {
 
 // One photo as the service's album page shows it.
 struct FotkaNaSluzbe {
+    qint64 id = 0;
     QString nazev;
     QString klicovaSlova;
     QString kategorie;
@@ -121,6 +126,7 @@ struct Cesta {
         for (qsizetype i = 1; i < polozky.size(); ++i) {
             const QString& p = polozky[i];
             FotkaNaSluzbe f;
+            f.id = mezi(p, QStringLiteral(" id=\"photo-"), QStringLiteral("\"")).toLongLong();
             f.nazev = mezi(p, QStringLiteral("<div class=\"name\">"), QStringLiteral("</div>"));
             f.klicovaSlova = mezi(p, QStringLiteral("Klíčová slova: "), QStringLiteral("</div>"));
             f.kategorie = mezi(p, QStringLiteral("Kategorie: "), QStringLiteral("</div>"));
@@ -278,6 +284,68 @@ private slots:
         QCOMPARE(barva(obraz, 3, 3), QStringLiteral("red"));
         QCOMPARE(barva(obraz, 596, 3), QStringLiteral("green"));
         QCOMPARE(barva(obraz, 3, 796), QStringLiteral("blue"));
+    }
+
+    // Over a slow link the photos after the one travelling are prepared
+    // meanwhile. The service still gets each photo in the list's order, byte
+    // for byte as the run's own steps make it, and while the window names a
+    // photo it shows that photo's preview.
+    void aRunOverASlowLinkSendsEachPhotoAsItsOwnStepsMakeIt() {
+        Cesta c({"--upload-rate", "256", "--latency", "40"});
+        QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
+        const struct {
+            QString jmeno;
+            QSize velikost;
+            const char* format;
+            int otoceni;
+            QString levyHorni; // of the turned preview
+        } fotky[] = {{"a.jpg", {2400, 1800}, "JPG", 0, "red"},
+                     {"b.png", {1000, 600}, "PNG", 1, "blue"},
+                     {"c.bmp", {640, 480}, "BMP", 2, "yellow"},
+                     {"d.jpg", {1600, 1200}, "JPG", 3, "green"}};
+        QStringList cesty;
+        for (const auto& f : fotky)
+            cesty.append(c.fotka(f.jmeno, f.velikost.width(), f.velikost.height(), f.format));
+        c.seams.fileDialogs.answers.enqueue(cesty);
+        QTest::mouseClick(c.okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QCOMPARE(c.okno().pocetFotek(), 4);
+        for (int i = 0; i < 4; ++i) {
+            c.okno().VyberFotekSeznam->clearSelection();
+            c.okno().VyberFotekSeznam->item(i)->setSelected(true);
+            for (int k = 0; k < fotky[i].otoceni; ++k)
+                QTest::mouseClick(c.okno().VyberFotekTlacitkoVpravo, Qt::LeftButton);
+            QCOMPARE(c.okno().zaznamFotky(i).Otoceni, fotky[i].otoceni);
+        }
+        QMap<QString, QSet<QString>> nahledyPodlePopisku;
+        c.seams.pump.onCall = [&](int) {
+            const QString popisek = c.okno().UploadFotekPopisek->text();
+            const QPixmap nahled = c.okno().UploadFotekNahled->pixmap();
+            if (popisek.startsWith(QStringLiteral("Odesílám")) && !nahled.isNull())
+                nahledyPodlePopisku[popisek].insert(barva(nahled.toImage(), 25, 25));
+        };
+
+        c.popisANahraj();
+
+        QVERIFY2(c.seams.messages.shown.isEmpty(), qPrintable(c.seams.messages.texts().join('|')));
+        QVERIFY(c.okno().KrokHotovo->isVisible());
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(
+                nahledyPodlePopisku.value(QStringLiteral("Odesílám fotku : %1 z 4").arg(i + 1)),
+                QSet<QString>{fotky[i].levyHorni});
+
+        QList<FotkaNaSluzbe> naSluzbe = c.fotkyAlba();
+        std::sort(naSluzbe.begin(), naSluzbe.end(),
+                  [](const FotkaNaSluzbe& a, const FotkaNaSluzbe& b) { return a.id < b.id; });
+        QCOMPARE(naSluzbe.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(naSluzbe[i].nazev, QFileInfo(fotky[i].jmeno).completeBaseName());
+            platform::Image fotka = photos::NactiFotku(cesty[i]);
+            photos::zmensiProUpload(fotka, {});
+            photos::applyRotation(fotka, fotky[i].otoceni);
+            const QByteArray ocekavana =
+                photos::encodePhoto(fotka, QLatin1Char('.') + QFileInfo(cesty[i]).suffix());
+            QVERIFY2(naSluzbe[i].soubor == ocekavana, qPrintable(fotky[i].jmeno));
+        }
     }
 
     void theServiceGoingAwayMidRunLosesNothingAndSendsNothingTwice() {

@@ -10,8 +10,11 @@
 #include "upload/upload_texts.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <mutex>
 
 using testing_support::ScriptedExchange;
 using Krok = UploadWindow::Krok;
@@ -184,6 +187,10 @@ private slots:
     void aDescriptionAloneIsTheRequestTheRunWouldSend();
     void aDescriptionAloneIsTriedTwice_data();
     void aDescriptionAloneIsTriedTwice();
+    void preparingAheadChangesNothingSeenOrSent_data();
+    void preparingAheadChangesNothingSeenOrSent();
+    void theNextPhotosArePreparedWhileOneTravels();
+    void aStopWhileAPhotoIsPreparedIsImmediateAndDropsTheRest();
 };
 
 // The journal hears of a confirmation before anything else is sent for the
@@ -890,6 +897,207 @@ void UploadRunTest::uploadProgressFollowsTheBytesSent() {
     f.stav.UploadZrusen = true;
     f.run.HTTPuploadWork(1);
     QCOMPARE(f.okno.jedna, 220);
+}
+
+namespace {
+
+// Everything of a run that the user or the service can see.
+struct Viditelne {
+    QByteArrayList pozadavky;
+    QStringList chyby;
+    QList<int> pozadavkuPriChybe; // requests the server had when each message showed
+    QStringList zbyva;
+    Krok krok = Krok::VyberFotek;
+    QStringList udalosti;
+    QList<QImage> nahledy;
+    int jedna = 0, celkem = 0;
+    QList<int> cekani;
+    int prihlaseni = 0, limit = 0;
+};
+
+} // namespace
+
+// Preparing photos ahead is invisible: the same requests byte for byte (the
+// clock is the test's, so the stamps are too), the same messages at the same
+// moment of the run, the same previews, labels, bars and pauses, as a run that
+// prepares each photo only when its turn comes.
+void UploadRunTest::preparingAheadChangesNothingSeenOrSent_data() {
+    QTest::addColumn<QStringList>("soubory");
+    QTest::addColumn<QList<int>>("otoceni");
+    QTest::addColumn<Script>("skript");
+    QTest::addColumn<int>("nekodovat"); // this encoding (1-based) fails; 0: none
+
+    Script sest;
+    for (int i = 0; i < 6; ++i)
+        sest += celaFotka(QByteArray::number(600 + i));
+    QTest::newRow("formats and turns")
+        << QStringList{"r.jpg", "Léto 2005.PNG", "bitmapa.bmp", "velka.jpg", "r.gif", "r.tif"}
+        << QList<int>{1, 0, -1, 2, 3, -2} << sest << 0;
+    QTest::newRow("an unreadable photo stops the run when its turn comes")
+        << QStringList{"p1.png", "p2.png", "smeti.jpg", "p4.png"} << QList<int>{}
+        << celaFotka("7") + celaFotka("8") << 0;
+    QTest::newRow("a deleted photo") << QStringList{"ctverec.jpg", "smazana.jpg", "FOTO.JPG"}
+                                     << QList<int>{} << celaFotka() << 0;
+    QTest::newRow("a photo that cannot be encoded")
+        << QStringList{"p1.png", "p2.png", "p3.png"} << QList<int>{} << celaFotka() << 2;
+    QTest::newRow("the service refuses a photo")
+        << QStringList{"p1.png", "p2.png", "p3.png", "p4.png"} << QList<int>{}
+        << celaFotka() + Script{ScriptedExchange::reply(500), ScriptedExchange::reply(500)} << 0;
+}
+
+void UploadRunTest::preparingAheadChangesNothingSeenOrSent() {
+    QFETCH(QStringList, soubory);
+    QFETCH(QList<int>, otoceni);
+    QFETCH(Script, skript);
+    QFETCH(int, nekodovat);
+
+    const auto spust = [&](int naskok) {
+        UploadFixture f;
+        pridej(f, soubory, otoceni);
+        f.okno.tagy = QStringLiteral("auto, krajina");
+        // Each answer takes a while, as over a real link: time to prepare ahead.
+        for (ScriptedExchange e : skript)
+            f.server.enqueue(e.afterDelay(40));
+        f.run.naskok = naskok;
+        auto kodovano = std::make_shared<std::atomic<int>>(0);
+        f.run.kodovani = [kodovano, nekodovat](const platform::Image& fotka,
+                                               const QString& pripona) {
+            return ++*kodovano == nekodovat ? QByteArray() : photos::encodePhoto(fotka, pripona);
+        };
+        Viditelne v;
+        f.seams.messages.onShow = [&](const platform::Message&) {
+            v.pozadavkuPriChybe.append(f.server.requestCount());
+        };
+
+        f.run.Dokoncit();
+
+        // Each run has a server of its own; the port is all that may differ.
+        for (QByteArray pozadavek : f.server.requests())
+            v.pozadavky.append(pozadavek.replace(f.server.hostAndPort().toLatin1(), "HOST"));
+        v.chyby = f.chyby();
+        v.zbyva = zbyle(f);
+        v.krok = f.okno.krok;
+        v.udalosti = f.okno.udalosti;
+        v.nahledy = f.okno.nahledy;
+        v.jedna = f.okno.jedna;
+        v.celkem = f.okno.celkem;
+        v.cekani = f.seams.clock.waits;
+        v.prihlaseni = f.okno.prihlaseniVolano;
+        v.limit = f.okno.limitVolano;
+        return v;
+    };
+    const Viditelne postupne = spust(0);
+    const Viditelne napred = spust(2);
+
+    QVERIFY(!postupne.pozadavky.isEmpty());
+    QCOMPARE(napred.pozadavky.size(), postupne.pozadavky.size());
+    for (qsizetype i = 0; i < postupne.pozadavky.size(); ++i)
+        QVERIFY2(napred.pozadavky[i] == postupne.pozadavky[i], qPrintable(QString::number(i)));
+    QCOMPARE(napred.chyby, postupne.chyby);
+    QCOMPARE(napred.pozadavkuPriChybe, postupne.pozadavkuPriChybe);
+    QCOMPARE(napred.zbyva, postupne.zbyva);
+    QCOMPARE(napred.krok, postupne.krok);
+    QCOMPARE(napred.udalosti, postupne.udalosti);
+    QCOMPARE(napred.nahledy, postupne.nahledy);
+    QCOMPARE(napred.jedna, postupne.jedna);
+    QCOMPARE(napred.celkem, postupne.celkem);
+    QCOMPARE(napred.cekani, postupne.cekani);
+    QCOMPARE(napred.prihlaseni, postupne.prihlaseni);
+    QCOMPARE(napred.limit, postupne.limit);
+}
+
+// While a photo's requests are under way, the next photos are being prepared,
+// but never more than two past the one being sent.
+void UploadRunTest::theNextPhotosArePreparedWhileOneTravels() {
+    UploadFixture f;
+    pridej(f, {"p1.png", "p2.png", "p3.png", "p4.png", "p5.png"});
+    for (int i = 0; i < 5; ++i)
+        for (ScriptedExchange e : celaFotka())
+            f.server.enqueue(e.afterDelay(60));
+    std::mutex mutex;
+    QList<int> pozadavkuPriKodovani; // for each photo encoded, the requests made by then
+    f.run.kodovani = [&](const platform::Image& fotka, const QString& pripona) {
+        const std::lock_guard lock(mutex);
+        pozadavkuPriKodovani.append(f.server.requestCount());
+        return photos::encodePhoto(fotka, pripona);
+    };
+
+    f.run.Dokoncit();
+
+    QCOMPARE(f.okno.krok, Krok::Hotovo);
+    QCOMPARE(f.server.requestCount(), 15);
+    const std::lock_guard lock(mutex);
+    QCOMPARE(pozadavkuPriKodovani.size(), 5);
+    // Photo 2 was ready before photo 1 had been described.
+    QVERIFY2(pozadavkuPriKodovani[1] < 3, qPrintable(QString::number(pozadavkuPriKodovani[1])));
+    // Photo k is prepared only once photo k - 2 is being sent, that is, once
+    // photo k - 3 is done with its three requests.
+    for (int k = 4; k <= 5; ++k)
+        QVERIFY2(
+            pozadavkuPriKodovani[k - 1] >= 3 * (k - 3),
+            qPrintable(QStringLiteral("photo %1 at %2").arg(k).arg(pozadavkuPriKodovani[k - 1])));
+}
+
+// "Zrušit" while the run waits for a photo still being prepared ends the run
+// at once, without waiting for the worker; what was prepared ahead is never
+// sent, and a new run sends the rest from the list as it now is.
+void UploadRunTest::aStopWhileAPhotoIsPreparedIsImmediateAndDropsTheRest() {
+    UploadFixture f;
+    pridej(f, {"p1.png", "p2.png", "p3.png", "p4.png"});
+    f.odpovez(celaFotka());
+    auto kodovano = std::make_shared<std::atomic<int>>(0);
+    auto pustit = std::make_shared<std::atomic<bool>>(false);
+    auto drzi = std::make_shared<std::atomic<bool>>(false);
+    f.run.kodovani = [kodovano, pustit, drzi](const platform::Image& fotka,
+                                              const QString& pripona) {
+        if (++*kodovano == 2) { // photo 2 takes its time
+            *drzi = true;
+            QElapsedTimer limit;
+            limit.start();
+            while (!*pustit && limit.elapsed() < 10000)
+                QThread::msleep(5);
+            *drzi = false;
+        }
+        return photos::encodePhoto(fotka, pripona);
+    };
+    QElapsedTimer odStisku;
+    f.seams.pump.onCall = [&](int) {
+        if (!odStisku.isValid() && f.server.requestCount() == 3 && *drzi &&
+            f.okno.popisky.last() == QStringLiteral("Odesílám fotku : 2 z 4")) {
+            odStisku.start();
+            f.run.Zrusit();
+        }
+    };
+
+    f.run.Dokoncit();
+
+    QVERIFY(odStisku.isValid());
+    QVERIFY2(odStisku.elapsed() < 1000, qPrintable(QString::number(odStisku.elapsed())));
+    QVERIFY(*drzi); // the worker is still on photo 2
+    QCOMPARE(f.server.requestCount(), 3);
+    QVERIFY(f.chyby().isEmpty());
+    QCOMPARE(zbyle(f), (QStringList{"p2.png", "p3.png", "p4.png"}));
+    QCOMPARE(f.okno.krok, Krok::VyberFotek);
+    QCOMPARE(f.okno.status, QString());
+    QVERIFY(!f.okno.busy);
+
+    *pustit = true;
+    QTRY_VERIFY(!*drzi);
+    QTest::qWait(200);
+    QCOMPARE(kodovano->load(), 2); // photos 3 and 4 were not prepared after the stop
+
+    // The rest goes in a new run, prepared anew for the list as it now is.
+    f.server.takeRequests();
+    for (int i = 0; i < 3; ++i)
+        f.odpovez(celaFotka());
+    f.seams.pump.onCall = nullptr;
+    f.run.Dokoncit();
+    QCOMPARE(f.okno.krok, Krok::Hotovo);
+    const QStringList radky = f.radkyPozadavku();
+    QCOMPARE(radky.size(), 9);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(radky[3 * i + 2].contains(QStringLiteral("&name=p%1&").arg(i + 2)));
+    QVERIFY(f.server.requests()[6].contains("filename=\"fotka2.png\""));
 }
 
 QTEST_MAIN(UploadRunTest)

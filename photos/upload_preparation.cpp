@@ -1,0 +1,171 @@
+#include "photos/upload_preparation.h"
+
+#include "photos/photo_loader.h"
+#include "photos/rotation.h"
+#include "photos/thumbnail.h"
+#include "photos/upload_photo.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace photos {
+namespace {
+
+constexpr auto kInterval = std::chrono::milliseconds(10);
+
+} // namespace
+
+struct PripravaUploadu::Stav {
+    Stav(const QList<Zadani>& seznam, Kodovani kod, int dopredu)
+        : zadani(seznam), kodovani(std::move(kod)), naskok(std::max(0, dopredu)),
+          fotky(std::size_t(seznam.size())), hotovo(std::size_t(seznam.size()), -1) {}
+
+    const QList<Zadani> zadani;
+    const Kodovani kodovani;
+    const qsizetype naskok;
+
+    std::mutex mutex;
+    std::condition_variable pokrok; // a photo reached a step
+    std::condition_variable vydano; // the run asked for a later photo, or the end came
+    // The photos being prepared or ready; a slot is emptied when the run has
+    // gone past it. The worker keeps its own reference to the one it works on.
+    std::vector<std::shared_ptr<Fotka>> fotky;
+    std::vector<int> hotovo; // the last step each photo reached, -1 before the first
+    qsizetype vzato = 0;     // the photo the run asked for last
+    bool konec = false;
+
+    bool jePryc(qsizetype i) const { return konec || i < vzato; }
+
+    // The worker leaves a photo between steps once the run no longer wants it.
+    bool dosahni(qsizetype i, Krok krok) {
+        {
+            const std::lock_guard lock(mutex);
+            if (jePryc(i))
+                return false;
+            hotovo[std::size_t(i)] = int(krok);
+        }
+        pokrok.notify_all();
+        return true;
+    }
+
+    void pracuj() {
+        for (qsizetype i = 0; i < zadani.size(); ++i) {
+            std::shared_ptr<Fotka> fotka;
+            {
+                std::unique_lock lock(mutex);
+                vydano.wait(lock, [this, i] { return konec || i <= vzato + naskok; });
+                if (konec)
+                    return;
+                if (i < vzato)
+                    continue;
+                fotka = std::make_shared<Fotka>();
+                fotky[std::size_t(i)] = fotka;
+            }
+            priprav(i, *fotka);
+        }
+    }
+
+    void priprav(qsizetype i, Fotka& fotka) {
+        const Zadani& z = zadani[i];
+        platform::Image obraz;
+        try {
+            obraz = NactiFotku(z.cesta);
+            if (obraz.isValid()) {
+                platform::Image nahled = nahledFotky(obraz, kPreviewBackground);
+                applyRotation(nahled, z.otoceni);
+                fotka.nahled = nahled.toQImage();
+                fotka.nactena = true;
+            }
+        } catch (...) {
+            // Memory ran out for this photo: it counts as one that cannot be read.
+            obraz = platform::Image();
+            fotka.nahled = QImage();
+            fotka.nactena = false;
+        }
+        if (!fotka.nactena) {
+            dosahni(i, Krok::Zakodovana);
+            return;
+        }
+        if (!dosahni(i, Krok::Nactena))
+            return;
+
+        try {
+            fotka.zmensena = zmensiProUpload(obraz, [&fotka] {
+                fotka.procentaZmenseni.fetch_add(1, std::memory_order_relaxed);
+            });
+            applyRotation(obraz, z.otoceni);
+        } catch (...) {
+            obraz = platform::Image(); // nothing to encode: the run says it cannot convert it
+        }
+        if (!dosahni(i, Krok::Zmensena))
+            return;
+
+        try {
+            if (obraz.isValid())
+                fotka.data = kodovani(obraz, z.pripona);
+        } catch (...) {
+            fotka.data.clear();
+        }
+        obraz = platform::Image(); // the decoded photo goes before the next is read
+        dosahni(i, Krok::Zakodovana);
+    }
+};
+
+PripravaUploadu::PripravaUploadu(QList<Zadani> fotky, Kodovani kodovani, int naskok)
+    : zadani_(std::move(fotky)),
+      stav_(std::make_shared<Stav>(zadani_, std::move(kodovani), naskok)),
+      pracovnik_([stav = stav_] { stav->pracuj(); }) {}
+
+PripravaUploadu::~PripravaUploadu() {
+    zastav();
+    pracovnik_.join();
+}
+
+bool PripravaUploadu::lzeVydat(qsizetype poradi) const {
+    const std::lock_guard lock(stav_->mutex);
+    return poradi >= 0 && poradi < zadani_.size() && !stav_->jePryc(poradi);
+}
+
+std::shared_ptr<PripravaUploadu::Fotka>
+PripravaUploadu::pockej(qsizetype poradi, Krok krok, const std::function<bool()>& mezitim) {
+    std::unique_lock lock(stav_->mutex);
+    if (poradi < 0 || poradi >= zadani_.size() || stav_->jePryc(poradi))
+        return nullptr;
+    if (poradi > stav_->vzato) {
+        for (qsizetype i = stav_->vzato; i < poradi; ++i)
+            stav_->fotky[std::size_t(i)].reset();
+        stav_->vzato = poradi;
+        lock.unlock();
+        stav_->vydano.notify_all();
+        lock.lock();
+    }
+    const auto hotova = [this, poradi, krok] {
+        return stav_->konec || stav_->hotovo[std::size_t(poradi)] >= int(krok);
+    };
+    while (!stav_->pokrok.wait_for(lock, kInterval, hotova)) {
+        lock.unlock();
+        const bool dal = !mezitim || mezitim();
+        lock.lock();
+        if (!dal)
+            return nullptr;
+    }
+    if (stav_->konec)
+        return nullptr;
+    return stav_->fotky[std::size_t(poradi)];
+}
+
+void PripravaUploadu::zastav() {
+    {
+        const std::lock_guard lock(stav_->mutex);
+        stav_->konec = true;
+        for (std::shared_ptr<Fotka>& fotka : stav_->fotky)
+            fotka.reset();
+    }
+    stav_->vydano.notify_all();
+    stav_->pokrok.notify_all();
+}
+
+} // namespace photos

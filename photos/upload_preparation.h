@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/image/image.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace photos {
+
+// Prepares the photos of an upload run on one worker thread while the run
+// sends the ones before: each photo loaded (NactiFotku), its preview made
+// (nahledFotky on the preview colour, turned), shrunk (zmensiProUpload),
+// turned and encoded, exactly as the run would do it itself. Photos are
+// prepared in the order given and never more than `naskok` past the one the
+// run has asked for last, so memory holds one photo being decoded and a few
+// small encoded ones, whatever the length of the run. The run asks for each
+// photo step by step and in order; a photo it has gone past is dropped.
+class PripravaUploadu {
+public:
+    struct Zadani {
+        QString cesta;
+        int otoceni = 0;
+        QString pripona; // the extension it is encoded as (uploadExtension)
+    };
+    using Kodovani = std::function<QByteArray(const platform::Image&, const QString&)>;
+
+    enum class Krok { Nactena, Zmensena, Zakodovana };
+
+    // One photo as it gets ready. A field belongs to the step that fills it
+    // and does not change once that step is reached.
+    struct Fotka {
+        // Nactena
+        bool nactena = false; // false: the file could not be read (nothing more follows)
+        QImage nahled;        // the preview, upright and turned
+        // While shrinking: how many of the resample's 1 % steps are done.
+        std::atomic<int> procentaZmenseni{0};
+        // Zmensena
+        bool zmensena = false; // false: it fitted already and was not resampled
+        // Zakodovana: the bytes to send; empty when it could not be encoded
+        QByteArray data;
+    };
+
+    PripravaUploadu(QList<Zadani> fotky, Kodovani kodovani, int naskok);
+    // Stops, and waits for the step under way on the worker.
+    ~PripravaUploadu();
+    PripravaUploadu(const PripravaUploadu&) = delete;
+    PripravaUploadu& operator=(const PripravaUploadu&) = delete;
+
+    qsizetype pocet() const { return zadani_.size(); }
+    const Zadani& zadani(qsizetype poradi) const { return zadani_[poradi]; }
+    // Whether photo `poradi` can still be asked for: not stopped, and not gone past.
+    bool lzeVydat(qsizetype poradi) const;
+
+    // Photo `poradi` once it has reached `krok`. Asking for it drops the
+    // photos before it and lets preparation run up to `naskok` photos past it.
+    // While it is not ready, `mezitim` runs every few milliseconds; as soon as
+    // it returns false, so does this, with null.
+    std::shared_ptr<Fotka> pockej(qsizetype poradi, Krok krok,
+                                  const std::function<bool()>& mezitim);
+
+    // Drops everything prepared and ends the worker after the step under way,
+    // without waiting for it.
+    void zastav();
+
+private:
+    struct Stav;
+    const QList<Zadani> zadani_;
+    std::shared_ptr<Stav> stav_;
+    std::thread pracovnik_;
+};
+
+} // namespace photos
