@@ -14,7 +14,7 @@
 namespace photos {
 namespace {
 
-constexpr auto kInterval = std::chrono::milliseconds(10);
+constexpr auto kKrokCekani = std::chrono::milliseconds(10);
 
 } // namespace
 
@@ -145,7 +145,7 @@ PripravaUploadu::pockej(qsizetype poradi, Krok krok, const std::function<bool()>
     const auto hotova = [this, poradi, krok] {
         return stav_->konec || stav_->hotovo[std::size_t(poradi)] >= int(krok);
     };
-    while (!stav_->pokrok.wait_for(lock, kInterval, hotova)) {
+    while (!stav_->pokrok.wait_for(lock, kKrokCekani, hotova)) {
         lock.unlock();
         const bool dal = !mezitim || mezitim();
         lock.lock();
