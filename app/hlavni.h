@@ -157,6 +157,12 @@ public:
     void fotkaPopsana(int index);
     // Sends the descriptions still due from an unclean end; false when one failed.
     bool posliDluznePopisy();
+    // Marks the photos of the list sent before (to the album chosen; with
+    // none chosen, anywhere): a badge on the thumbnail, the date in its tip.
+    void oznacOdeslane();
+    // Before "Dokončit": photos already sent to the album chosen are sent
+    // again or left out, as the user answers once. False when none is left.
+    bool rozhodniOdeslane();
     // Tests stop the program while it writes.
     journal::Journal* denik() const { return denik_.get(); }
 

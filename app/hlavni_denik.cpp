@@ -13,8 +13,12 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace {
 
@@ -31,6 +35,28 @@ void predvyber(QComboBox& box, const std::optional<journal::Choice>& volba) {
         return;
     box.addItem(volba->name, QVariant::fromValue<qint32>(volba->id));
     box.setCurrentIndex(0);
+}
+
+// The thumbnail of a photo sent before: a green disc with a white tick in its
+// top right corner.
+QPixmap sOznacenim(const QPixmap& nahled) {
+    QPixmap oznaceny = nahled;
+    QPainter malir(&oznaceny);
+    malir.setRenderHint(QPainter::Antialiasing);
+    const qreal prumer = 26;
+    const QRectF kruh(oznaceny.width() / oznaceny.devicePixelRatio() - prumer - 2, 2, prumer,
+                      prumer);
+    malir.setPen(QPen(Qt::white, 2));
+    malir.setBrush(QColor(0x2e, 0x8b, 0x3a));
+    malir.drawEllipse(kruh);
+    QPainterPath fajfka;
+    fajfka.moveTo(kruh.left() + 7, kruh.center().y() + 1);
+    fajfka.lineTo(kruh.left() + 11.5, kruh.bottom() - 8);
+    fajfka.lineTo(kruh.right() - 6.5, kruh.top() + 8);
+    malir.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    malir.setBrush(Qt::NoBrush);
+    malir.drawPath(fajfka);
+    return oznaceny;
 }
 
 std::optional<journal::Choice> volbaBoxu(const QComboBox& box) {
@@ -109,12 +135,14 @@ void THlavniForm::fotkaPotvrzena(int index, const upload_requests::PopisFotky& p
     p->setData(polozky_seznamu::kRolePotvrzeni,
                QVariant::fromValue(journal::Description{popis.idFotky, popis.idAlba,
                                                         popis.idKategorie, popis.tagy}));
-    // Recorded before anything else goes out for the photo: a kill from here
-    // on finds it held by the service.
-    zapisDenik();
+    // The history first: a kill before the journal has it leaves the photo
+    // on the list at the next start, marked as sent, and "Dokončit" asks.
     if (historie_)
         historie_->record(p->data(polozky_seznamu::kRoleOtisk).toByteArray(), popis.idAlba,
                           QDateTime::currentDateTimeUtc());
+    // Recorded before anything else goes out for the photo: a kill from here
+    // on finds it held by the service.
+    zapisDenik();
 }
 
 void THlavniForm::fotkaPopsana(int index) {
@@ -201,4 +229,68 @@ bool THlavniForm::posliDluznePopisy() {
         zapisDenik();
     }
     return dluznePopisy_.isEmpty();
+}
+
+// --- Sent before -------------------------------------------------------------------
+
+void THlavniForm::oznacOdeslane() {
+    const std::optional<qint32> album = vybraneIdAlba();
+    for (int i = 0; i < pocetFotek(); ++i) {
+        QListWidgetItem* p = polozka(i);
+        const QByteArray otisk = p->data(polozky_seznamu::kRoleOtisk).toByteArray();
+        std::optional<QDateTime> kdy;
+        if (historie_ && !otisk.isEmpty())
+            kdy = album ? historie_->sentTo(otisk, *album) : historie_->sentAnywhere(otisk);
+        const QDateTime predtim = p->data(polozky_seznamu::kRoleOdeslano).toDateTime();
+        if (!kdy && !predtim.isValid())
+            continue;
+        p->setData(polozky_seznamu::kRoleOdeslano, kdy ? QVariant(*kdy) : QVariant());
+        p->setData(polozky_seznamu::kRoleDoAlba, album.has_value());
+        const int nahled = p->data(polozky_seznamu::kRoleNahled).toInt();
+        if (nahled >= 0 && nahled < VyberFotekNahledy.size())
+            p->setIcon(
+                QIcon(kdy ? sOznacenim(VyberFotekNahledy[nahled]) : VyberFotekNahledy[nahled]));
+        p->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(i));
+        const FotkaZaznam zaznam = zaznamFotky(i);
+        QString pristupny =
+            QFileInfo(zaznam.Soubor).fileName() + QStringLiteral(", ") + zaznam.Rozmery;
+        if (kdy)
+            pristupny += QStringLiteral(", už odesláno");
+        p->setData(Qt::AccessibleTextRole, pristupny);
+    }
+}
+
+bool THlavniForm::rozhodniOdeslane() {
+    const std::optional<qint32> album = vybraneIdAlba();
+    if (!historie_ || !album)
+        return true;
+    QList<QListWidgetItem*> odeslane;
+    QDateTime naposledy;
+    for (int i = 0; i < pocetFotek(); ++i) {
+        const QByteArray otisk = polozka(i)->data(polozky_seznamu::kRoleOtisk).toByteArray();
+        if (const std::optional<QDateTime> kdy = historie_->sentTo(otisk, *album)) {
+            odeslane.append(polozka(i));
+            if (!naposledy.isValid() || *kdy > naposledy)
+                naposledy = *kdy;
+        }
+    }
+    if (odeslane.isEmpty())
+        return true;
+    const platform::Message otazka{
+        journal_texts::otazkaZnovu(
+            int(odeslane.size()), PopsaniFotekAlbum->currentText(),
+            QLocale::system().toString(naposledy.toLocalTime(), QLocale::ShortFormat)),
+        journal_texts::kUpozorneni, platform::MessageIcon::Warning,
+        platform::MessageButtons::YesNo};
+    if (seams_.messages.show(otazka) == platform::MessageAnswer::Yes)
+        return true;
+    {
+        const OdlozenyZapis jedenZapis(*this);
+        for (QListWidgetItem* p : odeslane)
+            OdeberFotku(VyberFotekSeznam->row(p));
+    }
+    if (pocetFotek() > 0)
+        return true;
+    ZobrazKrok(KrokVyberFotek);
+    return false;
 }

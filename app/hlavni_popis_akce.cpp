@@ -120,6 +120,8 @@ void THlavniForm::pripojUdalostiPopisu() {
            &THlavniForm::PopsaniFotekAlbumPridatClick);
     // The describe step's choices go into the journal as the user makes them.
     pripoj(PopsaniFotekAlbum, &QComboBox::activated, [this] { zapisDenik(); });
+    // The marks of photos sent before follow the album chosen.
+    pripoj(PopsaniFotekAlbum, &QComboBox::currentIndexChanged, [this] { oznacOdeslane(); });
     pripoj(PopsaniFotekKategorie, &QComboBox::activated, [this] { zapisDenik(); });
     pripoj(PopsaniFotekTagy, &QLineEdit::editingFinished, [this] { zapisDenik(); });
     Klienti.HTTPnovealbum->onRedirect = [this](const QByteArray& adresa) {

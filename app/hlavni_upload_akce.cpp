@@ -28,7 +28,7 @@ void THlavniForm::PopsaniFotekTlacitkoNextClick() {
         return;
     // What an unclean end left undescribed goes first; the run's choices are
     // in the journal before its first photo.
-    if (!posliDluznePopisy())
+    if (!posliDluznePopisy() || !rozhodniOdeslane())
         return;
     zapisDenik();
     upload_->Dokoncit();

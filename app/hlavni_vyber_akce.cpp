@@ -3,6 +3,7 @@
 #include "app/hlavni.h"
 #include "app/polozky_seznamu.h"
 #include "app/texty.h"
+#include "journal/journal_texts.h"
 #include "photos/list_preparation.h"
 #include "photos/photo_batch.h"
 #include "platform/shell/desktop_places.h"
@@ -101,6 +102,7 @@ bool THlavniForm::pridejPripravenou(const QString& cesta, int otoceni,
     auto* nova = new QListWidgetItem(QIcon(VyberFotekNahledy.last()), QString());
     nova->setData(kRoleZaznam, QVariant::fromValue(zaznam));
     nova->setData(polozky_seznamu::kRoleOtisk, fotka.otisk);
+    nova->setData(polozky_seznamu::kRoleNahled, int(VyberFotekNahledy.size() - 1));
     VyberFotekSeznam->addItem(nova);
     nova->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(pocetFotek() - 1));
     nova->setData(Qt::AccessibleTextRole, pristupnyPopis(zaznam));
@@ -144,6 +146,7 @@ QStringList THlavniForm::pridejFotkySOtocenim(const QList<photos::PripravaSeznam
         zapisDenik();
     }
     vyberNove(predtim);
+    oznacOdeslane();
     return odmitnute;
 }
 
@@ -223,6 +226,7 @@ void THlavniForm::OtocFotku(int index, int smer) {
     p->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(index));
     p->setData(Qt::AccessibleTextRole, pristupnyPopis(zaznam));
     p->setIcon(QIcon(VyberFotekNahledy.last()));
+    p->setData(polozky_seznamu::kRoleNahled, int(VyberFotekNahledy.size() - 1));
     zapisDenik();
 }
 
@@ -292,7 +296,15 @@ void THlavniForm::VyberFotekSeznamSelectItem(bool vybrana) {
 }
 
 QString THlavniForm::VyberFotekSeznamInfoTip(int index) const {
-    return zaznamFotky(index).Rozmery;
+    const QListWidgetItem* p = polozka(index);
+    const QDateTime odeslano =
+        p ? p->data(polozky_seznamu::kRoleOdeslano).toDateTime() : QDateTime();
+    if (!odeslano.isValid())
+        return zaznamFotky(index).Rozmery;
+    return zaznamFotky(index).Rozmery + QLatin1Char('\n') +
+           journal_texts::tipOdeslano(
+               QLocale::system().toString(odeslano.toLocalTime(), QLocale::ShortFormat),
+               p->data(polozky_seznamu::kRoleDoAlba).toBool());
 }
 
 void THlavniForm::VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel) {
@@ -310,6 +322,7 @@ void THlavniForm::VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel) {
         for (QListWidgetItem* p : vybranePolozkyPodleIndexu())
             OtocFotku(VyberFotekSeznam->row(p), smer);
     }
+    oznacOdeslane();
     OdemkniOvladani();
     seams_.cursor.setHourglass(false);
     setStatusText(texty::kFotkyPripraveny);

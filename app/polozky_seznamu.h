@@ -12,5 +12,12 @@ inline constexpr int kRolePotvrzeni = Qt::UserRole + 1;
 inline constexpr int kRolePopsana = Qt::UserRole + 2;
 // QByteArray: photos::otiskObsahu of the file when it was added.
 inline constexpr int kRoleOtisk = Qt::UserRole + 3;
+// int: the index of the item's unmarked thumbnail in VyberFotekNahledy.
+inline constexpr int kRoleNahled = Qt::UserRole + 4;
+// QDateTime: when the photo was last sent (to the album chosen, or with none
+// chosen, anywhere); missing when never.
+inline constexpr int kRoleOdeslano = Qt::UserRole + 5;
+// bool: the date above is of the album chosen.
+inline constexpr int kRoleDoAlba = Qt::UserRole + 6;
 
 } // namespace polozky_seznamu

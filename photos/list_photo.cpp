@@ -15,7 +15,7 @@ FotkaNaSeznamu nactiNaSeznam(const QString& cesta, int otoceni) {
                                            fotka.fileHeight);
     platform::Image nahled = nahledZmensene(std::move(fotka), kThumbnailBackground);
     applyRotation(nahled, otoceni);
-    return {true, upright.width(), upright.height(), nahled.toQImage()};
+    return {true, upright.width(), upright.height(), nahled.toQImage(), {}};
 }
 
 } // namespace photos

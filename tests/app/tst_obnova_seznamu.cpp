@@ -17,10 +17,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -229,9 +231,11 @@ private slots:
         QTemporaryDir domov;
         const QString stav = domov.filePath(QStringLiteral("stav"));
         QStringList fotky;
+        // Three different photos: the same content would count as sent before.
         for (const char* jmeno : {"a.png", "b.png", "c.png"}) {
             fotky.append(domov.filePath(QString::fromLatin1(jmeno)));
-            QVERIFY(testing_support::quadrants(300, 200).save(fotky.last(), "PNG"));
+            QVERIFY(
+                testing_support::quadrants(300 + int(fotky.size()), 200).save(fotky.last(), "PNG"));
         }
 
         QProcess zabity;
@@ -308,6 +312,90 @@ private slots:
         QVERIFY(denikNaDisku());
         p.okno().close();
         QVERIFY(!QFile::exists(cestaDeniku()));
+    }
+
+    // The history of what was sent where: a photo sent before is marked in
+    // the list, whatever its file is called now, and "Dokončit" asks once
+    // whether to send it again or leave it out.
+    void aPhotoSentBeforeIsMarkedAndAskedAbout_data() {
+        QTest::addColumn<bool>("znovu");
+        QTest::addColumn<QStringList>("vAlbu");
+        QTest::newRow("left out") << false << QStringList{"a", "b", "c"};
+        QTest::newRow("sent again") << true << QStringList{"a", "b", "c", "kopie a"};
+    }
+
+    void aPhotoSentBeforeIsMarkedAndAskedAbout() {
+        QFETCH(bool, znovu);
+        QFETCH(QStringList, vAlbu);
+        ServiceFixture sluzba(QStringList{QStringLiteral("--newest-version"),
+                                          testing_support::FakeApplication().version.text()});
+        QVERIFY2(sluzba.ok(), qPrintable(sluzba.errorText()));
+        sluzba.createAlbum(sluzba.logIn("demo", "demo"), "Silnice");
+        const qint64 idAlba = sluzba.albumId("demo", "Silnice");
+        QTemporaryDir domov;
+        qputenv("XDG_STATE_HOME", domov.filePath(QStringLiteral("stav")).toUtf8());
+        const auto fotka = [&](const char* jmeno, int sirka) {
+            const QString cesta = domov.filePath(QString::fromUtf8(jmeno));
+            testing_support::quadrants(sirka, 200).save(cesta, "PNG");
+            return cesta;
+        };
+        const QString a = fotka("a.png", 300);
+        const QString b = fotka("b.png", 301);
+        const QString c = fotka("c.png", 302);
+        QVERIFY(QFile::copy(a, domov.filePath(QStringLiteral("kopie a.png"))));
+
+        Program p(sluzba.port());
+        QVERIFY(p.spust());
+        const auto nahraj = [&](const QStringList& fotky, const QString& album) {
+            p.seams.fileDialogs.answers.enqueue(fotky);
+            QTest::mouseClick(p.okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
+            QTest::mouseClick(p.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
+            p.okno().PopsaniFotekAlbum->setCurrentIndex(
+                p.okno().PopsaniFotekAlbum->findText(album));
+            QTest::mouseClick(p.okno().PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        };
+        nahraj({a, b}, QStringLiteral("Silnice"));
+        QVERIFY(p.okno().KrokHotovo->isVisible());
+        QVERIFY(p.seams.messages.shown.isEmpty());
+        QTest::mouseClick(p.okno().HotovoTlacitkoZnovu, Qt::LeftButton);
+
+        // With no album chosen yet, a photo sent anywhere is marked.
+        p.seams.fileDialogs.answers.enqueue({domov.filePath(QStringLiteral("kopie a.png")), c});
+        QTest::mouseClick(p.okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QCOMPARE(p.okno().pocetFotek(), 2);
+        const QString den = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        QVERIFY2(p.okno().VyberFotekSeznamInfoTip(0).startsWith(
+                     QStringLiteral("300x200\nUž odesláno na Snimora: ") + den),
+                 qPrintable(p.okno().VyberFotekSeznamInfoTip(0)));
+        QCOMPARE(p.okno().VyberFotekSeznamInfoTip(1), QStringLiteral("302x200"));
+        const QImage oznacena =
+            p.okno().VyberFotekSeznam->item(0)->icon().pixmap(100, 100).toImage();
+        const QImage neoznacena =
+            p.okno().VyberFotekSeznam->item(1)->icon().pixmap(100, 100).toImage();
+        QVERIFY(testing_support::closeColour(oznacena.pixel(80, 8), QColor(0x2e, 0x8b, 0x3a), 40));
+        QVERIFY(
+            !testing_support::closeColour(neoznacena.pixel(80, 8), QColor(0x2e, 0x8b, 0x3a), 40));
+
+        // The album chosen: sent to this very album.
+        QTest::mouseClick(p.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
+        p.okno().PopsaniFotekAlbum->setCurrentIndex(
+            p.okno().PopsaniFotekAlbum->findText(QStringLiteral("Silnice")));
+        QVERIFY2(p.okno().VyberFotekSeznamInfoTip(0).contains(
+                     QStringLiteral("Už odesláno do tohoto alba: ")),
+                 qPrintable(p.okno().VyberFotekSeznamInfoTip(0)));
+
+        p.seams.messages.answers.enqueue(znovu ? platform::MessageAnswer::Yes
+                                               : platform::MessageAnswer::No);
+        QTest::mouseClick(p.okno().PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        QCOMPARE(p.seams.messages.shown.size(), 1);
+        QVERIFY2(p.seams.messages.shown[0].text.startsWith(
+                     QStringLiteral("Jedna fotka ze seznamu už byla do alba „Silnice“ odeslána")),
+                 qPrintable(p.seams.messages.shown[0].text));
+        QVERIFY(p.okno().KrokHotovo->isVisible());
+        QStringList nazvy;
+        for (const FotkaNaSluzbe& f : fotkyAlba(sluzba, idAlba))
+            nazvy.append(f.nazev);
+        QCOMPARE(nazvy, vAlbu);
     }
 };
 
