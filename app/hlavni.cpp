@@ -1,13 +1,14 @@
 #include "app/hlavni.h"
 
-#include "accounts/ui/nastaveni.h"
+#include "app/dialogs/nastaveni.h"
+#include "app/dialogs/novealbum.h"
+#include "app/dialogs/prihlaseni.h"
 #include "app/shell/instalace.h"
 #include "app/texty.h"
 #include "app/widgets/click_label.h"
 #include "journal/sent_history.h"
 #include "platform/secrets/user_sealer.h"
 #include "service/session.h"
-#include "service/ui/prihlaseni.h"
 #include "service/version_check.h"
 #include "upload/upload_run.h"
 
@@ -61,19 +62,22 @@ THlavniForm::THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent)
     resize(minimalniVnejsiVelikost());
     rozmistiRamec();
     ZobrazKrok(KrokVyberFotek);
+    vytvorDialogy();
 }
 
 THlavniForm::~THlavniForm() {
     FormDestroy();
 }
 
-void THlavniForm::pripojDialogy(TPrihlaseniForm* prihlaseni, TNoveAlbumForm* noveAlbum,
-                                TInstalaceForm* instalace, TNastaveniForm* nastaveni) {
-    PrihlaseniForm = prihlaseni;
-    NoveAlbumForm = noveAlbum;
-    InstalaceForm = instalace;
-    NastaveniForm = nastaveni;
-    pripoj(PrihlaseniForm->InfoLink, &ClickLabel::clicked, [this] { OtevriOdkaz(6); });
+// The four dialogs of the run, made after the window in their order and
+// kept to the end. They belong to the window, so they open centred on it and
+// go with it.
+void THlavniForm::vytvorDialogy() {
+    PrihlaseniForm = new TPrihlaseniForm(this, seams_);
+    NoveAlbumForm = new TNoveAlbumForm(this, seams_);
+    InstalaceForm = new TInstalaceForm(this, seams_);
+    NastaveniForm = new TNastaveniForm({this, *this, *relace_, Ucty, seams_});
+    pripoj(PrihlaseniForm, &TPrihlaseniForm::registrationRequested, [this] { OtevriOdkaz(6); });
 }
 
 // --- Busy state and steps -------------------------------------------------
@@ -233,8 +237,7 @@ void THlavniForm::zobrazChybu(const QString& text) {
 }
 
 void THlavniForm::ukazUnikleChybu(const QString& chyba) {
-    seams_.messages.show(
-        {chyba, kNazevAplikace, platform::MessageIcon::None, platform::MessageButtons::Ok});
+    showEscapedError(seams_.messages, chyba);
 }
 
 void THlavniForm::uvolniPoChybe() {

@@ -73,10 +73,6 @@ public:
     explicit THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent = nullptr);
     ~THlavniForm() override;
 
-    // The dialogs live from start to end; they are made after the main window.
-    void pripojDialogy(TPrihlaseniForm* prihlaseni, TNoveAlbumForm* noveAlbum,
-                       TInstalaceForm* instalace, TNastaveniForm* nastaveni);
-
     // --- State -----------------------------------------------------------
     int Tag = 0; // 0 = start-up not run yet, 1 = busy, 2 = ready
     RunState Stav;
@@ -112,11 +108,13 @@ public:
     template <typename Signal, typename Obsluha>
     void pripoj(const typename QtPrivate::FunctionPointer<Signal>::Object* odesilatel,
                 Signal signal, Obsluha obsluha) {
-        QObject::connect(odesilatel, signal, this, chranena(std::move(obsluha)));
+        pripojObsluhu(odesilatel, signal, this, sUvolnenim(std::move(obsluha)), ukazChybuOkna());
     }
     // Runs the handler, caught the same way, once the current event is done.
     template <typename Obsluha> void pozdeji(Obsluha obsluha) {
-        QMetaObject::invokeMethod(this, chranena(std::move(obsluha)), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this,
+                                  ChranenaObsluha(sUvolnenim(std::move(obsluha)), ukazChybuOkna()),
+                                  Qt::QueuedConnection);
     }
 
     // Asks the service for the newest version before the window shows.
@@ -317,9 +315,13 @@ protected:
 private:
     template <typename Obsluha> class SUvolnenim; // leaves the busy state when an error escapes
 
-    template <typename Obsluha> auto chranena(Obsluha obsluha);
+    template <typename Obsluha> auto sUvolnenim(Obsluha obsluha);
+    UkazChybu ukazChybuOkna() {
+        return [this](const QString& chyba) { ukazUnikleChybu(chyba); };
+    }
     void uvolniPoChybe();
 
+    void vytvorDialogy();
     void vytvorHlavicku();
     void vytvorPaticku();
     QWidget* vytvorKrok(const char* jmeno);
@@ -412,11 +414,10 @@ private:
     Obsluha obsluha_;
 };
 
-template <typename Obsluha> auto THlavniForm::chranena(Obsluha obsluha) {
+template <typename Obsluha> auto THlavniForm::sUvolnenim(Obsluha obsluha) {
     if constexpr (std::is_member_function_pointer_v<Obsluha>) {
-        return chranena(std::bind_front(obsluha, this));
+        return sUvolnenim(std::bind_front(obsluha, this));
     } else {
-        return ChranenaObsluha(SUvolnenim<Obsluha>(this, std::move(obsluha)),
-                               [this](const QString& chyba) { ukazUnikleChybu(chyba); });
+        return SUvolnenim<Obsluha>(this, std::move(obsluha));
     }
 }

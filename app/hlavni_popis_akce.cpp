@@ -2,7 +2,7 @@
 // the way back to the photos.
 #include "albums/list_loading.h"
 #include "albums/new_album.h"
-#include "albums/ui/novealbum.h"
+#include "app/dialogs/novealbum.h"
 #include "app/hlavni.h"
 #include "app/widgets/choice_combo.h"
 #include "app/widgets/click_label.h"
@@ -68,7 +68,8 @@ void THlavniForm::PopsaniFotekTlacitkoBackClick() {
 void THlavniForm::PopsaniFotekAlbumPridatClick() {
     if (!jePripraven() || !krokZobrazen(KrokPopsaniFotek))
         return;
-    if (seams_.dialogs.exec(*NoveAlbumForm) != QDialog::Accepted)
+    const std::optional<NewAlbumAnswer> album = NoveAlbumForm->ask();
+    if (!album)
         return;
     // The session, the album and the new list are one piece of work: no
     // "Dokončit" or "< Zpět" in between.
@@ -81,9 +82,8 @@ void THlavniForm::PopsaniFotekAlbumPridatClick() {
     if (seams_.application.quitRequested())
         return;
 
-    const QString nazev = NoveAlbumForm->Nazev->text();
-    const QByteArray telo =
-        newAlbumBody(nazev, NoveAlbumForm->Popis->toPlainText(), NoveAlbumForm->PravaHodnota);
+    const QString& nazev = album->name;
+    const QByteArray telo = newAlbumBody(nazev, album->description, album->access);
     const NewAlbumOutcome vysledek =
         sendNewAlbum(*Klienti.HTTPnovealbum, newAlbumRequest(Stav.Sessid, telo),
                      {*this, seams_.pump, seams_.cursor, seams_.messages});

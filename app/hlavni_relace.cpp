@@ -1,13 +1,13 @@
 // The session as the main window shows it: the login and the data limit run
 // in Session (service/); here are the dialog they ask and the header and
 // footer labels they change, and the handlers that start them.
-#include "accounts/ui/nastaveni.h"
+#include "app/dialogs/nastaveni.h"
+#include "app/dialogs/prihlaseni.h"
 #include "app/hlavni.h"
 #include "app/widgets/click_label.h"
 #include "app/widgets/design.h"
 #include "service/busy_frame.h"
 #include "service/session.h"
-#include "service/ui/prihlaseni.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -59,12 +59,7 @@ std::optional<SessionWindow::LoginAnswer> THlavniForm::askForLogin(const QString
                                                                    bool nickFixed) {
     if (!PrihlaseniForm)
         return std::nullopt;
-    PrihlaseniForm->Jmeno->setReadOnly(nickFixed);
-    PrihlaseniForm->Jmeno->setText(nick);
-    if (seams_.dialogs.exec(*PrihlaseniForm) != QDialog::Accepted)
-        return std::nullopt;
-    return LoginAnswer{PrihlaseniForm->Jmeno->text(), PrihlaseniForm->Heslo->text(),
-                       PrihlaseniForm->ZapamatovatHeslo->isChecked()};
+    return PrihlaseniForm->ask(nick, nickFixed);
 }
 
 void THlavniForm::showLoggedOut() {

@@ -1,6 +1,6 @@
 #include "app/aplikace.h"
 #include "app/command_line.h"
-#include "app/okna.h"
+#include "app/hlavni.h"
 #include "app/spusteni.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/user_sealer.h"
@@ -60,13 +60,13 @@ int main(int argc, char** argv) {
         return 1;
 
     try {
-        Okna okna =
-            vytvorOkna({seams, nastaveni, http, tajemstvi.get(), platform::programStateFolder()});
-        vlastnik = okna.HlavniForm.get();
+        // The main window makes its four dialogs after itself.
+        THlavniForm hlavni(
+            {seams, nastaveni, http, tajemstvi.get(), platform::programStateFolder()});
+        vlastnik = &hlavni;
         // The user chose to download a new version: the window is not shown.
         if (program.quitRequested())
             return 0;
-        THlavniForm& hlavni = *okna.HlavniForm;
         hlavni.umistiPriOtevreni();
         // Shown, the window runs the start-up. It asks for the focus too,
         // where no window manager hands it out.

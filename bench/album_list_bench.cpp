@@ -10,7 +10,7 @@
 // measure the neighbours. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include "albums/list_reply.h"
 #include "app/aplikace.h"
-#include "app/okna.h"
+#include "app/hlavni.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/store/memory_settings_store.h"
 #include "tests/support/scripted_seams.h"
@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
     store.writeText("Uzivatele", QString(), "1");
     store.writeText("Uzivatele", "u0", "jirka");
     platform::CurlHttpClientFactory http(seams.pump);
-    Okna okna = vytvorOkna({seams.seams(), store, http});
-    THlavniForm& okno = *okna.HlavniForm;
+    THlavniForm okno({seams.seams(), store, http});
     okno.show();
     okno.FormActivate();
     okno.Stav.Prezdivka = QStringLiteral("jirka");

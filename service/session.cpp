@@ -43,6 +43,12 @@ void Session::showError(const QString& text) {
         {text, kErrorCaption, platform::MessageIcon::None, platform::MessageButtons::Ok});
 }
 
+std::optional<QString> Session::logIn(int slot) {
+    if (!PrihlasUzivatele(slot))
+        return std::nullopt;
+    return p_.state.Prezdivka;
+}
+
 bool Session::PrihlasUzivatele(int index) {
     RunState& s = p_.state;
     const bool chosenAccount = index < 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/account_login.h"
 #include "accounts/account_store.h"
 #include "core/main_window_environment.h"
 #include "core/run_state.h"
@@ -10,8 +11,9 @@
 // The session with the service: keeps one that still works for the chosen
 // account, or logs in anew (the dialog as often as the service refuses), and
 // fetches the account's data-limit figures. Its state is the main window's
-// RunState; the windows are reached through SessionWindow only.
-class Session {
+// RunState; the windows are reached through SessionWindow only. The account
+// dialog logs in through it (AccountLogin).
+class Session final : public AccountLogin {
 public:
     struct Parts {
         RunState& state;
@@ -32,6 +34,8 @@ public:
     // account being added in that slot, whose nick the user types. True when
     // a session exists afterwards.
     bool PrihlasUzivatele(int index);
+    // The same, with the nick the session belongs to.
+    std::optional<QString> logIn(int slot) override;
 
     // Fetches and shows the figures; without a session it logs in instead,
     // which fetches them itself. True when the figures were fetched now.

@@ -2,6 +2,7 @@
 
 #include "app/widgets/design.h"
 #include "app/widgets/dialog_frame.h"
+#include "app/widgets/obsluha.h"
 #include "core/application_title.h"
 #include "platform/shell/desktop_places.h"
 #include "platform/shell/user_icon.h"
@@ -50,8 +51,8 @@ const QStringList TInstalaceForm::kTypyFotek = {
     QStringLiteral("image/tiff"), QStringLiteral("image/png"),  QStringLiteral("image/heic"),
     QStringLiteral("image/heif"), QStringLiteral("image/avif"), QStringLiteral("image/webp")};
 
-TInstalaceForm::TInstalaceForm(platform::Application& program, QWidget* parent)
-    : QDialog(parent), program_(program) {
+TInstalaceForm::TInstalaceForm(QWidget* parent, platform::Seams seams)
+    : QDialog(parent), seams_(seams) {
     nastavDialog(this, "InstalaceForm", QStringLiteral("Vítejte v programu Snimora Uploader"),
                  QSize(281, 185));
 
@@ -72,7 +73,9 @@ TInstalaceForm::TInstalaceForm(platform::Application& program, QWidget* parent)
     design::name(InstalaceNext, "InstalaceNext");
     design::place(InstalaceNext, 184, 148, 89, 25);
     InstalaceNext->setDefault(true);
-    connect(InstalaceNext, &QPushButton::clicked, this, &TInstalaceForm::InstalaceNextClick);
+    pripojObsluhu(
+        InstalaceNext, &QPushButton::clicked, this, [this] { InstalaceNextClick(); },
+        [this](const QString& chyba) { showEscapedError(seams_.messages, chyba); });
 }
 
 QList<QCheckBox*> TInstalaceForm::volby() const {
@@ -115,7 +118,7 @@ void TInstalaceForm::PripravZastupce() {
     // A desktop folder that the user does not have is not made for a launcher;
     // nor does a program that lies on the desktop itself get one.
     if (mista.desktop.isEmpty() || !QFileInfo(mista.desktop).isDir() ||
-        jeVeSlozce(program_.executablePath(), mista.desktop))
+        jeVeSlozce(seams_.application.executablePath(), mista.desktop))
         vypni(InstalaceZastupciPlocha, true);
 }
 
@@ -160,7 +163,8 @@ void TInstalaceForm::VytvorZastupce() {
         if (!ikonaNaMiste)
             ikonaNaMiste = zajistiIkonu();
         QDir().mkpath(QFileInfo(cesta).path());
-        UlozZastupce(zastupce(program_.executablePath(), vNabidce, proFotky), cesta, pouziti);
+        UlozZastupce(zastupce(seams_.application.executablePath(), vNabidce, proFotky), cesta,
+                     pouziti);
     }
 }
 

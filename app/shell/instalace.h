@@ -22,14 +22,9 @@ class QPushButton;
 class TInstalaceForm : public QDialog {
     Q_OBJECT
 public:
-    TInstalaceForm(platform::Application& program, QWidget* parent);
-
-    QGroupBox* InstalaceZastupci = nullptr;
-    QCheckBox* InstalaceZastupciPlocha = nullptr;
-    QCheckBox* InstalaceZastupciQuickLaunch = nullptr;
-    QCheckBox* InstalaceZastupciStart = nullptr;
-    QCheckBox* InstalceZastupciOdeslat = nullptr;
-    QPushButton* InstalaceNext = nullptr;
+    // The seams' application gives the program's path; an error escaping a
+    // handler goes to the seams' message boxes.
+    TInstalaceForm(QWidget* parent, platform::Seams seams);
 
     // Works out where each option's entry goes and turns off what cannot or
     // must not be made (an entry that exists already is never overwritten;
@@ -67,6 +62,13 @@ private:
     QList<QCheckBox*> volby() const;
     bool zajistiIkonu() const;
 
-    platform::Application& program_;
+    platform::Seams seams_;
     platform::DesktopPlaces mista_;
+
+    QGroupBox* InstalaceZastupci = nullptr;
+    QCheckBox* InstalaceZastupciPlocha = nullptr;
+    QCheckBox* InstalaceZastupciQuickLaunch = nullptr;
+    QCheckBox* InstalaceZastupciStart = nullptr;
+    QCheckBox* InstalceZastupciOdeslat = nullptr;
+    QPushButton* InstalaceNext = nullptr;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/application_title.h"
+#include "platform/ui/seams.h"
+
 #include <QObject>
 #include <QString>
 #include <concepts>
@@ -14,6 +17,13 @@
 // ukazChybu with its text (an error of a kind without a text gives an empty
 // text).
 using UkazChybu = std::function<void(const QString& chyba)>;
+
+// How every window shows such an error: its text in a box with the program's
+// title and an OK button.
+inline void showEscapedError(platform::MessageBoxes& zpravy, const QString& chyba) {
+    zpravy.show(
+        {chyba, kApplicationTitle, platform::MessageIcon::None, platform::MessageButtons::Ok});
+}
 
 // A handler wrapped in the catch. It takes exactly the arguments the handler
 // takes, so a signal with more arguments can drive a handler with fewer.

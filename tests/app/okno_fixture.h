@@ -1,18 +1,21 @@
 #pragma once
 
-#include "app/okna.h"
+#include "app/dialogs/prihlaseni.h"
+#include "app/hlavni.h"
 #include "platform/secrets/user_sealer.h"
 #include "platform/store/memory_settings_store.h"
-#include "service/ui/prihlaseni.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/service_hosts_environment.h"
+#include "tests/support/window_controls.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <functional>
+
+using testing_support::ui;
 
 // The hosts come from the store in these tests, not from a developer's shell.
 inline void zapomenHostyZProstredi() {
@@ -40,8 +43,7 @@ struct OknoFixture {
     std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeRunOnlySealer();
     platform::MemorySettingsStore nastaveni;
     testing_support::FakeHttpClientFactory http;
-    Okna okna = vytvorOkna({seams.seams(), nastaveni, http, tajemstvi.get()});
-    THlavniForm& okno = *okna.HlavniForm;
+    THlavniForm okno{{seams.seams(), nastaveni, http, tajemstvi.get()}};
 
     // An item on the photo list, as if a photo had been added.
     void pridejPolozku() { okno.VyberFotekSeznam->addItem(new QListWidgetItem(QString())); }
@@ -57,16 +59,17 @@ struct OknoFixture {
     static std::function<int(QDialog&)> prihlaseni(const QString& jmeno, const QString& heslo,
                                                    bool zapamatovat = false) {
         return [=](QDialog& dialog) {
-            auto& p = static_cast<TPrihlaseniForm&>(dialog);
-            p.show();
+            auto& d = static_cast<TPrihlaseniForm&>(dialog);
+            const testing_support::LoginDialogControls p(d);
+            d.show();
             if (!p.Jmeno->isReadOnly())
                 p.Jmeno->setText(jmeno);
             p.Heslo->setText(heslo);
             p.ZapamatovatHeslo->setChecked(zapamatovat);
             p.TlacitkoOK->click();
-            if (p.isVisible()) // OK refused what was typed: the user gives up
-                p.reject();
-            return p.result();
+            if (d.isVisible()) // OK refused what was typed: the user gives up
+                d.reject();
+            return d.result();
         };
     }
 

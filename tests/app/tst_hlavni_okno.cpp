@@ -1,13 +1,13 @@
 #include "tests/app/okno_fixture.h"
 
-#include "accounts/ui/nastaveni.h"
-#include "albums/ui/novealbum.h"
+#include "app/dialogs/nastaveni.h"
+#include "app/dialogs/novealbum.h"
+#include "app/dialogs/prihlaseni.h"
 #include "app/shell/instalace.h"
 #include "app/umisteni_okna.h"
 #include "app/widgets/click_label.h"
 #include "service/busy_frame.h"
 #include "service/service_requests.h"
-#include "service/ui/prihlaseni.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -51,21 +51,23 @@ private slots:
         nastaveni.writeText("Servery", "upload", "127.0.0.1:8123");
         nastaveni.writeText("Servery", "verejny", "fotky.example:81");
         testing_support::FakeHttpClientFactory http;
-        Okna okna = vytvorOkna({seams.seams(), nastaveni, http});
+        THlavniForm okno({seams.seams(), nastaveni, http});
         QCOMPARE(http.made.size(), 10);
-        QCOMPARE(okna.HlavniForm->Klienti.HTTPupload->settings().host, "127.0.0.1:8123");
-        QCOMPARE(okna.HlavniForm->HotovoTextyLink1->text(),
+        QCOMPARE(okno.Klienti.HTTPupload->settings().host, "127.0.0.1:8123");
+        QCOMPARE(okno.HotovoTextyLink1->text(),
                  QStringLiteral("http://fotky.example:81/$prezdivka"));
     }
 
     void fiveWindowsWithTheirCaptions() {
         OknoFixture f;
-        QCOMPARE(f.okno.PrihlaseniForm->windowTitle(),
+        QCOMPARE(testing_support::dialogOf<TPrihlaseniForm>(f.okno).windowTitle(),
                  QStringLiteral("Přihlášení do služby Snimora"));
-        QCOMPARE(f.okno.NoveAlbumForm->windowTitle(), QStringLiteral("Vytvořit nové album ..."));
-        QCOMPARE(f.okno.InstalaceForm->windowTitle(),
+        QCOMPARE(testing_support::dialogOf<TNoveAlbumForm>(f.okno).windowTitle(),
+                 QStringLiteral("Vytvořit nové album ..."));
+        QCOMPARE(testing_support::dialogOf<TInstalaceForm>(f.okno).windowTitle(),
                  QStringLiteral("Vítejte v programu Snimora Uploader"));
-        QCOMPARE(f.okno.NastaveniForm->windowTitle(), QStringLiteral("Změnit účet"));
+        QCOMPARE(testing_support::dialogOf<TNastaveniForm>(f.okno).windowTitle(),
+                 QStringLiteral("Změnit účet"));
         for (QWidget* dialog : {static_cast<QWidget*>(f.okno.PrihlaseniForm),
                                 static_cast<QWidget*>(f.okno.NoveAlbumForm),
                                 static_cast<QWidget*>(f.okno.InstalaceForm),

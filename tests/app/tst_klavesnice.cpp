@@ -4,7 +4,7 @@
 // mouse send them, the real libcurl client and the local service started as a
 // process. Message boxes and the open-file dialog stay scripted.
 #include "app/aplikace.h"
-#include "app/okna.h"
+#include "app/hlavni.h"
 #include "app/widgets/click_label.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/user_sealer.h"
@@ -162,7 +162,7 @@ struct UKlavesnice {
     std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeRunOnlySealer();
     ZaznamKlientu http{seams.pump};
     QTemporaryDir slozka;
-    std::optional<Okna> okna;
+    std::unique_ptr<THlavniForm> hlavni;
     XVstup x;
     PocitadloVstupu pocitadlo;
 
@@ -177,7 +177,8 @@ struct UKlavesnice {
         nastaveni.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
         nastaveni.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
                             QStringLiteral("demo"));
-        okna.emplace(vytvorOkna({seams.seams(), nastaveni, http, tajemstvi.get()}));
+        hlavni = std::make_unique<THlavniForm>(
+            HlavniFormZavislosti{seams.seams(), nastaveni, http, tajemstvi.get()});
         if (zapamatovaneHeslo)
             okno().Ucty.rememberPassword(0, QStringLiteral("demo"));
         else
@@ -195,7 +196,7 @@ struct UKlavesnice {
         return okno().Tag == 2 && aktivni() && !okno().Stav.Sessid.isEmpty();
     }
 
-    THlavniForm& okno() { return *okna->HlavniForm; }
+    THlavniForm& okno() { return *hlavni; }
 
     // The login dialog, answered with a password as a person types it.
     static std::function<int(QDialog&)> heslo(const QString& text) {

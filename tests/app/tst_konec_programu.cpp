@@ -1,7 +1,7 @@
 // The program ends at once when it is asked to, even while it waits for a
 // server that never answers: the real window, the real HTTP client, a real
 // server on 127.0.0.1, and the application's own event loop.
-#include "app/okna.h"
+#include "app/hlavni.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/store/memory_settings_store.h"
 #include "platform/ui/qt/qt_seams.h"
@@ -53,8 +53,7 @@ private slots:
         limity.connectTimeout = std::chrono::seconds(5);
         limity.stallTimeout = std::chrono::seconds(10);
         platform::CurlHttpClientFactory http(pumpa, limity);
-        Okna okna = vytvorOkna({seams, nastaveni, http});
-        THlavniForm& okno = *okna.HlavniForm;
+        THlavniForm okno({seams, nastaveni, http});
         okno.show();
         QVERIFY(QTest::qWaitForWindowExposed(&okno));
         okno.FormActivate();

@@ -3,7 +3,7 @@
 // the store, the list and the session.
 #include "tests/app/okno_fixture.h"
 
-#include "accounts/ui/nastaveni.h"
+#include "app/dialogs/nastaveni.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -111,7 +111,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QRect, misto);
         OknoFixture f(bezUctu);
-        TNastaveniForm& d = *f.okno.NastaveniForm;
+        TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
         QCOMPARE(d.windowTitle(), QStringLiteral("Změnit účet"));
         QCOMPARE(d.size(), QSize(296, 169));
         auto* w = d.findChild<QWidget*>(jmeno);
@@ -127,49 +127,49 @@ private slots:
 
     void underlinedLettersReachTheListAndTheButtons() {
         OknoFixture f;
-        TNastaveniForm& d = *f.okno.NastaveniForm;
-        QCOMPARE(d.NastaveniUzivateleVybranyPopisek->buddy(), d.NastaveniUzivateleVybrany);
-        QCOMPARE(QKeySequence::mnemonic(d.NastaveniUzivateleVybranyPopisek->text()),
+        TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
+        QCOMPARE(ui(d).NastaveniUzivateleVybranyPopisek->buddy(), ui(d).NastaveniUzivateleVybrany);
+        QCOMPARE(QKeySequence::mnemonic(ui(d).NastaveniUzivateleVybranyPopisek->text()),
                  QKeySequence(Qt::ALT | Qt::Key_V));
-        QCOMPARE(QKeySequence::mnemonic(d.NastaveniUzivatelePridat->text()),
+        QCOMPARE(QKeySequence::mnemonic(ui(d).NastaveniUzivatelePridat->text()),
                  QKeySequence(Qt::ALT | Qt::Key_P));
-        QCOMPARE(QKeySequence::mnemonic(d.NastaveniUzivateleUbrat->text()),
+        QCOMPARE(QKeySequence::mnemonic(ui(d).NastaveniUzivateleUbrat->text()),
                  QKeySequence(Qt::ALT | Qt::Key_O));
     }
 
     void anEmptyStoreLeavesOnlyAddingOpen() {
         OknoFixture f(bezUctu);
-        TNastaveniForm& d = *f.okno.NastaveniForm;
-        QCOMPARE(d.NastaveniUzivateleVybrany->count(), 0);
-        QVERIFY(!d.NastaveniUzivateleVybrany->isEditable());
-        QVERIFY(!d.NastaveniUzivateleUbrat->isEnabled());
-        QVERIFY(!d.NastaveniNext->isEnabled());
-        QVERIFY(d.NastaveniUzivatelePridat->isEnabled());
-        QVERIFY(d.NastaveniNext->isDefault());
+        TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
+        QCOMPARE(ui(d).NastaveniUzivateleVybrany->count(), 0);
+        QVERIFY(!ui(d).NastaveniUzivateleVybrany->isEditable());
+        QVERIFY(!ui(d).NastaveniUzivateleUbrat->isEnabled());
+        QVERIFY(!ui(d).NastaveniNext->isEnabled());
+        QVERIFY(ui(d).NastaveniUzivatelePridat->isEnabled());
+        QVERIFY(ui(d).NastaveniNext->isDefault());
         QCOMPARE(d.vybranyUcet(), -1);
         // Tab goes as the dialog reads: the list, its two buttons, "Pokračovat >".
-        QCOMPARE(poradiTabulatoru(d.NastaveniUzivateleVybrany, 4),
-                 (QList<QWidget*>{d.NastaveniUzivateleVybrany, d.NastaveniUzivatelePridat,
-                                  d.NastaveniUzivateleUbrat, d.NastaveniNext}));
+        QCOMPARE(poradiTabulatoru(ui(d).NastaveniUzivateleVybrany, 4),
+                 (QList<QWidget*>{ui(d).NastaveniUzivateleVybrany, ui(d).NastaveniUzivatelePridat,
+                                  ui(d).NastaveniUzivateleUbrat, ui(d).NastaveniNext}));
     }
 
     void creationLoadsTheStoredAccounts() {
         OknoFixture f(triUcty);
-        TNastaveniForm& d = *f.okno.NastaveniForm;
-        QCOMPARE(polozky(d.NastaveniUzivateleVybrany), (QStringList{"jirka", "eva", "petr"}));
-        QCOMPARE(d.NastaveniUzivateleVybrany->currentIndex(), 1);
+        TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
+        QCOMPARE(polozky(ui(d).NastaveniUzivateleVybrany), (QStringList{"jirka", "eva", "petr"}));
+        QCOMPARE(ui(d).NastaveniUzivateleVybrany->currentIndex(), 1);
         QCOMPARE(d.vybranyUcet(), 1);
-        QVERIFY(d.NastaveniUzivateleUbrat->isEnabled());
-        QVERIFY(d.NastaveniNext->isEnabled());
+        QVERIFY(ui(d).NastaveniUzivateleUbrat->isEnabled());
+        QVERIFY(ui(d).NastaveniNext->isEnabled());
     }
 
     void pickingAnEntryOnlyRemembersTheChoice() {
         OknoFixture f(triUcty);
         prihlasen(f, QStringLiteral("eva"));
-        TNastaveniForm& d = *f.okno.NastaveniForm;
+        TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
         d.show();
-        d.NastaveniUzivateleVybrany->setFocus();
-        QTest::keyClick(d.NastaveniUzivateleVybrany, Qt::Key_Down);
+        ui(d).NastaveniUzivateleVybrany->setFocus();
+        QTest::keyClick(ui(d).NastaveniUzivateleVybrany, Qt::Key_Down);
         QCOMPARE(d.vybranyUcet(), 2);
         QCOMPARE(hodnota(f, "vychozi"), QStringLiteral("2"));
         // Nothing else until the dialog closes.
@@ -180,17 +180,17 @@ private slots:
 
     void activationFocusesContinueOrStartsAdding() {
         OknoFixture f(triUcty);
-        TNastaveniForm& d = *f.okno.NastaveniForm;
+        TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
         d.show();
         d.FormActivate();
-        QCOMPARE(d.focusWidget(), d.NastaveniNext);
+        QCOMPARE(d.focusWidget(), ui(d).NastaveniNext);
         QCOMPARE(f.seams.dialogs.calls, 0);
         d.hide();
 
         OknoFixture prazdny(bezUctu);
-        prazdny.okno.NastaveniForm->FormActivate();
+        testing_support::dialogOf<TNastaveniForm>(prazdny.okno).FormActivate();
         QCOMPARE(prazdny.seams.dialogs.calls, 1); // the login dialog for a new nick
-        QVERIFY(!prazdny.okno.PrihlaseniForm->Jmeno->isReadOnly());
+        QVERIFY(!ui(testing_support::dialogOf<TPrihlaseniForm>(prazdny.okno)).Jmeno->isReadOnly());
     }
 
     // "Přidat účet" logs in under a new nick in the next slot; the dialog then
@@ -201,12 +201,13 @@ private slots:
         bool jmenoPrazdneAPrepisovatelne = false;
         bool zustalOtevreny = true;
         vUctech(f, [&](TNastaveniForm& d) {
-            QTest::mouseClick(d.NastaveniUzivatelePridat, Qt::LeftButton);
+            QTest::mouseClick(ui(d).NastaveniUzivatelePridat, Qt::LeftButton);
             zustalOtevreny = d.isVisible();
         });
         f.seams.dialogs.answers.enqueue([&](QDialog& dialog) {
             auto& p = static_cast<TPrihlaseniForm&>(dialog);
-            jmenoPrazdneAPrepisovatelne = p.Jmeno->text().isEmpty() && !p.Jmeno->isReadOnly();
+            jmenoPrazdneAPrepisovatelne =
+                ui(p).Jmeno->text().isEmpty() && !ui(p).Jmeno->isReadOnly();
             return OknoFixture::prihlaseni(QStringLiteral("nova"), QStringLiteral("heslo"),
                                            true)(dialog);
         });
@@ -218,8 +219,8 @@ private slots:
 
         QVERIFY(jmenoPrazdneAPrepisovatelne);
         QVERIFY(!zustalOtevreny);
-        TNastaveniForm& d = *f.okno.NastaveniForm;
-        QCOMPARE(polozky(d.NastaveniUzivateleVybrany),
+        TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
+        QCOMPARE(polozky(ui(d).NastaveniUzivateleVybrany),
                  (QStringList{"jirka", "eva", "petr", "nova"}));
         QCOMPARE(d.vybranyUcet(), 3);
         QCOMPARE(hodnota(f, ""), QStringLiteral("4"));
@@ -242,9 +243,9 @@ private slots:
         f.seams.dialogs.answers.enqueue([&](QDialog& dialog) {
             auto& d = static_cast<TNastaveniForm&>(dialog);
             d.show();
-            QTest::mouseClick(d.NastaveniUzivatelePridat, Qt::LeftButton); // cancelled
+            QTest::mouseClick(ui(d).NastaveniUzivatelePridat, Qt::LeftButton); // cancelled
             zustalOtevreny = d.isVisible();
-            polozkyPo = polozky(d.NastaveniUzivateleVybrany);
+            polozkyPo = polozky(ui(d).NastaveniUzivateleVybrany);
             d.hide();
             return 0;
         });
@@ -274,13 +275,13 @@ private slots:
         QFETCH(int, novaVolba);
         QFETCH(QStringList, hesla);
         OknoFixture f(triUcty);
-        TNastaveniForm& d = *f.okno.NastaveniForm;
+        TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
         d.NastaveniUzivateleVybranySelect(vybrany);
 
-        QTest::mouseClick(d.NastaveniUzivateleUbrat, Qt::LeftButton);
+        QTest::mouseClick(ui(d).NastaveniUzivateleUbrat, Qt::LeftButton);
 
-        QCOMPARE(polozky(d.NastaveniUzivateleVybrany), zbyle);
-        QCOMPARE(d.NastaveniUzivateleVybrany->currentIndex(), novaVolba);
+        QCOMPARE(polozky(ui(d).NastaveniUzivateleVybrany), zbyle);
+        QCOMPARE(ui(d).NastaveniUzivateleVybrany->currentIndex(), novaVolba);
         QCOMPARE(hodnota(f, ""), QStringLiteral("2"));
         QCOMPARE(hodnota(f, "u2"), QStringLiteral("-"));
         QCOMPARE(hodnota(f, "vychozi"), QString::number(novaVolba));
@@ -310,9 +311,9 @@ private slots:
         f.seams.messages.answers.enqueue(odpoved);
         bool otevrenyPoOtazce = false;
         vUctech(f, [&](TNastaveniForm& d) {
-            QTest::mouseClick(d.NastaveniUzivateleUbrat, Qt::LeftButton);
-            QVERIFY(!d.NastaveniUzivateleUbrat->isEnabled());
-            QVERIFY(!d.NastaveniNext->isEnabled());
+            QTest::mouseClick(ui(d).NastaveniUzivateleUbrat, Qt::LeftButton);
+            QVERIFY(!ui(d).NastaveniUzivateleUbrat->isEnabled());
+            QVERIFY(!ui(d).NastaveniNext->isEnabled());
             d.reject(); // the title bar's close
             otevrenyPoOtazce = d.isVisible();
             if (d.isVisible())
@@ -356,12 +357,13 @@ private slots:
         limit(f).answerWith({FakeAnswer::ok("1 2")});
         vUctech(f, [&](TNastaveniForm& d) {
             d.NastaveniUzivateleVybranySelect(volba);
-            QTest::mouseClick(d.NastaveniNext, Qt::LeftButton);
+            QTest::mouseClick(ui(d).NastaveniNext, Qt::LeftButton);
         });
         zmenitUcet(f);
 
-        QCOMPARE(f.okno.NastaveniForm->result(), int(QDialog::Accepted));
-        QVERIFY(f.okno.NastaveniForm->isHidden());
+        QCOMPARE(testing_support::dialogOf<TNastaveniForm>(f.okno).result(),
+                 int(QDialog::Accepted));
+        QVERIFY(testing_support::dialogOf<TNastaveniForm>(f.okno).isHidden());
         QCOMPARE(test(f).log, testy);
         QCOMPARE(f.okno.Stav.Sessid, sessid);
         QCOMPARE(f.seams.dialogs.calls, 1); // no login dialog

@@ -1,10 +1,11 @@
-#include "albums/ui/novealbum.h"
-#include "app/okna.h"
+#include "app/dialogs/novealbum.h"
+#include "app/hlavni.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/store/memory_settings_store.h"
 #include "tests/app/okno_fixture.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/test_http_server.h"
+#include "tests/support/window_controls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 
 using testing_support::ScriptedExchange;
 using testing_support::TestHttpServer;
+
+using testing_support::ui;
 
 namespace {
 
@@ -27,33 +30,34 @@ struct OknoPresHttp {
     platform::MemorySettingsStore nastaveni;
     platform::CurlHttpClientFactory http{
         seams.pump, platform::HttpLimits{std::chrono::seconds(5), std::chrono::seconds(5)}};
-    Okna okna;
+    std::unique_ptr<THlavniForm> hlavni;
 
     OknoPresHttp() {
         nastaveni.writeText("Servery", "sluzba", server.hostAndPort());
         OknoFixture::jedenUcet(nastaveni); // the start-up's login is cancelled
-        okna = vytvorOkna({seams.seams(), nastaveni, http});
-        okna.HlavniForm->show();
-        okna.HlavniForm->FormActivate();
+        hlavni =
+            std::make_unique<THlavniForm>(HlavniFormZavislosti{seams.seams(), nastaveni, http});
+        hlavni->show();
+        hlavni->FormActivate();
         // The start asked for the newest version; the tests look at what the
         // describe step sends.
         server.takeRequests();
-        okna.HlavniForm->Stav.Sessid = QStringLiteral("5f0e8c2a");
-        okna.HlavniForm->Stav.Prezdivka = QStringLiteral("jirka");
-        okna.HlavniForm->ZobrazKrok(okna.HlavniForm->KrokPopsaniFotek);
+        hlavni->Stav.Sessid = QStringLiteral("5f0e8c2a");
+        hlavni->Stav.Prezdivka = QStringLiteral("jirka");
+        hlavni->ZobrazKrok(hlavni->KrokPopsaniFotek);
     }
-    THlavniForm& okno() { return *okna.HlavniForm; }
+    THlavniForm& okno() { return *hlavni; }
 
     // Fills the dialog once it shows and presses "Vytvořit".
     void vyplnDialog(const QString& nazev, const QString& popis, int prava, const QString& heslo) {
         seams.dialogs.answers.enqueue([=](QDialog& dialog) {
             auto& d = static_cast<TNoveAlbumForm&>(dialog);
             d.show();
-            d.Nazev->setText(nazev);
-            d.Popis->setPlainText(popis);
+            ui(d).Nazev->setText(nazev);
+            ui(d).Popis->setPlainText(popis);
             d.nastavPravaIndex(prava);
-            d.Prava1Heslo->setText(heslo);
-            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+            ui(d).Prava1Heslo->setText(heslo);
+            QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
             return d.result();
         });
     }

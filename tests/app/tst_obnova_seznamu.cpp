@@ -4,7 +4,7 @@
 // run again as a child that kills itself with SIGKILL at its point; the
 // restore runs in the test.
 #include "accounts/account_store.h"
-#include "app/okna.h"
+#include "app/hlavni.h"
 #include "journal/journal.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/user_sealer.h"
@@ -69,9 +69,9 @@ struct Program {
     std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeRunOnlySealer();
     platform::MemorySettingsStore nastaveni;
     std::unique_ptr<platform::CurlHttpClientFactory> http;
-    std::optional<Okna> okna;
+    std::unique_ptr<THlavniForm> hlavni;
 
-    THlavniForm& okno() { return *okna->HlavniForm; }
+    THlavniForm& okno() { return *hlavni; }
 
     bool spust() {
         AccountStore ucty(nastaveni, *tajemstvi);
@@ -80,8 +80,8 @@ struct Program {
             return false;
         seams.pump.alsoRunQtEvents = true;
         http = std::make_unique<platform::CurlHttpClientFactory>(seams.pump);
-        okna.emplace(vytvorOkna(
-            {seams.seams(), nastaveni, *http, tajemstvi.get(), platform::programStateFolder()}));
+        hlavni = std::make_unique<THlavniForm>(HlavniFormZavislosti{
+            seams.seams(), nastaveni, *http, tajemstvi.get(), platform::programStateFolder()});
         okno().show();
         okno().FormActivate();
         return okno().Tag == 2 && !okno().Stav.Sessid.isEmpty();

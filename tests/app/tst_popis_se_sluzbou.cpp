@@ -2,8 +2,8 @@
 // libcurl client and the local service started as a process. The service's
 // demo account "demo" (password "demo") has the albums Dovolená and Rodina and
 // eight categories.
-#include "albums/ui/novealbum.h"
-#include "app/okna.h"
+#include "app/dialogs/novealbum.h"
+#include "app/hlavni.h"
 #include "core/windows1250.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/user_sealer.h"
@@ -11,6 +11,7 @@
 #include "tests/server/service_fixture.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/service_hosts_environment.h"
+#include "tests/support/window_controls.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+using testing_support::ui;
 
 namespace {
 
@@ -40,7 +43,7 @@ struct PopisSeSluzbou {
     platform::CurlHttpClientFactory http{
         seams.pump, platform::HttpLimits{std::chrono::seconds(10), std::chrono::seconds(10)}};
     QTemporaryDir slozka;
-    Okna okna;
+    std::unique_ptr<THlavniForm> hlavni;
 
     // The account "demo" with its password remembered; the window started, so
     // the start-up has logged in.
@@ -53,12 +56,13 @@ struct PopisSeSluzbou {
         nastaveni.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
         nastaveni.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
                             QStringLiteral("demo"));
-        okna = vytvorOkna({seams.seams(), nastaveni, http, tajemstvi.get()});
+        hlavni = std::make_unique<THlavniForm>(
+            HlavniFormZavislosti{seams.seams(), nastaveni, http, tajemstvi.get()});
         okno().Ucty.rememberPassword(0, QStringLiteral("demo"));
         okno().show();
         okno().FormActivate();
     }
-    THlavniForm& okno() { return *okna.HlavniForm; }
+    THlavniForm& okno() { return *hlavni; }
 
     void pridejFotku() {
         const QString cesta = slozka.filePath(QStringLiteral("fotka.jpg"));
@@ -74,11 +78,11 @@ struct PopisSeSluzbou {
         seams.dialogs.answers.enqueue([=](QDialog& dialog) {
             auto& d = static_cast<TNoveAlbumForm&>(dialog);
             d.show();
-            d.Nazev->setText(nazev);
-            d.Popis->setPlainText(popis);
+            ui(d).Nazev->setText(nazev);
+            ui(d).Popis->setPlainText(popis);
             d.nastavPravaIndex(prava);
-            d.Prava1Heslo->setText(heslo);
-            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+            ui(d).Prava1Heslo->setText(heslo);
+            QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
             return d.result();
         });
         QTest::mouseClick(okno().PopsaniFotekAlbumPridat, Qt::LeftButton);

@@ -1,6 +1,6 @@
 #include "tests/app/okno_fixture.h"
 
-#include "albums/ui/novealbum.h"
+#include "app/dialogs/novealbum.h"
 #include "app/widgets/click_label.h"
 
 #include <QComboBox>
@@ -42,7 +42,7 @@ struct Popis : OknoFixture {
     FakeHttpClient& kategorie() { return klient(&ServiceClients::HTTPkategorie); }
     FakeHttpClient& noveAlbum() { return klient(&ServiceClients::HTTPnovealbum); }
     FakeHttpClient& test() { return klient(&ServiceClients::HTTPtest); }
-    TNoveAlbumForm& dialog() { return *okno.NoveAlbumForm; }
+    TNoveAlbumForm& dialog() { return testing_support::dialogOf<TNoveAlbumForm>(okno); }
 
     // The next showing of the dialog: as a person sees it (its FormShow runs), then `akce`;
     // a dialog that is still open afterwards is closed without confirming.
@@ -234,50 +234,50 @@ private slots:
         Popis f;
         TNoveAlbumForm& d = f.dialog();
         QCOMPARE(d.size(), QSize(394, 297));
-        QCOMPARE(d.Nazev->geometry(), QRect(8, 24, 377, 21));
-        QCOMPARE(d.Popis->geometry(), QRect(8, 72, 377, 65));
-        QCOMPARE(d.Prava->geometry(), QRect(8, 152, 377, 97));
-        QCOMPARE(d.Prava->title(), QStringLiteral("Kdo může prohlížet toto album?"));
-        QCOMPARE(d.Prava1Heslo->mapTo(&d, QPoint(0, 0)), QPoint(192, 196));
-        QCOMPARE(d.Prava1Heslo->echoMode(), QLineEdit::Password);
-        QCOMPARE(d.PravaVolby[0]->text(), QStringLiteral("Všichni (album je veřejné)"));
-        QCOMPARE(d.PravaVolby[1]->text(), QStringLiteral("Pouze já nebo člověk s heslem"));
-        QCOMPARE(d.PravaVolby[2]->text(), QStringLiteral("Pouze já a nikdo jiný"));
-        QCOMPARE(d.TlacitkoOK->geometry(), QRect(312, 264, 75, 25));
-        QCOMPARE(d.TlacitkoOK->text(), QStringLiteral("Vytvořit"));
-        QVERIFY(d.TlacitkoOK->isDefault());
-        QCOMPARE(d.TlacitkoCancel->geometry(), QRect(224, 264, 75, 25));
-        QCOMPARE(d.TlacitkoCancel->text(), QStringLiteral("Zrušit"));
-        QVERIFY(d.PravaHodnota.isEmpty());
+        QCOMPARE(ui(d).Nazev->geometry(), QRect(8, 24, 377, 21));
+        QCOMPARE(ui(d).Popis->geometry(), QRect(8, 72, 377, 65));
+        QCOMPARE(ui(d).Prava->geometry(), QRect(8, 152, 377, 97));
+        QCOMPARE(ui(d).Prava->title(), QStringLiteral("Kdo může prohlížet toto album?"));
+        QCOMPARE(ui(d).Prava1Heslo->mapTo(&d, QPoint(0, 0)), QPoint(192, 196));
+        QCOMPARE(ui(d).Prava1Heslo->echoMode(), QLineEdit::Password);
+        QCOMPARE(ui(d).PravaVolby[0]->text(), QStringLiteral("Všichni (album je veřejné)"));
+        QCOMPARE(ui(d).PravaVolby[1]->text(), QStringLiteral("Pouze já nebo člověk s heslem"));
+        QCOMPARE(ui(d).PravaVolby[2]->text(), QStringLiteral("Pouze já a nikdo jiný"));
+        QCOMPARE(ui(d).TlacitkoOK->geometry(), QRect(312, 264, 75, 25));
+        QCOMPARE(ui(d).TlacitkoOK->text(), QStringLiteral("Vytvořit"));
+        QVERIFY(ui(d).TlacitkoOK->isDefault());
+        QCOMPARE(ui(d).TlacitkoCancel->geometry(), QRect(224, 264, 75, 25));
+        QCOMPARE(ui(d).TlacitkoCancel->text(), QStringLiteral("Zrušit"));
+        QVERIFY(d.pravaHodnota().isEmpty());
         // The password edit sits inside the group and does not cover a choice.
-        for (QRadioButton* volba : d.PravaVolby)
-            QVERIFY(!volba->geometry().intersects(d.Prava1Heslo->geometry()));
+        for (QRadioButton* volba : ui(d).PravaVolby)
+            QVERIFY(!volba->geometry().intersects(ui(d).Prava1Heslo->geometry()));
     }
 
     void showingStartsEmptyAndTheNameEnablesCreating() {
         Popis f;
         TNoveAlbumForm& d = f.dialog();
         d.show();
-        d.Nazev->setText(QStringLiteral("staré"));
-        d.Popis->setPlainText(QStringLiteral("starý popis"));
-        d.Prava1Heslo->setText(QStringLiteral("x"));
+        ui(d).Nazev->setText(QStringLiteral("staré"));
+        ui(d).Popis->setPlainText(QStringLiteral("starý popis"));
+        ui(d).Prava1Heslo->setText(QStringLiteral("x"));
         d.nastavPravaIndex(2);
         d.hide();
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        QVERIFY(d.Nazev->text().isEmpty());
-        QVERIFY(d.Popis->toPlainText().isEmpty());
-        QVERIFY(d.Prava1Heslo->text().isEmpty());
+        QVERIFY(ui(d).Nazev->text().isEmpty());
+        QVERIFY(ui(d).Popis->toPlainText().isEmpty());
+        QVERIFY(ui(d).Prava1Heslo->text().isEmpty());
         QCOMPARE(d.PravaIndex(), 0);
-        QVERIFY(!d.TlacitkoOK->isEnabled());
-        QVERIFY(d.Nazev->hasFocus());
+        QVERIFY(!ui(d).TlacitkoOK->isEnabled());
+        QVERIFY(ui(d).Nazev->hasFocus());
 
-        QTest::keyClicks(d.Nazev, QStringLiteral("L"));
-        QVERIFY(d.TlacitkoOK->isEnabled());
-        QTest::keyClick(d.Nazev, Qt::Key_Backspace);
-        QVERIFY(!d.TlacitkoOK->isEnabled());
-        QTest::keyClicks(d.Nazev, QString(45, QLatin1Char('n')));
-        QCOMPARE(d.Nazev->text().size(), 40);
+        QTest::keyClicks(ui(d).Nazev, QStringLiteral("L"));
+        QVERIFY(ui(d).TlacitkoOK->isEnabled());
+        QTest::keyClick(ui(d).Nazev, Qt::Key_Backspace);
+        QVERIFY(!ui(d).TlacitkoOK->isEnabled());
+        QTest::keyClicks(ui(d).Nazev, QString(45, QLatin1Char('n')));
+        QCOMPARE(ui(d).Nazev->text().size(), 40);
         d.reject();
     }
 
@@ -294,35 +294,35 @@ private slots:
             poradi.append(QApplication::focusWidget());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QVERIFY(!poradi.contains(d.Prava1Heslo));
-        QVERIFY(poradi.contains(d.PravaVolby[0]));
+        QVERIFY(!poradi.contains(ui(d).Prava1Heslo));
+        QVERIFY(poradi.contains(ui(d).PravaVolby[0]));
         QCOMPARE(d.PravaIndex(), 0);
 
         // ... and reaches it right after the choice once it is made.
-        d.PravaVolby[1]->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(d.PravaVolby[1], Qt::Key_Space);
+        ui(d).PravaVolby[1]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ui(d).PravaVolby[1], Qt::Key_Space);
         QCOMPARE(d.PravaIndex(), 1);
-        d.PravaVolby[1]->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(d.PravaVolby[1], Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), d.Prava1Heslo);
-        QTest::keyClick(d.Prava1Heslo, Qt::Key_Tab);
-        QVERIFY(QApplication::focusWidget() != d.Prava1Heslo);
+        ui(d).PravaVolby[1]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ui(d).PravaVolby[1], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ui(d).Prava1Heslo);
+        QTest::keyClick(ui(d).Prava1Heslo, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != ui(d).Prava1Heslo);
         QCOMPARE(d.PravaIndex(), 1);
         d.nastavPravaIndex(0);
 
         // Clicking into it selects the second choice.
-        QTest::mouseClick(d.Prava1Heslo, Qt::LeftButton);
+        QTest::mouseClick(ui(d).Prava1Heslo, Qt::LeftButton);
         QCOMPARE(d.PravaIndex(), 1);
-        QVERIFY(d.Prava1Heslo->hasFocus());
+        QVERIFY(ui(d).Prava1Heslo->hasFocus());
 
         // Choosing the second choice puts the focus into it.
         const QPoint naKrouzku(8, 10);
-        QTest::mouseClick(d.PravaVolby[2], Qt::LeftButton, {}, naKrouzku);
+        QTest::mouseClick(ui(d).PravaVolby[2], Qt::LeftButton, {}, naKrouzku);
         QCOMPARE(d.PravaIndex(), 2);
-        QVERIFY(!d.Prava1Heslo->hasFocus());
-        QTest::mouseClick(d.PravaVolby[1], Qt::LeftButton, {}, naKrouzku);
+        QVERIFY(!ui(d).Prava1Heslo->hasFocus());
+        QTest::mouseClick(ui(d).PravaVolby[1], Qt::LeftButton, {}, naKrouzku);
         QCOMPARE(d.PravaIndex(), 1);
-        QVERIFY(d.Prava1Heslo->hasFocus());
+        QVERIFY(ui(d).Prava1Heslo->hasFocus());
         d.reject();
     }
 
@@ -396,23 +396,23 @@ private slots:
         TNoveAlbumForm& d = f.dialog();
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.Nazev->setText(nazev);
-        d.Popis->setPlainText(popis);
+        ui(d).Nazev->setText(nazev);
+        ui(d).Popis->setPlainText(popis);
         d.nastavPravaIndex(volba);
-        d.Prava1Heslo->setText(heslo);
+        ui(d).Prava1Heslo->setText(heslo);
         d.accept(); // "Vytvořit", also when the button would be disabled
 
         QCOMPARE(f.seams.messages.texts(), zprava.isEmpty() ? QStringList{} : QStringList{zprava});
         QCOMPARE(d.isVisible(), !zprava.isEmpty());
-        QCOMPARE(d.PravaHodnota, hodnota);
+        QCOMPARE(d.pravaHodnota(), hodnota);
         if (!zprava.isEmpty()) {
             QCOMPARE(f.seams.messages.shown[0].caption, QStringLiteral("Chyba"));
             QVERIFY(QApplication::focusWidget());
             QCOMPARE(QApplication::focusWidget()->objectName(), pole);
             // What the user typed stays for mending.
-            QCOMPARE(d.Nazev->text(), nazev);
-            QCOMPARE(d.Popis->toPlainText(), popis);
-            QCOMPARE(d.Prava1Heslo->text(), heslo);
+            QCOMPARE(ui(d).Nazev->text(), nazev);
+            QCOMPARE(ui(d).Popis->toPlainText(), popis);
+            QCOMPARE(ui(d).Prava1Heslo->text(), heslo);
             // Escape is never held up.
             QTest::keyClick(&d, Qt::Key_Escape);
             QVERIFY(!d.isVisible());
@@ -425,26 +425,26 @@ private slots:
         TNoveAlbumForm& d = f.dialog();
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.Popis->setFocus();
-        QTest::keyClicks(d.Popis, QString(248, QLatin1Char('a')));
-        QTest::keyClick(d.Popis, Qt::Key_Return); // a line break counts two
-        QCOMPARE(d.Popis->toPlainText(), QString(248, QLatin1Char('a')) + "\n");
-        QTest::keyClicks(d.Popis, QStringLiteral("b"));
-        QCOMPARE(d.Popis->toPlainText(), QString(248, QLatin1Char('a')) + "\n");
+        ui(d).Popis->setFocus();
+        QTest::keyClicks(ui(d).Popis, QString(248, QLatin1Char('a')));
+        QTest::keyClick(ui(d).Popis, Qt::Key_Return); // a line break counts two
+        QCOMPARE(ui(d).Popis->toPlainText(), QString(248, QLatin1Char('a')) + "\n");
+        QTest::keyClicks(ui(d).Popis, QStringLiteral("b"));
+        QCOMPARE(ui(d).Popis->toPlainText(), QString(248, QLatin1Char('a')) + "\n");
 
         // A paste in the middle keeps what fits of it, the rest stays as it was.
-        d.Popis->setPlainText(QString(240, QLatin1Char('a')));
-        QTextCursor kurzor = d.Popis->textCursor();
+        ui(d).Popis->setPlainText(QString(240, QLatin1Char('a')));
+        QTextCursor kurzor = ui(d).Popis->textCursor();
         kurzor.setPosition(100);
-        d.Popis->setTextCursor(kurzor);
-        d.Popis->insertPlainText(QStringLiteral("0123456789ABCDEF"));
-        QCOMPARE(d.Popis->toPlainText(),
+        ui(d).Popis->setTextCursor(kurzor);
+        ui(d).Popis->insertPlainText(QStringLiteral("0123456789ABCDEF"));
+        QCOMPARE(ui(d).Popis->toPlainText(),
                  QString(100, QLatin1Char('a')) + "0123456789" + QString(140, QLatin1Char('a')));
-        QCOMPARE(d.Popis->textCursor().position(), 110);
+        QCOMPARE(ui(d).Popis->textCursor().position(), 110);
 
         // Text set from the outside gets its end cut.
-        d.Popis->setPlainText(QString(300, QLatin1Char('z')));
-        QCOMPARE(d.Popis->toPlainText(), QString(250, QLatin1Char('z')));
+        ui(d).Popis->setPlainText(QString(300, QLatin1Char('z')));
+        QCOMPARE(ui(d).Popis->toPlainText(), QString(250, QLatin1Char('z')));
         d.reject();
     }
 
@@ -456,8 +456,8 @@ private slots:
         f.okno.NactiAlba();
         f.okno.PopsaniFotekAlbum->setCurrentIndex(1);
         f.vDialogu([](TNoveAlbumForm& d) {
-            QTest::keyClicks(d.Nazev, QStringLiteral("Hory"));
-            QTest::mouseClick(d.TlacitkoCancel, Qt::LeftButton);
+            QTest::keyClicks(ui(d).Nazev, QStringLiteral("Hory"));
+            QTest::mouseClick(ui(d).TlacitkoCancel, Qt::LeftButton);
         });
         QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
         QVERIFY(!f.dialog().isVisible());
@@ -474,8 +474,8 @@ private slots:
             f.seams.application.requestQuit();
         };
         f.vDialogu([](TNoveAlbumForm& d) {
-            QTest::keyClicks(d.Nazev, QStringLiteral("Hory"));
-            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+            QTest::keyClicks(ui(d).Nazev, QStringLiteral("Hory"));
+            QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
         });
         QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
         QCOMPARE(f.noveAlbum().requests.size(), 1);
@@ -487,8 +487,8 @@ private slots:
         Popis f;
         f.okno.Stav.Sessid.clear();
         f.vDialogu([](TNoveAlbumForm& d) {
-            QTest::keyClicks(d.Nazev, QStringLiteral("Hory"));
-            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+            QTest::keyClicks(ui(d).Nazev, QStringLiteral("Hory"));
+            QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
         });
         f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("jirka", "heslo"));
         f.klient(&ServiceClients::HTTPlogin)
@@ -509,8 +509,8 @@ private slots:
         Popis f;
         f.okno.Stav.Sessid.clear();
         f.vDialogu([](TNoveAlbumForm& d) {
-            QTest::keyClicks(d.Nazev, QStringLiteral("Hory"));
-            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+            QTest::keyClicks(ui(d).Nazev, QStringLiteral("Hory"));
+            QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
         });
         f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("jirka", "heslo"));
         auto& login = f.klient(&ServiceClients::HTTPlogin);
@@ -546,8 +546,8 @@ private slots:
             f.test().setLastStatus(200); // the session worked a moment ago
         f.test().answerWith({FakeAnswer::noResponse()});
         f.vDialogu([](TNoveAlbumForm& d) {
-            QTest::keyClicks(d.Nazev, QStringLiteral("Hory"));
-            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+            QTest::keyClicks(ui(d).Nazev, QStringLiteral("Hory"));
+            QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
         });
         f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("jirka", "heslo"));
         f.klient(&ServiceClients::HTTPlogin)
@@ -601,8 +601,8 @@ private slots:
         f.relacePlati();
         f.noveAlbum().answerWith({odpoved});
         f.vDialogu([](TNoveAlbumForm& d) {
-            QTest::keyClicks(d.Nazev, QStringLiteral("Tom & Jerry"));
-            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+            QTest::keyClicks(ui(d).Nazev, QStringLiteral("Tom & Jerry"));
+            QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
         });
         QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
 

@@ -2,7 +2,7 @@
 // screen reader: where the keyboard starts and goes, what Enter, Space and
 // Escape press, and what the accessibility interface says of each control.
 // The real keyboard road (XTest on Xvfb, the local service) is tst_klavesnice.
-#include "albums/ui/novealbum.h"
+#include "app/dialogs/novealbum.h"
 #include "app/widgets/click_label.h"
 #include "okno_fixture.h"
 
@@ -255,8 +255,10 @@ private slots:
         QCOMPARE(pristupne(f.okno.Hlavicka1)->text(QAccessible::Description),
                  QStringLiteral("Otevře domovskou stránku Snimora"));
         QCOMPARE(jmeno(f.okno.LinkDatovyLimit), QStringLiteral("Zvýšit limit?"));
-        QCOMPARE(jmeno(f.okno.PrihlaseniForm->InfoLink), QStringLiteral("registraci"));
-        QVERIFY(f.okno.PrihlaseniForm->InfoLink->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(jmeno(ui(testing_support::dialogOf<TPrihlaseniForm>(f.okno)).InfoLink),
+                 QStringLiteral("registraci"));
+        QVERIFY(ui(testing_support::dialogOf<TPrihlaseniForm>(f.okno)).InfoLink->focusPolicy() &
+                Qt::TabFocus);
     }
 
     // Underlined letters, one per step, for Alt (tst_klavesnice presses
@@ -339,14 +341,16 @@ private slots:
         QCOMPARE(pristupne(f.okno.PopsaniFotekTagy)->text(QAccessible::Description),
                  f.okno.PopsaniFotekTagyPopisek2->text());
 
-        TNoveAlbumForm& d = *f.okno.NoveAlbumForm;
-        QCOMPARE(d.NazevPopisek->buddy(), d.Nazev);
-        QCOMPARE(d.PopisPopisek->buddy(), d.Popis);
-        QCOMPARE(QKeySequence::mnemonic(d.NazevPopisek->text()), QKeySequence(Qt::ALT | Qt::Key_N));
-        QCOMPARE(QKeySequence::mnemonic(d.PopisPopisek->text()), QKeySequence(Qt::ALT | Qt::Key_P));
-        QCOMPARE(jmeno(d.Nazev), QStringLiteral("Název alba"));
-        QCOMPARE(jmeno(d.Popis), QStringLiteral("Popisek alba"));
-        QCOMPARE(jmeno(d.Prava1Heslo), QStringLiteral("Heslo k albu"));
+        TNoveAlbumForm& d = testing_support::dialogOf<TNoveAlbumForm>(f.okno);
+        QCOMPARE(ui(d).NazevPopisek->buddy(), ui(d).Nazev);
+        QCOMPARE(ui(d).PopisPopisek->buddy(), ui(d).Popis);
+        QCOMPARE(QKeySequence::mnemonic(ui(d).NazevPopisek->text()),
+                 QKeySequence(Qt::ALT | Qt::Key_N));
+        QCOMPARE(QKeySequence::mnemonic(ui(d).PopisPopisek->text()),
+                 QKeySequence(Qt::ALT | Qt::Key_P));
+        QCOMPARE(jmeno(ui(d).Nazev), QStringLiteral("Název alba"));
+        QCOMPARE(jmeno(ui(d).Popis), QStringLiteral("Popisek alba"));
+        QCOMPARE(jmeno(ui(d).Prava1Heslo), QStringLiteral("Heslo k albu"));
     }
 
     // Each thumbnail is its file and its size; a turn changes the size said.

@@ -1,6 +1,6 @@
 #include "tests/app/okno_fixture.h"
 
-#include "accounts/ui/nastaveni.h"
+#include "app/dialogs/nastaveni.h"
 #include "app/widgets/click_label.h"
 
 #include <QComboBox>
@@ -111,13 +111,14 @@ private slots:
 
         // Only the login dialog came up, not the account dialog.
         QCOMPARE(f.seams.dialogs.calls, 1);
-        QVERIFY(f.okno.NastaveniForm->isHidden());
+        QVERIFY(testing_support::dialogOf<TNastaveniForm>(f.okno).isHidden());
         QCOMPARE(f.seams.messages.texts(), QStringList());
         QCOMPARE(f.nastaveni.readText("Uzivatele", ""), QStringLiteral("1"));
         QCOMPARE(f.nastaveni.readText("Uzivatele", "u0"), QStringLiteral("nova"));
         QCOMPARE(f.nastaveni.readText("Uzivatele", "vychozi"), QStringLiteral("0"));
         QCOMPARE(f.okno.Ucty.password(0), QStringLiteral("heslo"));
-        QCOMPARE(f.okno.NastaveniForm->NastaveniUzivateleVybrany->currentText(),
+        QCOMPARE(testing_support::dialogOf<TNastaveniForm>(f.okno)
+                     .NastaveniUzivateleVybrany->currentText(),
                  QStringLiteral("nova"));
         QCOMPARE(test(f).log, (QStringList{"close", "GET /s2/export/init.php"}));
         QCOMPARE(f.okno.Stav.DatovyLimitCelkem, 100);
@@ -423,22 +424,22 @@ private slots:
 
     void theLoginDialogStartsEmptyWithTheFocusWhereTyping() {
         OknoFixture f;
-        TPrihlaseniForm& d = *f.okno.PrihlaseniForm;
+        TPrihlaseniForm& d = testing_support::dialogOf<TPrihlaseniForm>(f.okno);
         QCOMPARE(d.size(), QSize(249, 195));
-        QCOMPARE(poradiTabulatoru(d.Jmeno, 5),
-                 (QList<QWidget*>{d.Jmeno, d.Heslo, d.ZapamatovatHeslo, d.TlacitkoOK,
-                                  d.TlacitkoCancel}));
-        QVERIFY(d.TlacitkoOK->isDefault());
-        QCOMPARE(d.Heslo->echoMode(), QLineEdit::Password);
+        QCOMPARE(poradiTabulatoru(ui(d).Jmeno, 5),
+                 (QList<QWidget*>{ui(d).Jmeno, ui(d).Heslo, ui(d).ZapamatovatHeslo,
+                                  ui(d).TlacitkoOK, ui(d).TlacitkoCancel}));
+        QVERIFY(ui(d).TlacitkoOK->isDefault());
+        QCOMPARE(ui(d).Heslo->echoMode(), QLineEdit::Password);
 
         for (const bool pevne : {true, false}) {
-            d.Jmeno->setReadOnly(pevne);
-            d.Heslo->setText(QStringLiteral("stare"));
-            d.ZapamatovatHeslo->setChecked(true);
+            ui(d).Jmeno->setReadOnly(pevne);
+            ui(d).Heslo->setText(QStringLiteral("stare"));
+            ui(d).ZapamatovatHeslo->setChecked(true);
             d.show();
-            QVERIFY(d.Heslo->text().isEmpty());
-            QVERIFY(!d.ZapamatovatHeslo->isChecked());
-            QCOMPARE(d.focusWidget(), pevne ? d.Heslo : d.Jmeno);
+            QVERIFY(ui(d).Heslo->text().isEmpty());
+            QVERIFY(!ui(d).ZapamatovatHeslo->isChecked());
+            QCOMPARE(d.focusWidget(), pevne ? ui(d).Heslo : ui(d).Jmeno);
             d.hide();
         }
     }
@@ -459,12 +460,12 @@ private slots:
         QFETCH(QString, heslo);
         QFETCH(bool, accepted);
         OknoFixture f;
-        TPrihlaseniForm& d = *f.okno.PrihlaseniForm;
-        d.Jmeno->setReadOnly(false);
+        TPrihlaseniForm& d = testing_support::dialogOf<TPrihlaseniForm>(f.okno);
+        ui(d).Jmeno->setReadOnly(false);
         d.show();
-        d.Jmeno->setText(jmeno);
-        d.Heslo->setText(heslo);
-        QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+        ui(d).Jmeno->setText(jmeno);
+        ui(d).Heslo->setText(heslo);
+        QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
         QCOMPARE(d.isVisible(), !accepted);
         QCOMPARE(f.seams.messages.shown.size(), accepted ? 0 : 1);
         if (!accepted)
@@ -473,9 +474,9 @@ private slots:
 
     void theRegistrationLinkOpensItsPageWithoutASession() {
         OknoFixture f;
-        TPrihlaseniForm& d = *f.okno.PrihlaseniForm;
+        TPrihlaseniForm& d = testing_support::dialogOf<TPrihlaseniForm>(f.okno);
         d.show();
-        QTest::mouseClick(d.InfoLink, Qt::LeftButton);
+        QTest::mouseClick(ui(d).InfoLink, Qt::LeftButton);
         QCOMPARE(f.seams.browser.opened, QStringList{"http://www.snimora.cz/registr.php"});
         QVERIFY(d.isVisible());
     }

@@ -1,12 +1,13 @@
 // The start of the program around the main window: the question about a new
 // version while the window is built, and the launchers of the first start.
-#include "app/okna.h"
+#include "app/hlavni.h"
 #include "app/shell/instalace.h"
 #include "platform/store/memory_settings_store.h"
 #include "platform/ui/short_date.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/temporary_home.h"
+#include "tests/support/window_controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +30,7 @@ const QString kSoubor = QStringLiteral("snimora-nahravac.desktop");
 struct Start {
     testing_support::ScriptedSeams seams;
     testing_support::FakeHttpClientFactory http;
-    std::optional<Okna> okna;
+    std::unique_ptr<THlavniForm> hlavni;
 
     explicit Start(platform::SettingsStore& nastaveni, const QByteArray& nejnovejsiVerze = {},
                    const QString& program = QStringLiteral("/opt/snimora/snimora-nahravac"),
@@ -49,10 +50,11 @@ struct Start {
             if (!nejnovejsiVerze.isEmpty())
                 klient.answerWith({FakeAnswer::ok(nejnovejsiVerze)});
         };
-        okna.emplace(vytvorOkna({seams.seams(), nastaveni, http}));
+        hlavni =
+            std::make_unique<THlavniForm>(HlavniFormZavislosti{seams.seams(), nastaveni, http});
     }
-    THlavniForm& okno() { return *okna->HlavniForm; }
-    TInstalaceForm& instalace() { return *okna->InstalaceForm; }
+    THlavniForm& okno() { return *hlavni; }
+    TInstalaceForm& instalace() { return testing_support::dialogOf<TInstalaceForm>(*hlavni); }
 };
 
 QByteArray obsah(const QString& cesta) {
@@ -71,10 +73,16 @@ void zapis(const QString& cesta, const QByteArray& obsah) {
 // and ticked, "e" on and not ticked, "-E" off but ticked, "-" off.
 QString stavVoleb(const TInstalaceForm& f) {
     QStringList stavy;
-    for (const QCheckBox* v : {f.InstalaceZastupciPlocha, f.InstalaceZastupciQuickLaunch,
-                               f.InstalaceZastupciStart, f.InstalceZastupciOdeslat})
+    for (const char* jmeno : {"InstalaceZastupciPlocha", "InstalaceZastupciQuickLaunch",
+                              "InstalaceZastupciStart", "InstalceZastupciOdeslat"}) {
+        const QCheckBox* v = testing_support::control<QCheckBox>(f, jmeno);
         stavy << QString(v->isEnabled() ? "e" : "-") + (v->isChecked() ? "E" : "");
+    }
     return stavy.join(QLatin1Char(' '));
+}
+
+QCheckBox* volba(const TInstalaceForm& f, const char* jmeno) {
+    return testing_support::control<QCheckBox>(f, jmeno);
 }
 
 } // namespace
@@ -236,8 +244,9 @@ private slots:
         Start start(nastaveni, {}, program);
         start.instalace().PripravZastupce();
         QCOMPARE(stavVoleb(start.instalace()), volby);
-        QVERIFY(TInstalaceForm::cestaZastupce(start.instalace().InstalaceZastupciQuickLaunch)
-                    .isEmpty());
+        QVERIFY(
+            TInstalaceForm::cestaZastupce(volba(start.instalace(), "InstalaceZastupciQuickLaunch"))
+                .isEmpty());
         start.instalace().VytvorZastupce();
 
         QStringList nalezene;
@@ -274,8 +283,8 @@ private slots:
         platform::MemorySettingsStore nastaveni;
         Start start(nastaveni);
         start.instalace().PripravZastupce();
-        start.instalace().InstalaceZastupciStart->setChecked(nabidka);
-        start.instalace().InstalceZastupciOdeslat->setChecked(odeslat);
+        volba(start.instalace(), "InstalaceZastupciStart")->setChecked(nabidka);
+        volba(start.instalace(), "InstalceZastupciOdeslat")->setChecked(odeslat);
         start.instalace().VytvorZastupce();
         const QByteArray zaznam = obsah(domov.applications() + '/' + kSoubor);
         QCOMPARE(zaznam.contains("\nMimeType="), typy);
@@ -328,12 +337,13 @@ private slots:
         platform::MemorySettingsStore nastaveni;
         Start start(nastaveni);
         TInstalaceForm& f = start.instalace();
-        QCOMPARE(f.InstalaceZastupciPlocha->text(), QStringLiteral("Na ploše"));
-        QCOMPARE(f.InstalaceZastupciQuickLaunch->text(),
+        QCOMPARE(testing_support::control<QCheckBox>(f, "InstalaceZastupciPlocha")->text(),
+                 QStringLiteral("Na ploše"));
+        QCOMPARE(testing_support::control<QCheckBox>(f, "InstalaceZastupciQuickLaunch")->text(),
                  QStringLiteral("Na panelu \"Rychlé spuštění\""));
-        QCOMPARE(f.InstalaceZastupciStart->text(),
+        QCOMPARE(testing_support::control<QCheckBox>(f, "InstalaceZastupciStart")->text(),
                  QStringLiteral("V nabídce \"Start -> Programy\""));
-        QCOMPARE(f.InstalceZastupciOdeslat->text(),
+        QCOMPARE(testing_support::control<QCheckBox>(f, "InstalceZastupciOdeslat")->text(),
                  QStringLiteral("V kontextové nabídce \"Odeslat\""));
         QCOMPARE(stavVoleb(f), QStringLiteral("eE eE eE eE"));
         start.okno().FormActivate();

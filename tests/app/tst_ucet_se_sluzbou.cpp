@@ -2,16 +2,17 @@
 // libcurl client, passwords sealed under a key file of the test's own, and the
 // local service started as a process. The service's demo account is "demo"
 // with the password "demo".
-#include "app/okna.h"
+#include "app/dialogs/prihlaseni.h"
+#include "app/hlavni.h"
 #include "app/widgets/click_label.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/key_file_source.h"
 #include "platform/secrets/sodium_sealer.h"
 #include "platform/store/memory_settings_store.h"
-#include "service/ui/prihlaseni.h"
 #include "tests/server/service_fixture.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/service_hosts_environment.h"
+#include "tests/support/window_controls.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+using testing_support::ui;
 
 namespace {
 
@@ -50,7 +53,7 @@ struct UcetSeSluzbou {
     std::unique_ptr<platform::SecretSealer> tajemstvi;
     platform::CurlHttpClientFactory http{
         seams.pump, platform::HttpLimits{std::chrono::seconds(10), std::chrono::seconds(10)}};
-    Okna okna;
+    std::unique_ptr<THlavniForm> hlavni;
     QList<UkazanyDialog> dialogy;
 
     // The stored account "demo" with the given remembered password (none when
@@ -73,11 +76,12 @@ struct UcetSeSluzbou {
         nastaveni.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
         nastaveni.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
                             QStringLiteral("demo"));
-        okna = vytvorOkna({seams.seams(), nastaveni, http, tajemstvi.get()});
+        hlavni = std::make_unique<THlavniForm>(
+            HlavniFormZavislosti{seams.seams(), nastaveni, http, tajemstvi.get()});
         if (!heslo.isEmpty())
             okno().Ucty.rememberPassword(0, heslo);
     }
-    THlavniForm& okno() { return *okna.HlavniForm; }
+    THlavniForm& okno() { return *hlavni; }
 
     // The user answers the login dialog with this password (and nick, where
     // the field takes one), noting how the dialog came up.
@@ -85,11 +89,12 @@ struct UcetSeSluzbou {
         seams.dialogs.answers.enqueue([=, this](QDialog& dialog) {
             auto& d = static_cast<TPrihlaseniForm&>(dialog);
             d.show();
-            dialogy.append({d.Jmeno->text(), d.Jmeno->isReadOnly(), d.Heslo->text().isEmpty()});
-            if (!d.Jmeno->isReadOnly())
-                QTest::keyClicks(d.Jmeno, jmeno);
-            QTest::keyClicks(d.Heslo, heslo);
-            QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+            dialogy.append(
+                {ui(d).Jmeno->text(), ui(d).Jmeno->isReadOnly(), ui(d).Heslo->text().isEmpty()});
+            if (!ui(d).Jmeno->isReadOnly())
+                QTest::keyClicks(ui(d).Jmeno, jmeno);
+            QTest::keyClicks(ui(d).Heslo, heslo);
+            QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
             return d.result();
         });
     }

@@ -1,8 +1,8 @@
 // The whole road of an upload: the program's own windows (offscreen), its
 // libcurl client and the local service started as a process.
 #include "accounts/account_store.h"
-#include "albums/ui/novealbum.h"
-#include "app/okna.h"
+#include "app/dialogs/novealbum.h"
+#include "app/hlavni.h"
 #include "photos/photo_encoder.h"
 #include "photos/photo_loader.h"
 #include "photos/rotation.h"
@@ -16,6 +16,7 @@
 #include "tests/support/quadrants.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/service_hosts_environment.h"
+#include "tests/support/window_controls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,6 +28,8 @@
 #include <QTest>
 
 namespace {
+
+using testing_support::ui;
 
 // One photo as the service's album page shows it.
 struct FotkaNaSluzbe {
@@ -67,7 +70,7 @@ struct Cesta {
     std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeRunOnlySealer();
     platform::MemorySettingsStore nastaveni;
     std::unique_ptr<platform::CurlHttpClientFactory> http;
-    std::optional<Okna> okna;
+    std::unique_ptr<THlavniForm> hlavni;
 
     bool priprav() {
         if (!sluzba.ok())
@@ -86,13 +89,14 @@ struct Cesta {
 
         seams.pump.alsoRunQtEvents = true; // the window really waits for the client
         http = std::make_unique<platform::CurlHttpClientFactory>(seams.pump);
-        okna.emplace(vytvorOkna({seams.seams(), nastaveni, *http, tajemstvi.get()}));
+        hlavni = std::make_unique<THlavniForm>(
+            HlavniFormZavislosti{seams.seams(), nastaveni, *http, tajemstvi.get()});
         okno().show();
         okno().FormActivate(); // logs in with the remembered password
         return okno().Tag == 2 && !okno().Stav.Sessid.isEmpty();
     }
 
-    THlavniForm& okno() { return *okna->HlavniForm; }
+    THlavniForm& okno() { return *hlavni; }
 
     QString fotka(const QString& jmeno, int w, int h, const char* format) {
         const QString cesta = dir.filePath(jmeno);
@@ -403,8 +407,8 @@ private slots:
             c.seams.dialogs.answers.enqueue([](QDialog& dialog) {
                 auto& d = static_cast<TNoveAlbumForm&>(dialog);
                 d.show();
-                QTest::keyClicks(d.Nazev, QStringLiteral("Hory"));
-                QTest::mouseClick(d.TlacitkoOK, Qt::LeftButton);
+                QTest::keyClicks(ui(d).Nazev, QStringLiteral("Hory"));
+                QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
                 return d.result();
             });
             QTest::mouseClick(c.okno().PopsaniFotekAlbumPridat, Qt::LeftButton);

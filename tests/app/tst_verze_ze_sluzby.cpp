@@ -1,7 +1,7 @@
 // The version question end to end: the real window with its libcurl client
 // and the settings file, against the local service started as a process, over
 // several starts on chosen days.
-#include "app/okna.h"
+#include "app/hlavni.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/store/qsettings_store.h"
 #include "tests/server/service_process.h"
@@ -40,7 +40,7 @@ class VerzeZeSluzbyTest : public QObject {
         seams.messages.answers.enqueue(odpoved);
         platform::QSettingsStore nastaveni(dir_.filePath("Zorvik.conf"));
         platform::CurlHttpClientFactory http(seams.pump);
-        Okna okna = vytvorOkna({seams.seams(), nastaveni, http});
+        THlavniForm okno({seams.seams(), nastaveni, http});
         if (seams.messages.shown.isEmpty())
             return std::nullopt;
         return seams.messages.shown.takeFirst();

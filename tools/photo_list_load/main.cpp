@@ -9,7 +9,7 @@
 // decodes a whole file.
 //
 //   snimora-photo-list-load [COUNT=200] [MEGAPIXELS=12]
-#include "app/okna.h"
+#include "app/hlavni.h"
 #include "photos/photo_batch.h"
 #include "photos/photo_loader.h"
 #include "photos/thumbnail.h"
@@ -166,8 +166,7 @@ int main(int argc, char** argv) {
     testing_support::FakeHttpClientFactory http;
     // A run that leaves the desktop's launchers alone: the first start is over.
     settings.writeText(QString(), QString(), kNazevAplikace);
-    Okna windows = vytvorOkna({seams.seams(), settings, http});
-    THlavniForm& window = *windows.HlavniForm;
+    THlavniForm window({seams.seams(), settings, http});
     window.show();
     window.FormActivate();
     QCoreApplication::processEvents();

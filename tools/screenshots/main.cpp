@@ -6,7 +6,7 @@
 //
 //   snimora-screenshots OUTPUT_FOLDER
 #include "app/aplikace.h"
-#include "app/okna.h"
+#include "app/hlavni.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/store/qsettings_store.h"
 #include "platform/ui/qt/qt_seams.h"
@@ -136,11 +136,11 @@ int main(int argc, char** argv) {
     ScriptedUser user;
     user.onUnexpectedModal = [&camera](QWidget* dialog) { answerUnexpected(camera, dialog); };
     {
-        Okna okna = vytvorOkna({seams, nastaveni, http});
-        vlastnik = okna.HlavniForm.get();
-        Tour(okna, user, camera, photoFolder, photos).run();
+        THlavniForm hlavni({seams, nastaveni, http});
+        vlastnik = &hlavni;
+        Tour(hlavni, user, camera, photoFolder, photos).run();
         user.forgetPending();
-        okna.HlavniForm->hide();
+        hlavni.hide();
     }
 
     QTextStream out(stdout);

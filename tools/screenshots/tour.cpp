@@ -1,9 +1,6 @@
 #include "tools/screenshots/tour.h"
 
-#include "accounts/ui/nastaveni.h"
-#include "albums/ui/novealbum.h"
-#include "app/okna.h"
-#include "service/ui/prihlaseni.h"
+#include "app/hlavni.h"
 #include "tools/screenshots/camera.h"
 #include "tools/screenshots/scripted_user.h"
 #include "tools/screenshots/staging.h"
@@ -39,9 +36,10 @@ void say(const QString& text) {
 
 } // namespace
 
-Tour::Tour(Okna& okna, ScriptedUser& user, Camera& camera, QString photoFolder, QStringList photos)
-    : okna_(okna), hlavni_(*okna.HlavniForm), user_(user), camera_(camera),
-      photoFolder_(std::move(photoFolder)), photos_(std::move(photos)) {}
+Tour::Tour(THlavniForm& hlavni, ScriptedUser& user, Camera& camera, QString photoFolder,
+           QStringList photos)
+    : hlavni_(hlavni), user_(user), camera_(camera), photoFolder_(std::move(photoFolder)),
+      photos_(std::move(photos)) {}
 
 bool Tour::ready() const {
     return hlavni_.Tag == 2 && !QApplication::activeModalWidget();
@@ -56,7 +54,7 @@ void Tour::run() {
     upload(described);
     accountDialog();
     if (!loginPictured_)
-        stageDialog(okna_.PrihlaseniForm, QStringLiteral("10-prihlaseni"));
+        stageDialog(child<QDialog>(&hlavni_, "PrihlaseniForm"), QStringLiteral("10-prihlaseni"));
 }
 
 // --- Start-up --------------------------------------------------------------------
@@ -195,7 +193,7 @@ void Tour::newAlbum(bool reachable) {
         user_.waitFor([this, &seen] { return seen && ready(); }, 30000);
     }
     if (!seen)
-        stageDialog(okna_.NoveAlbumForm, QStringLiteral("12-nove-album"));
+        stageDialog(child<QDialog>(&hlavni_, "NoveAlbumForm"), QStringLiteral("12-nove-album"));
 }
 
 void Tour::upload(bool reachable) {
@@ -250,7 +248,7 @@ void Tour::accountDialog() {
     user_.waitFor([this, &seen] { return seen && ready(); }, 5000);
     user_.forgetPending();
     if (!seen)
-        stageDialog(okna_.NastaveniForm, QStringLiteral("11-nastaveni"));
+        stageDialog(child<QDialog>(&hlavni_, "NastaveniForm"), QStringLiteral("11-nastaveni"));
 }
 
 void Tour::stageDialog(QWidget* dialog, const QString& name) {

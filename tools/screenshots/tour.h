@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-struct Okna;
 class Camera;
 class ScriptedUser;
 class THlavniForm;
@@ -17,7 +16,8 @@ class QWidget;
 // staged.
 class Tour {
 public:
-    Tour(Okna& okna, ScriptedUser& user, Camera& camera, QString photoFolder, QStringList photos);
+    Tour(THlavniForm& hlavni, ScriptedUser& user, Camera& camera, QString photoFolder,
+         QStringList photos);
     void run();
 
 private:
@@ -32,7 +32,6 @@ private:
     void stageDialog(QWidget* dialog, const QString& name);
     bool ready() const;
 
-    Okna& okna_;
     THlavniForm& hlavni_;
     ScriptedUser& user_;
     Camera& camera_;

@@ -4,6 +4,7 @@
 #include "platform/ui/seams.h"
 
 #include <QDialog>
+#include <optional>
 
 class QButtonGroup;
 class QGroupBox;
@@ -13,26 +14,29 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
+// The new album as the user confirmed it: its name, its description as
+// typed, and the access value of the request.
+struct NewAlbumAnswer {
+    QString name;
+    QString description;
+    QString access;
+};
+
 // The new-album dialog: name, description and who may view the album. Made
 // once at start and shown modally each time; every showing starts empty.
 class TNoveAlbumForm : public QDialog {
     Q_OBJECT
 public:
-    // zpravy: the main window's message boxes, which the close check uses.
-    TNoveAlbumForm(QWidget* parent, platform::MessageBoxes& zpravy);
+    // The seams' message boxes are the main window's, which the close check
+    // uses; the dialog is shown through the seams' dialogs.
+    TNoveAlbumForm(QWidget* parent, platform::Seams seams);
+
+    // Shows the dialog modally; the album the user confirmed with OK, or
+    // nothing.
+    std::optional<NewAlbumAnswer> ask();
 
     // The access value of the last closing with OK ("1", "8&pass=...", "0").
-    QString PravaHodnota;
-
-    QLabel* NazevPopisek = nullptr;
-    QLineEdit* Nazev = nullptr;
-    QLabel* PopisPopisek = nullptr;
-    QPlainTextEdit* Popis = nullptr;
-    QGroupBox* Prava = nullptr;
-    QRadioButton* PravaVolby[3] = {}; // everybody, with the password, only me
-    QLineEdit* Prava1Heslo = nullptr;
-    QPushButton* TlacitkoOK = nullptr;
-    QPushButton* TlacitkoCancel = nullptr;
+    const QString& pravaHodnota() const { return PravaHodnota; }
 
     // The selected choice of Prava, 0 to 2.
     int PravaIndex() const;
@@ -58,7 +62,19 @@ private:
     void nastavDosahHesla();
     void zobrazChybu(const QString& text);
 
-    platform::MessageBoxes& zpravy_;
+    platform::Seams seams_;
+    QString PravaHodnota;
+
+    QLabel* NazevPopisek = nullptr;
+    QLineEdit* Nazev = nullptr;
+    QLabel* PopisPopisek = nullptr;
+    QPlainTextEdit* Popis = nullptr;
+    QGroupBox* Prava = nullptr;
+    QRadioButton* PravaVolby[3] = {}; // everybody, with the password, only me
+    QLineEdit* Prava1Heslo = nullptr;
+    QPushButton* TlacitkoOK = nullptr;
+    QPushButton* TlacitkoCancel = nullptr;
+
     QButtonGroup* pravaSkupina_ = nullptr;
     bool omezujiPopis_ = false;
 };

@@ -1,6 +1,5 @@
-#include "accounts/ui/nastaveni.h"
+#include "app/dialogs/nastaveni.h"
 
-#include "app/hlavni.h"
 #include "app/widgets/design.h"
 #include "app/widgets/dialog_frame.h"
 #include "app/widgets/obsluha.h"
@@ -23,8 +22,9 @@ QPushButton* tlacitko(QWidget* rodic, const char* jmeno, const QString& text, in
 
 } // namespace
 
-TNastaveniForm::TNastaveniForm(THlavniForm& hlavni, AccountStore& ucty)
-    : QDialog(&hlavni), hlavni_(hlavni), seznam_(ucty) {
+TNastaveniForm::TNastaveniForm(const Owner& vlastnik)
+    : QDialog(vlastnik.window), okno_(vlastnik.busy), prihlaseni_(vlastnik.login),
+      seams_(vlastnik.seams), seznam_(vlastnik.accounts) {
     nastavDialog(this, "NastaveniForm", QStringLiteral("Změnit účet"), QSize(296, 169));
 
     NastaveniUzivateleVybranyPopisek =
@@ -52,7 +52,9 @@ TNastaveniForm::TNastaveniForm(THlavniForm& hlavni, AccountStore& ucty)
     setTabOrder(NastaveniUzivatelePridat, NastaveniUzivateleUbrat);
     setTabOrder(NastaveniUzivateleUbrat, NastaveniNext);
 
-    const UkazChybu ukazChybu = [this](const QString& chyba) { hlavni_.ukazUnikleChybu(chyba); };
+    const UkazChybu ukazChybu = [this](const QString& chyba) {
+        showEscapedError(seams_.messages, chyba);
+    };
     pripojObsluhu(
         NastaveniUzivateleVybrany, &QComboBox::activated, this,
         [this](int index) { NastaveniUzivateleVybranySelect(index); }, ukazChybu);
@@ -83,11 +85,7 @@ void TNastaveniForm::NastaveniUzivateleVybranySelect(int index) {
 }
 
 void TNastaveniForm::NastaveniUzivatelePridatClick() {
-    const bool pridan = seznam_.add([this](int slot) -> std::optional<QString> {
-        if (!hlavni_.PrihlasUzivatele(slot))
-            return std::nullopt;
-        return hlavni_.Stav.Prezdivka; // the nick the login used
-    });
+    const bool pridan = seznam_.add([this](int slot) { return prihlaseni_.logIn(slot); });
     if (!pridan)
         return;
     ukazSeznam();
@@ -115,8 +113,8 @@ bool TNastaveniForm::FormCloseQuery() {
                        "Přejete si aplikaci ukončit?"),
         QStringLiteral("Není vybrán účet"), platform::MessageIcon::Warning,
         platform::MessageButtons::YesNo};
-    if (hlavni_.seams().messages.show(otazka) == platform::MessageAnswer::Yes) {
-        hlavni_.seams().application.requestQuit();
+    if (seams_.messages.show(otazka) == platform::MessageAnswer::Yes) {
+        seams_.application.requestQuit();
         return true;
     }
     if (isVisible()) {
@@ -129,8 +127,8 @@ bool TNastaveniForm::FormCloseQuery() {
 void TNastaveniForm::FormClose() {
     // The dialog is closed, so the main window takes input again while the
     // login talks to the service: keep its user actions out until it is done.
-    const BusyState zaneprazdneno(hlavni_);
-    hlavni_.PrihlasUzivatele(-1);
+    const BusyState zaneprazdneno(okno_);
+    prihlaseni_.logIn(-1);
 }
 
 void TNastaveniForm::done(int vysledek) {
@@ -156,7 +154,7 @@ bool TNastaveniForm::event(QEvent* udalost) {
                 FormActivate();
         };
         QTimer::singleShot(0, this, ChranenaObsluha(aktivuj, [this](const QString& chyba) {
-                               hlavni_.ukazUnikleChybu(chyba);
+                               showEscapedError(seams_.messages, chyba);
                            }));
     }
     return QDialog::event(udalost);

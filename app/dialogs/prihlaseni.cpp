@@ -1,8 +1,9 @@
-#include "service/ui/prihlaseni.h"
+#include "app/dialogs/prihlaseni.h"
 
 #include "app/widgets/click_label.h"
 #include "app/widgets/design.h"
 #include "app/widgets/dialog_frame.h"
+#include "app/widgets/obsluha.h"
 #include "core/windows1250.h"
 #include "service/service_texts.h"
 
@@ -61,8 +62,8 @@ void navazNaText(QLabel* text, std::initializer_list<QLabel*> dalsi, int pravyOk
 
 } // namespace
 
-TPrihlaseniForm::TPrihlaseniForm(QWidget* parent, platform::MessageBoxes& zpravy)
-    : QDialog(parent), zpravy_(zpravy) {
+TPrihlaseniForm::TPrihlaseniForm(QWidget* parent, platform::Seams seams)
+    : QDialog(parent), seams_(seams) {
     nastavDialog(this, "PrihlaseniForm", QStringLiteral("Přihlášení do služby Snimora"),
                  QSize(249, 195));
 
@@ -115,8 +116,24 @@ TPrihlaseniForm::TPrihlaseniForm(QWidget* parent, platform::MessageBoxes& zpravy
     setTabOrder(ZapamatovatHeslo, TlacitkoOK);
     setTabOrder(TlacitkoOK, TlacitkoCancel);
 
-    connect(TlacitkoOK, &QPushButton::clicked, this, &TPrihlaseniForm::accept);
-    connect(TlacitkoCancel, &QPushButton::clicked, this, &TPrihlaseniForm::reject);
+    const UkazChybu ukazChybu = [this](const QString& chyba) {
+        showEscapedError(seams_.messages, chyba);
+    };
+    pripojObsluhu(
+        InfoLink, &ClickLabel::clicked, this, [this] { emit registrationRequested(); }, ukazChybu);
+    pripojObsluhu(
+        TlacitkoOK, &QPushButton::clicked, this, [this] { accept(); }, ukazChybu);
+    pripojObsluhu(
+        TlacitkoCancel, &QPushButton::clicked, this, [this] { reject(); }, ukazChybu);
+}
+
+std::optional<SessionWindow::LoginAnswer> TPrihlaseniForm::ask(const QString& nick,
+                                                               bool nickFixed) {
+    Jmeno->setReadOnly(nickFixed);
+    Jmeno->setText(nick);
+    if (seams_.dialogs.exec(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return SessionWindow::LoginAnswer{Jmeno->text(), Heslo->text(), ZapamatovatHeslo->isChecked()};
 }
 
 void TPrihlaseniForm::showEvent(QShowEvent* event) {
@@ -147,7 +164,7 @@ void TPrihlaseniForm::accept() {
                               "Zadejte ho tak, jak jste ho zvolili při registraci.");
     }
     if (spatne) {
-        zpravy_.show(
+        seams_.messages.show(
             {text, kErrorCaption, platform::MessageIcon::None, platform::MessageButtons::Ok});
         spatne->setFocus();
         return;

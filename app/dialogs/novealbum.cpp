@@ -1,7 +1,8 @@
-#include "albums/ui/novealbum.h"
+#include "app/dialogs/novealbum.h"
 
 #include "app/widgets/design.h"
 #include "app/widgets/dialog_frame.h"
+#include "app/widgets/obsluha.h"
 #include "core/windows1250.h"
 
 #include <QButtonGroup>
@@ -32,8 +33,8 @@ QString nelzePoslat(const QString& pole) {
 
 } // namespace
 
-TNoveAlbumForm::TNoveAlbumForm(QWidget* parent, platform::MessageBoxes& zpravy)
-    : QDialog(parent), zpravy_(zpravy) {
+TNoveAlbumForm::TNoveAlbumForm(QWidget* parent, platform::Seams seams)
+    : QDialog(parent), seams_(seams) {
     nastavDialog(this, "NoveAlbumForm", QStringLiteral("Vytvořit nové album ..."), QSize(394, 297));
 
     NazevPopisek = popisek(this, "NazevPopisek", QStringLiteral("&Název alba"), 8, 8);
@@ -97,15 +98,31 @@ TNoveAlbumForm::TNoveAlbumForm(QWidget* parent, platform::MessageBoxes& zpravy)
     setTabOrder(PravaVolby[2], TlacitkoOK);
     setTabOrder(TlacitkoOK, TlacitkoCancel);
 
-    connect(Nazev, &QLineEdit::textChanged, this, &TNoveAlbumForm::NazevChange);
-    connect(Popis, &QPlainTextEdit::textChanged, this, &TNoveAlbumForm::PopisChange);
-    connect(pravaSkupina_, &QButtonGroup::idToggled, this, [this](int, bool zapnuto) {
-        nastavDosahHesla();
-        if (zapnuto)
-            PravaClick();
-    });
-    connect(TlacitkoOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(TlacitkoCancel, &QPushButton::clicked, this, &QDialog::reject);
+    const UkazChybu ukazChybu = [this](const QString& chyba) {
+        showEscapedError(seams_.messages, chyba);
+    };
+    pripojObsluhu(
+        Nazev, &QLineEdit::textChanged, this, [this] { NazevChange(); }, ukazChybu);
+    pripojObsluhu(
+        Popis, &QPlainTextEdit::textChanged, this, [this] { PopisChange(); }, ukazChybu);
+    pripojObsluhu(
+        pravaSkupina_, &QButtonGroup::idToggled, this,
+        [this](int, bool zapnuto) {
+            nastavDosahHesla();
+            if (zapnuto)
+                PravaClick();
+        },
+        ukazChybu);
+    pripojObsluhu(
+        TlacitkoOK, &QPushButton::clicked, this, [this] { accept(); }, ukazChybu);
+    pripojObsluhu(
+        TlacitkoCancel, &QPushButton::clicked, this, [this] { reject(); }, ukazChybu);
+}
+
+std::optional<NewAlbumAnswer> TNoveAlbumForm::ask() {
+    if (seams_.dialogs.exec(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return NewAlbumAnswer{Nazev->text(), Popis->toPlainText(), PravaHodnota};
 }
 
 // Tab reaches the password right after its choice, once that choice is
@@ -230,6 +247,6 @@ bool TNoveAlbumForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TNoveAlbumForm::zobrazChybu(const QString& text) {
-    zpravy_.show(
+    seams_.messages.show(
         {text, QStringLiteral("Chyba"), platform::MessageIcon::None, platform::MessageButtons::Ok});
 }

@@ -1,22 +1,34 @@
 #pragma once
 
 #include "accounts/account_choice.h"
+#include "accounts/account_login.h"
+#include "core/main_window_environment.h"
+#include "platform/ui/seams.h"
 
 #include <QDialog>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
-class THlavniForm;
 
 // The account dialog: lists the stored accounts, adds one by logging in
 // under a new nick, removes one, and chooses the one the photos go to.
-// Whenever it closes, the main window logs in with the chosen account.
+// Whenever it closes, it logs in with the chosen account while its owner
+// stays busy.
 class TNastaveniForm : public QDialog {
     Q_OBJECT
 public:
+    // What the dialog needs of the window that owns it.
+    struct Owner {
+        QWidget* window;             // centres the dialog, goes with it
+        MainWindowEnvironment& busy; // busy while the closing logs in
+        AccountLogin& login;         // adding an account, the closing's login
+        AccountStore& accounts;      // the stored accounts
+        platform::Seams seams;       // the question on closing, the end of the program
+    };
+
     // Loads the stored accounts and chooses the default one.
-    TNastaveniForm(THlavniForm& hlavni, AccountStore& ucty);
+    explicit TNastaveniForm(const Owner& vlastnik);
 
     QLabel* NastaveniUzivateleVybranyPopisek = nullptr;
     QComboBox* NastaveniUzivateleVybrany = nullptr;
@@ -45,7 +57,9 @@ protected:
 private:
     void ukazSeznam(); // the list and the buttons as the choice now stands
 
-    THlavniForm& hlavni_;
+    MainWindowEnvironment& okno_;
+    AccountLogin& prihlaseni_;
+    platform::Seams seams_;
     AccountChoice seznam_;
     bool cekaNaAktivaci_ = false; // the first activation of a showing is still to come
 };
