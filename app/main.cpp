@@ -9,7 +9,6 @@
 #include "platform/ui/qt/qt_seams.h"
 
 #include <QFile>
-#include <QPointer>
 #include <QTextStream>
 #include <exception>
 
@@ -37,33 +36,24 @@ int main(int argc, char** argv) {
     aplikace.setApplicationName(kNazevAplikace);
     aplikace.setDesktopFileName(kDesktopName);
 
-    QPointer<QWidget> vlastnik;
-    platform::QtMessageBoxes zpravy([&vlastnik] { return vlastnik.data(); });
-    platform::QtFileDialogs souborovyDialog([&vlastnik] { return vlastnik.data(); });
-    platform::QtEventPump pumpa;
-    platform::QtCursor kurzor;
-    platform::SystemClock hodiny;
-    platform::DesktopBrowser prohlizec;
-    platform::QtDialogs dialogy;
+    platform::QtSeamSet okenni(program);
+    const platform::Seams seams = okenni.seams();
     platform::QSettingsStore nastaveni;
-    platform::CurlHttpClientFactory http(pumpa);
+    platform::CurlHttpClientFactory http(seams.pump);
     const std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeUserSealer();
-    const platform::Seams seams{zpravy, souborovyDialog, pumpa,   kurzor,
-                                hodiny, prohlizec,       program, dialogy};
 
-    aplikace.ukazChybu = [&zpravy](const QString& chyba) {
-        zpravy.show(
-            {chyba, kNazevAplikace, platform::MessageIcon::None, platform::MessageButtons::Ok});
+    aplikace.ukazChybu = [&seams](const QString& chyba) {
+        showEscapedError(seams.messages, chyba);
     };
 
-    if (!lzeSpustit(zpravy))
+    if (!lzeSpustit(seams.messages))
         return 1;
 
     try {
         // The main window makes its four dialogs after itself.
         THlavniForm hlavni(
             {seams, nastaveni, http, tajemstvi.get(), platform::programStateFolder()});
-        vlastnik = &hlavni;
+        okenni.setOwner(&hlavni);
         // The user chose to download a new version: the window is not shown.
         if (program.quitRequested())
             return 0;

@@ -7,11 +7,8 @@
 #include "app/hlavni.h"
 #include "app/widgets/click_label.h"
 #include "platform/http/curl_http_client.h"
-#include "platform/secrets/user_sealer.h"
-#include "platform/store/memory_settings_store.h"
-#include "tests/server/service_fixture.h"
-#include "tests/support/scripted_seams.h"
 #include "tests/support/service_hosts_environment.h"
+#include "tests/support/window_on_service.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -153,32 +150,23 @@ void stiskniPristupne(QObject* objekt) {
 
 // --- The service, the windows and a person at the keyboard ---------------------
 
-struct UKlavesnice {
-    // The service names the running version as the newest: no question at start.
-    ServiceFixture sluzba{
-        {QStringLiteral("--newest-version"), testing_support::FakeApplication().version.text()}};
-    testing_support::ScriptedSeams seams;
-    platform::MemorySettingsStore nastaveni;
-    std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeRunOnlySealer();
-    ZaznamKlientu http{seams.pump};
-    QTemporaryDir slozka;
-    std::unique_ptr<THlavniForm> hlavni;
+struct UKlavesnice : testing_support::WindowOnService {
+    // Every request is recorded on its way to the real client.
+    UKlavesnice()
+        : WindowOnService({.rememberedPassword = QString(), .http = [](platform::EventPump& pumpa) {
+                               return std::make_unique<ZaznamKlientu>(pumpa);
+                           }}) {}
+
     XVstup x;
     PocitadloVstupu pocitadlo;
+
+    const ZaznamKlientu& zaznam() const { return static_cast<const ZaznamKlientu&>(*http); }
 
     // demo/demo stored; its password remembered unless asked otherwise, when
     // the login dialog gets it typed in.
     bool priprav(bool zapamatovaneHeslo = true) {
-        if (!sluzba.ok() || !x.ok())
+        if (!ok() || !x.ok())
             return false;
-        seams.pump.alsoRunQtEvents = true;
-        testing_support::pointServiceHostsAt("127.0.0.1:" + QByteArray::number(sluzba.port()));
-        nastaveni.writeText(QString(), QString(), kNazevAplikace); // the first start is over
-        nastaveni.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
-        nastaveni.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
-                            QStringLiteral("demo"));
-        hlavni = std::make_unique<THlavniForm>(
-            HlavniFormZavislosti{seams.seams(), nastaveni, http, tajemstvi.get()});
         if (zapamatovaneHeslo)
             okno().Ucty.rememberPassword(0, QStringLiteral("demo"));
         else
@@ -195,8 +183,6 @@ struct UKlavesnice {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return okno().Tag == 2 && aktivni() && !okno().Stav.Sessid.isEmpty();
     }
-
-    THlavniForm& okno() { return *hlavni; }
 
     // The login dialog, answered with a password as a person types it.
     static std::function<int(QDialog&)> heslo(const QString& text) {
@@ -241,7 +227,7 @@ struct UKlavesnice {
     }
 
     QString fotka(const QString& jmeno) {
-        const QString cesta = slozka.filePath(jmeno);
+        const QString cesta = folder.filePath(jmeno);
         QImage obrazek(300, 200, QImage::Format_RGB32);
         obrazek.fill(QColor(20 * jmeno.size(), 120, 200));
         obrazek.save(cesta, "PNG");
@@ -271,9 +257,9 @@ struct UKlavesnice {
 
     // How many photos the album shows, read with a session of its own.
     int fotekVAlbu(qint32 idAlba) const {
-        const QByteArray relace = sluzba.logIn("demo", "demo");
+        const QByteArray relace = service.logIn("demo", "demo");
         return photoFilesShownBy(
-                   sluzba.client()
+                   service.client()
                        .get("/" + relace + "/photos.php?aid=" + QByteArray::number(idAlba))
                        .body)
             .size();
@@ -282,7 +268,7 @@ struct UKlavesnice {
     // Requests whose path holds this text.
     int pozadavku(const QString& cast) const {
         int n = 0;
-        for (const QString& cesta : http.pozadavky)
+        for (const QString& cesta : zaznam().pozadavky)
             n += cesta.contains(cast) ? 1 : 0;
         return n;
     }
@@ -302,7 +288,7 @@ private slots:
     // keywords presses "Dokončit".
     void aBatchSentWithTheKeyboardReachesTheServiceOnce() {
         UKlavesnice u;
-        QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
+        QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
         QCOMPARE(QApplication::focusWidget(), u.okno().VyberFotekTlacitkoPridat);
         u.pridej({"a.png", "b.png", "c.png"});
         QCOMPARE(QApplication::focusWidget(), u.okno().VyberFotekSeznam);
@@ -348,7 +334,7 @@ private slots:
     // has the focus: on the describe step, End and Delete remove nothing.
     void deleteOnTheDescribeStepRemovesNoPhoto() {
         UKlavesnice u;
-        QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
+        QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
         u.pridej({"a.png", "b.png", "c.png", "d.png"});
         QCOMPARE(QApplication::focusWidget(), u.okno().VyberFotekSeznam);
 
@@ -375,7 +361,7 @@ private slots:
     // screen reader's press) starts the batch again.
     void dokoncitDuringARunStartsNothing() {
         UKlavesnice u;
-        QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
+        QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
         u.pridej({"a.png", "b.png", "c.png"});
         stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
         QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
@@ -405,7 +391,7 @@ private slots:
     // follows it, and the photos from 2 on stay for another try.
     void escapeStopsTheRunAfterTheRequestUnderWay() {
         UKlavesnice u;
-        QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
+        QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
         u.pridej({"a.png", "b.png", "c.png"});
         stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
         QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
@@ -438,7 +424,7 @@ private slots:
     // there, without asking for the data-limit figures.
     void escapeDuringTheSessionCheckStopsBeforeTheLimit() {
         UKlavesnice u;
-        QVERIFY2(u.priprav(), qPrintable(u.sluzba.errorText()));
+        QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
         u.pridej({"a.png", "b.png", "c.png"});
         stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
         QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
@@ -449,7 +435,7 @@ private slots:
                 u.okno().UploadFotekPopisek->text() == QStringLiteral("Odesílám fotku : 2 z 3") &&
                 u.okno().Klienti.HTTPtest->isBusy()) {
                 QVERIFY(u.stiskni(XK_Escape));
-                poStisku = u.http.pozadavky.size();
+                poStisku = u.zaznam().pozadavky.size();
             }
         };
         QVERIFY(u.stiskni(XK_Return));
@@ -457,8 +443,8 @@ private slots:
         u.seams.pump.onCall = nullptr;
 
         QVERIFY(poStisku > 0);
-        QCOMPARE(u.http.pozadavky.size(), poStisku); // the check was the last request
-        QVERIFY(u.http.pozadavky.last().endsWith(QStringLiteral("/export/init.php")));
+        QCOMPARE(u.zaznam().pozadavky.size(), poStisku); // the check was the last request
+        QVERIFY(u.zaznam().pozadavky.last().endsWith(QStringLiteral("/export/init.php")));
         QCOMPARE(u.seznam(), (QStringList{"b.png", "c.png"}));
         QVERIFY(u.seams.messages.shown.isEmpty());
     }
@@ -468,7 +454,7 @@ private slots:
     // session, and the page opens once.
     void aDoubleClickOnTheLogoKeepsTheSession() {
         UKlavesnice u;
-        QVERIFY2(u.priprav(false), qPrintable(u.sluzba.errorText()));
+        QVERIFY2(u.priprav(false), qPrintable(u.service.errorText()));
         const QString relace = u.okno().Stav.Sessid;
         const int dialogu = u.seams.dialogs.calls;
 
@@ -489,7 +475,7 @@ private slots:
         QVERIFY(u.okno().InfoPrihlaseniAnoHodnota->isVisible());
         QCOMPARE(u.seams.browser.opened,
                  QStringList{QStringLiteral("http://127.0.0.1:%1/%2/unewest.php")
-                                 .arg(u.sluzba.port())
+                                 .arg(u.service.port())
                                  .arg(relace)});
         QCOMPARE(u.pozadavku(QStringLiteral("/login/index.php")), 1); // the start-up's only
     }

@@ -5,13 +5,8 @@
 #include "app/dialogs/novealbum.h"
 #include "app/hlavni.h"
 #include "core/windows1250.h"
-#include "platform/http/curl_http_client.h"
-#include "platform/secrets/user_sealer.h"
-#include "platform/store/memory_settings_store.h"
-#include "tests/server/service_fixture.h"
-#include "tests/support/scripted_seams.h"
-#include "tests/support/service_hosts_environment.h"
 #include "tests/support/window_controls.h"
+#include "tests/support/window_on_service.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -33,39 +28,18 @@ QStringList polozky(const QComboBox* box) {
     return texty;
 }
 
-struct PopisSeSluzbou {
-    // The service names the running version as the newest: no question at start.
-    ServiceFixture sluzba{
-        {QStringLiteral("--newest-version"), testing_support::FakeApplication().version.text()}};
-    testing_support::ScriptedSeams seams;
-    platform::MemorySettingsStore nastaveni;
-    std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeRunOnlySealer();
-    platform::CurlHttpClientFactory http{
-        seams.pump, platform::HttpLimits{std::chrono::seconds(10), std::chrono::seconds(10)}};
-    QTemporaryDir slozka;
-    std::unique_ptr<THlavniForm> hlavni;
-
+struct PopisSeSluzbou : testing_support::WindowOnService {
     // The account "demo" with its password remembered; the window started, so
     // the start-up has logged in.
-    PopisSeSluzbou() {
-        if (!sluzba.ok())
-            return;
-        seams.pump.alsoRunQtEvents = true;
-        const QByteArray adresa = "127.0.0.1:" + QByteArray::number(sluzba.port());
-        testing_support::pointServiceHostsAt(adresa);
-        nastaveni.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
-        nastaveni.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
-                            QStringLiteral("demo"));
-        hlavni = std::make_unique<THlavniForm>(
-            HlavniFormZavislosti{seams.seams(), nastaveni, http, tajemstvi.get()});
-        okno().Ucty.rememberPassword(0, QStringLiteral("demo"));
-        okno().show();
-        okno().FormActivate();
+    PopisSeSluzbou()
+        : WindowOnService({.limits = platform::HttpLimits{std::chrono::seconds(10),
+                                                          std::chrono::seconds(10)}}) {
+        if (ok())
+            start();
     }
-    THlavniForm& okno() { return *hlavni; }
 
     void pridejFotku() {
-        const QString cesta = slozka.filePath(QStringLiteral("fotka.jpg"));
+        const QString cesta = folder.filePath(QStringLiteral("fotka.jpg"));
         QImage obrazek(64, 48, QImage::Format_RGB32);
         obrazek.fill(Qt::darkGreen);
         QVERIFY(obrazek.save(cesta, "JPG"));
@@ -107,7 +81,7 @@ class PopisSeSluzbouTest : public QObject {
 private slots:
     void continueFillsTheListsAndAnAlbumWithAPasswordIsCreated() {
         PopisSeSluzbou f;
-        QVERIFY2(f.sluzba.ok(), qPrintable(f.sluzba.errorText()));
+        QVERIFY2(f.service.ok(), qPrintable(f.service.errorText()));
         QVERIFY(!f.okno().Stav.Sessid.isEmpty());
         f.pridejFotku();
 
@@ -115,7 +89,7 @@ private slots:
         QVERIFY(f.okno().KrokPopsaniFotek->isVisible());
         QCOMPARE(polozky(f.okno().PopsaniFotekAlbum), QStringList({"Dovolená", "Rodina"}));
         QCOMPARE(f.okno().vybraneIdAlba(),
-                 std::optional<qint32>(f.sluzba.albumId("demo", "Dovolen\xE1")));
+                 std::optional<qint32>(f.service.albumId("demo", "Dovolen\xE1")));
         QCOMPARE(polozky(f.okno().PopsaniFotekKategorie), kKategorie);
         QCOMPARE(f.okno().vybraneIdKategorie(), 0);
 
@@ -124,19 +98,19 @@ private slots:
 
         QCOMPARE(f.seams.messages.texts(), QStringList());
         QCOMPARE(f.okno().PopsaniFotekAlbum->currentText(), nazev);
-        const qint64 id = f.sluzba.albumId("demo", toWindows1250(nazev));
+        const qint64 id = f.service.albumId("demo", toWindows1250(nazev));
         QVERIFY(id > 0);
         QCOMPARE(f.okno().vybraneIdAlba(), std::optional<qint32>(id));
         QCOMPARE(f.okno().PopsaniFotekAlbum->count(), 3);
         QCOMPARE(f.okno().Tag, 2);
 
         // The service keeps only a hash of the password, and a visitor who knows it gets in.
-        const QByteArray hash = f.sluzba.storedAlbumPasswordHash(id);
+        const QByteArray hash = f.service.storedAlbumPasswordHash(id);
         QVERIFY2(hash.startsWith("$argon2id$"), hash.constData());
         QVERIFY(!hash.contains("tajn"));
         const QByteArray stranka = "/demo?aid=" + QByteArray::number(id);
         const auto vstup = [&](const QByteArray& heslo) {
-            return f.sluzba.client()
+            return f.service.client()
                 .post(stranka, "heslo=" + heslo, "application/x-www-form-urlencoded")
                 .status;
         };
@@ -146,7 +120,7 @@ private slots:
 
     void choicesSurviveTheWayBackAndAPublicAlbumIsFoundByName() {
         PopisSeSluzbou f;
-        QVERIFY2(f.sluzba.ok(), qPrintable(f.sluzba.errorText()));
+        QVERIFY2(f.service.ok(), qPrintable(f.service.errorText()));
         f.pridejFotku();
         QTest::mouseClick(f.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
         QVERIFY(f.okno().KrokPopsaniFotek->isVisible());
@@ -155,8 +129,8 @@ private slots:
         QCOMPARE(f.seams.messages.texts(), QStringList());
         QCOMPARE(f.okno().PopsaniFotekAlbum->currentText(), QStringLiteral("Tom & Jerry"));
         const std::optional<qint32> tomAJerry = f.okno().vybraneIdAlba();
-        QCOMPARE(tomAJerry, std::optional<qint32>(f.sluzba.albumId("demo", "Tom & Jerry")));
-        QVERIFY(f.sluzba.storedAlbumPasswordHash(*tomAJerry).isEmpty());
+        QCOMPARE(tomAJerry, std::optional<qint32>(f.service.albumId("demo", "Tom & Jerry")));
+        QVERIFY(f.service.storedAlbumPasswordHash(*tomAJerry).isEmpty());
         f.okno().PopsaniFotekKategorie->setCurrentIndex(2);
 
         // Back to the photos and on again: both lists come afresh, the choices stay.

@@ -5,14 +5,8 @@
 #include "app/dialogs/prihlaseni.h"
 #include "app/hlavni.h"
 #include "app/widgets/click_label.h"
-#include "platform/http/curl_http_client.h"
-#include "platform/secrets/key_file_source.h"
-#include "platform/secrets/sodium_sealer.h"
-#include "platform/store/memory_settings_store.h"
-#include "tests/server/service_fixture.h"
-#include "tests/support/scripted_seams.h"
-#include "tests/support/service_hosts_environment.h"
 #include "tests/support/window_controls.h"
+#include "tests/support/window_on_service.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -45,43 +39,18 @@ struct UkazanyDialog {
     bool hesloPrazdne = false;
 };
 
-struct UcetSeSluzbou {
-    ServiceFixture sluzba;
-    testing_support::ScriptedSeams seams;
-    platform::MemorySettingsStore nastaveni;
-    QTemporaryDir slozka;
-    std::unique_ptr<platform::SecretSealer> tajemstvi;
-    platform::CurlHttpClientFactory http{
-        seams.pump, platform::HttpLimits{std::chrono::seconds(10), std::chrono::seconds(10)}};
-    std::unique_ptr<THlavniForm> hlavni;
+struct UcetSeSluzbou : testing_support::WindowOnService {
     QList<UkazanyDialog> dialogy;
 
     // The stored account "demo" with the given remembered password (none when
-    // empty); the windows are made but the start-up has not run yet.
+    // empty), sealed under a key file; the windows are made but the start-up
+    // has not run yet.
     explicit UcetSeSluzbou(const QString& heslo, const QStringList& argumentySluzby = {})
-        // The service names the running version as the newest: no question
-        // at start.
-        : sluzba(QStringList{QStringLiteral("--newest-version"),
-                             testing_support::FakeApplication().version.text()} +
-                 argumentySluzby) {
-        if (!sluzba.ok())
-            return;
-        seams.pump.alsoRunQtEvents = true;
-        const QByteArray adresa = "127.0.0.1:" + QByteArray::number(sluzba.port());
-        testing_support::pointServiceHostsAt(adresa);
-        std::vector<std::unique_ptr<platform::SealingKeySource>> mista;
-        mista.push_back(
-            std::make_unique<platform::KeyFileSource>(slozka.filePath(QStringLiteral("klic"))));
-        tajemstvi = std::make_unique<platform::SodiumSealer>(std::move(mista));
-        nastaveni.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
-        nastaveni.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
-                            QStringLiteral("demo"));
-        hlavni = std::make_unique<THlavniForm>(
-            HlavniFormZavislosti{seams.seams(), nastaveni, http, tajemstvi.get()});
-        if (!heslo.isEmpty())
-            okno().Ucty.rememberPassword(0, heslo);
-    }
-    THlavniForm& okno() { return *hlavni; }
+        : WindowOnService({.rememberedPassword = heslo,
+                           .serviceArguments = argumentySluzby,
+                           .keys = KeySource::KeyFile,
+                           .limits = platform::HttpLimits{std::chrono::seconds(10),
+                                                          std::chrono::seconds(10)}}) {}
 
     // The user answers the login dialog with this password (and nick, where
     // the field takes one), noting how the dialog came up.
@@ -100,7 +69,7 @@ struct UcetSeSluzbou {
     }
 
     void pridejFotku() {
-        const QString fotka = slozka.filePath(QStringLiteral("fotka.jpg"));
+        const QString fotka = folder.filePath(QStringLiteral("fotka.jpg"));
         QImage obrazek(64, 48, QImage::Format_RGB32);
         obrazek.fill(Qt::darkGreen);
         QVERIFY(obrazek.save(fotka, "JPG"));
@@ -108,14 +77,11 @@ struct UcetSeSluzbou {
         QCOMPARE(okno().pocetFotek(), 1);
     }
 
-    void spust() {
-        okno().show();
-        okno().FormActivate();
-    }
+    void spust() { start(); }
 
     // The figures the service itself gives for the session.
     QString popisekSluzby() {
-        const QPair<qint64, qint64> cisla = sluzba.dataLimit(okno().Stav.Sessid.toLatin1());
+        const QPair<qint64, qint64> cisla = service.dataLimit(okno().Stav.Sessid.toLatin1());
         return popisekLimitu(cisla.first, cisla.second);
     }
 
@@ -142,7 +108,7 @@ class UcetSeSluzbouTest : public QObject {
 private slots:
     void startUpWithTheRememberedPasswordLogsInWithoutADialog() {
         UcetSeSluzbou f(QStringLiteral("demo"));
-        QVERIFY2(f.sluzba.ok(), qPrintable(f.sluzba.errorText()));
+        QVERIFY2(f.service.ok(), qPrintable(f.service.errorText()));
 
         f.spust();
 
@@ -151,7 +117,7 @@ private slots:
         f.overPrihlaseni();
         // The password was stored sealed, and nothing of it in the clear.
         const platform::SettingsStore::Value hodnota =
-            f.nastaveni.read(QStringLiteral("Uzivatele"), QStringLiteral("p0"));
+            f.settings.read(QStringLiteral("Uzivatele"), QStringLiteral("p0"));
         QVERIFY(std::holds_alternative<QByteArray>(hodnota));
         const QByteArray ulozeno = std::get<QByteArray>(hodnota);
         QVERIFY(!ulozeno.isEmpty());
@@ -160,7 +126,7 @@ private slots:
 
     void aWrongRememberedPasswordIsRefusedAndTheDialogComesWithTheNickFixed() {
         UcetSeSluzbou f(QStringLiteral("spatne"));
-        QVERIFY2(f.sluzba.ok(), qPrintable(f.sluzba.errorText()));
+        QVERIFY2(f.service.ok(), qPrintable(f.service.errorText()));
         f.odpovezDialogu(QString(), QStringLiteral("demo"));
 
         f.spust();
@@ -187,7 +153,7 @@ private slots:
         QFETCH(bool, pokracovat);
         UcetSeSluzbou f(QStringLiteral("demo"),
                         {QStringLiteral("--session-lifetime"), QStringLiteral("2")});
-        QVERIFY2(f.sluzba.ok(), qPrintable(f.sluzba.errorText()));
+        QVERIFY2(f.service.ok(), qPrintable(f.service.errorText()));
         f.spust();
         const QString stara = f.okno().Stav.Sessid;
         QVERIFY(!stara.isEmpty());
@@ -195,7 +161,7 @@ private slots:
             f.pridejFotku();
 
         QThread::msleep(3500);
-        QCOMPARE(f.sluzba.dataLimit(stara.toLatin1()), (QPair<qint64, qint64>(-1, -1)));
+        QCOMPARE(f.service.dataLimit(stara.toLatin1()), (QPair<qint64, qint64>(-1, -1)));
         QTest::mouseClick(pokracovat ? static_cast<QWidget*>(f.okno().VyberFotekTlacitkoNext)
                                      : f.okno().Hlavicka1,
                           Qt::LeftButton);
@@ -206,14 +172,14 @@ private slots:
         QCOMPARE(f.seams.dialogs.calls, 0); // the remembered password logged in again
         QCOMPARE(f.seams.messages.texts(), QStringList());
         const QStringList otevreno{
-            QStringLiteral("http://127.0.0.1:%1/%2/unewest.php").arg(f.sluzba.port()).arg(nova)};
+            QStringLiteral("http://127.0.0.1:%1/%2/unewest.php").arg(f.service.port()).arg(nova)};
         QCOMPARE(f.seams.browser.opened, pokracovat ? QStringList() : otevreno);
         f.overPrihlaseni();
     }
 
     void continueLogsInAndChecksTheLimit() {
         UcetSeSluzbou f{QString()}; // no remembered password
-        QVERIFY2(f.sluzba.ok(), qPrintable(f.sluzba.errorText()));
+        QVERIFY2(f.service.ok(), qPrintable(f.service.errorText()));
         f.spust(); // the user cancels the start-up's login dialog
         QVERIFY(f.okno().Stav.Sessid.isEmpty());
         QVERIFY(!f.okno().InfoPrihlaseniNe->isHidden());

@@ -1,22 +1,17 @@
 // The whole road of an upload: the program's own windows (offscreen), its
 // libcurl client and the local service started as a process.
-#include "accounts/account_store.h"
 #include "app/dialogs/novealbum.h"
 #include "app/hlavni.h"
 #include "photos/photo_encoder.h"
 #include "photos/photo_loader.h"
 #include "photos/rotation.h"
 #include "photos/upload_photo.h"
-#include "platform/http/curl_http_client.h"
-#include "platform/secrets/user_sealer.h"
-#include "platform/store/memory_settings_store.h"
 #include "tests/image/codec_fixtures.h"
 #include "tests/image/phone_fixtures.h"
-#include "tests/server/service_fixture.h"
 #include "tests/support/quadrants.h"
-#include "tests/support/scripted_seams.h"
 #include "tests/support/service_hosts_environment.h"
 #include "tests/support/window_controls.h"
+#include "tests/support/window_on_service.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -54,49 +49,22 @@ const QString kPripraveno =
 // The service with the account demo / demo and an album of its own, and the
 // program's windows made as the program makes them, over scripted seams, with
 // demo stored and its password remembered.
-struct Cesta {
-    // The service names the running version as the newest: no question at start.
+struct Cesta : testing_support::WindowOnService {
     explicit Cesta(const QStringList& volbySluzby = {})
-        : sluzba(QStringList{QStringLiteral("--newest-version"),
-                             testing_support::FakeApplication().version.text()} +
-                 volbySluzby) {}
+        : WindowOnService({.serviceArguments = volbySluzby}) {}
 
-    ServiceFixture sluzba;
     QByteArray sid;
     qint64 idAlba = 0;
     QTemporaryDir dir;
 
-    testing_support::ScriptedSeams seams;
-    std::unique_ptr<platform::SecretSealer> tajemstvi = platform::makeRunOnlySealer();
-    platform::MemorySettingsStore nastaveni;
-    std::unique_ptr<platform::CurlHttpClientFactory> http;
-    std::unique_ptr<THlavniForm> hlavni;
-
     bool priprav() {
-        if (!sluzba.ok())
+        if (!ok())
             return false;
-        sid = sluzba.logIn("demo", "demo");
-        sluzba.createAlbum(sid, "Silnice");
-        idAlba = sluzba.albumId("demo", "Silnice");
-
-        const QString host = QStringLiteral("127.0.0.1:%1").arg(sluzba.port());
-        for (const char* jmeno : {"login", "sluzba", "upload", "verejny"})
-            nastaveni.writeText(QStringLiteral("Servery"), QString::fromLatin1(jmeno), host);
-        AccountStore ucty(nastaveni, *tajemstvi);
-        ucty.appendAccount(0, QStringLiteral("demo"));
-        if (!ucty.rememberPassword(0, QStringLiteral("demo")).isEmpty())
-            return false;
-
-        seams.pump.alsoRunQtEvents = true; // the window really waits for the client
-        http = std::make_unique<platform::CurlHttpClientFactory>(seams.pump);
-        hlavni = std::make_unique<THlavniForm>(
-            HlavniFormZavislosti{seams.seams(), nastaveni, *http, tajemstvi.get()});
-        okno().show();
-        okno().FormActivate(); // logs in with the remembered password
-        return okno().Tag == 2 && !okno().Stav.Sessid.isEmpty();
+        sid = service.logIn("demo", "demo");
+        service.createAlbum(sid, "Silnice");
+        idAlba = service.albumId("demo", "Silnice");
+        return start(); // logs in with the remembered password
     }
-
-    THlavniForm& okno() { return *hlavni; }
 
     QString fotka(const QString& jmeno, int w, int h, const char* format) {
         const QString cesta = dir.filePath(jmeno);
@@ -121,9 +89,9 @@ struct Cesta {
 
     // Read with a session of its own: the first one may have ended meanwhile.
     QList<FotkaNaSluzbe> fotkyAlba() const {
-        const QByteArray relace = sluzba.logIn("demo", "demo");
+        const QByteArray relace = service.logIn("demo", "demo");
         const ServiceReply stranka =
-            sluzba.client().get("/" + relace + "/photos.php?aid=" + QByteArray::number(idAlba));
+            service.client().get("/" + relace + "/photos.php?aid=" + QByteArray::number(idAlba));
         QList<FotkaNaSluzbe> fotky;
         const QStringList polozky =
             QString::fromUtf8(stranka.body).split(QStringLiteral("<li class=\"photo\""));
@@ -135,7 +103,7 @@ struct Cesta {
             f.klicovaSlova = mezi(p, QStringLiteral("Klíčová slova: "), QStringLiteral("</div>"));
             f.kategorie = mezi(p, QStringLiteral("Kategorie: "), QStringLiteral("</div>"));
             const QString zdroj = mezi(p, QStringLiteral("<img src=\""), QStringLiteral("\""));
-            f.soubor = sluzba.client().get(zdroj.toUtf8()).body;
+            f.soubor = service.client().get(zdroj.toUtf8()).body;
             fotky.append(f);
         }
         return fotky;
@@ -201,7 +169,7 @@ private slots:
     void threePhotosReachTheAlbumAsTheUserChoseThem() {
         Cesta c;
         QVERIFY2(c.priprav(),
-                 qPrintable(c.sluzba.errorText() + c.seams.messages.texts().join('|')));
+                 qPrintable(c.service.errorText() + c.seams.messages.texts().join('|')));
         QCOMPARE(c.okno().InfoPrihlaseniAnoHodnota->text(), QStringLiteral("demo"));
 
         c.seams.fileDialogs.answers.enqueue({c.fotka("krajina.jpg", 4000, 3000, "JPG"),
@@ -259,7 +227,7 @@ private slots:
     // user's name.
     void aPhonesHeicArrivesAsAnUprightFittedJpeg() {
         Cesta c;
-        QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
+        QVERIFY2(c.priprav(), qPrintable(c.service.errorText()));
         fixtures::HeifLayout heic;
         heic.upright = testing_support::quadrants(1200, 1600);
         heic.orientation = 6;
@@ -296,7 +264,7 @@ private slots:
     // photo it shows that photo's preview.
     void aRunOverASlowLinkSendsEachPhotoAsItsOwnStepsMakeIt() {
         Cesta c({"--upload-rate", "256", "--latency", "40"});
-        QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
+        QVERIFY2(c.priprav(), qPrintable(c.service.errorText()));
         const struct {
             QString jmeno;
             QSize velikost;
@@ -354,15 +322,15 @@ private slots:
 
     void theServiceGoingAwayMidRunLosesNothingAndSendsNothingTwice() {
         Cesta c;
-        QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
+        QVERIFY2(c.priprav(), qPrintable(c.service.errorText()));
         c.pridejTriFotky();
-        const int port = c.sluzba.port();
+        const int port = c.service.port();
         bool zastavena = false;
         c.seams.pump.onCall = [&](int) {
             if (!zastavena &&
                 c.okno().UploadFotekPopisek->text() == QStringLiteral("Odesílám fotku : 2 z 3")) {
                 zastavena = true;
-                c.sluzba.process().stop();
+                c.service.process().stop();
             }
         };
 
@@ -381,7 +349,7 @@ private slots:
         QCOMPARE(c.okno().Info->text(), kPripraveno);
 
         // The service comes back; the user sends the rest.
-        QVERIFY(c.sluzba.restart({"--port", QString::number(port)}));
+        QVERIFY(c.service.restart({"--port", QString::number(port)}));
         QCOMPARE(c.nazvyAlba(), QStringList{"a"});
         QVERIFY(c.posliZbytek());
     }
@@ -397,11 +365,11 @@ private slots:
     void theServiceDownBeforeAnActionGivesOneMessage() {
         QFETCH(bool, noveAlbum);
         Cesta c;
-        QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
+        QVERIFY2(c.priprav(), qPrintable(c.service.errorText()));
         c.pridejTriFotky();
         QTest::mouseClick(c.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
         QVERIFY(c.okno().KrokPopsaniFotek->isVisible());
-        c.sluzba.process().stop();
+        c.service.process().stop();
 
         if (noveAlbum) {
             c.seams.dialogs.answers.enqueue([](QDialog& dialog) {
@@ -425,7 +393,7 @@ private slots:
 
     void zrusitStopsTheRunAfterTheRequestUnderWay() {
         Cesta c;
-        QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
+        QVERIFY2(c.priprav(), qPrintable(c.service.errorText()));
         c.pridejTriFotky();
         bool zruseno = false;
         c.seams.pump.onCall = [&](int) {
@@ -452,7 +420,7 @@ private slots:
     // session: the run logs in again with the remembered password.
     void aSessionThatEndedIsRenewedByTheRun() {
         Cesta c({"--session-lifetime", "3"});
-        QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
+        QVERIFY2(c.priprav(), qPrintable(c.service.errorText()));
         const QString prvniRelace = c.okno().Stav.Sessid;
         c.pridejTriFotky();
 
@@ -467,7 +435,7 @@ private slots:
 
     void theDataLimitReachedMidRunStopsItWithTheQuestion() {
         Cesta c({"--data-limit", "1"}); // the first photo uses it up
-        QVERIFY2(c.priprav(), qPrintable(c.sluzba.errorText()));
+        QVERIFY2(c.priprav(), qPrintable(c.service.errorText()));
         c.pridejTriFotky();
         c.seams.messages.answers.enqueue(platform::MessageAnswer::Yes);
 

@@ -114,22 +114,14 @@ int main(int argc, char** argv) {
     const QStringList photos = staging::writeSamplePhotos(photoFolder);
 
     // The program's own pieces, as app/main.cpp puts them together.
-    QPointer<QWidget> vlastnik;
-    platform::QtMessageBoxes zpravy([&vlastnik] { return vlastnik.data(); });
-    platform::QtFileDialogs souborovyDialog([&vlastnik] { return vlastnik.data(); });
-    platform::QtEventPump pumpa;
-    platform::QtCursor kurzor;
-    platform::SystemClock hodiny;
     ReportingBrowser prohlizec;
     TourApplication program;
+    platform::QtSeamSet okenni(program, &prohlizec);
+    const platform::Seams seams = okenni.seams();
     platform::QSettingsStore nastaveni;
-    platform::QtDialogs dialogy;
-    platform::CurlHttpClientFactory http(pumpa);
-    const platform::Seams seams{zpravy, souborovyDialog, pumpa,   kurzor,
-                                hodiny, prohlizec,       program, dialogy};
-    aplikace.ukazChybu = [&zpravy](const QString& chyba) {
-        zpravy.show(
-            {chyba, kNazevAplikace, platform::MessageIcon::None, platform::MessageButtons::Ok});
+    platform::CurlHttpClientFactory http(seams.pump);
+    aplikace.ukazChybu = [&seams](const QString& chyba) {
+        showEscapedError(seams.messages, chyba);
     };
 
     Camera camera(output);
@@ -137,7 +129,7 @@ int main(int argc, char** argv) {
     user.onUnexpectedModal = [&camera](QWidget* dialog) { answerUnexpected(camera, dialog); };
     {
         THlavniForm hlavni({seams, nastaveni, http});
-        vlastnik = &hlavni;
+        okenni.setOwner(&hlavni);
         Tour(hlavni, user, camera, photoFolder, photos).run();
         user.forgetPending();
         hlavni.hide();

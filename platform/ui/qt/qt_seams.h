@@ -2,6 +2,8 @@
 
 #include "platform/ui/seams.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 
 class QFileDialog;
@@ -78,6 +80,37 @@ public:
 private:
     QStringList arguments_;
     bool quitRequested_ = false;
+};
+
+// The Qt seams of one run, made together as the program makes them: boxes
+// and the file dialog open over the owner window once it is set. The tour of
+// the screenshots gives a browser of its own (it reports what would open) and
+// an application of its own.
+class QtSeamSet {
+public:
+    explicit QtSeamSet(Application& application, Browser* browser = nullptr)
+        : browser_(browser ? *browser : desktopBrowser_), application_(application) {}
+    QtSeamSet(const QtSeamSet&) = delete;
+    QtSeamSet& operator=(const QtSeamSet&) = delete;
+
+    // The window that boxes and the file dialog belong to; none before it is made.
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+    Seams seams() {
+        return {messages_, fileDialogs_, pump_, cursor_, clock_, browser_, application_, dialogs_};
+    }
+
+private:
+    QPointer<QWidget> owner_;
+    QtMessageBoxes messages_{[this] { return owner_.data(); }};
+    QtFileDialogs fileDialogs_{[this] { return owner_.data(); }};
+    QtEventPump pump_;
+    QtCursor cursor_;
+    SystemClock clock_;
+    DesktopBrowser desktopBrowser_;
+    Browser& browser_;
+    Application& application_;
+    QtDialogs dialogs_;
 };
 
 } // namespace platform
