@@ -4,7 +4,7 @@
 #include "app/dialogs/novealbum.h"
 #include "app/dialogs/prihlaseni.h"
 #include "app/shell/instalace.h"
-#include "app/texty.h"
+#include "app/status_texts.h"
 #include "app/widgets/click_label.h"
 #include "journal/sent_history.h"
 #include "platform/secrets/user_sealer.h"
@@ -119,7 +119,7 @@ void THlavniForm::OdemkniOvladani() {
 
 void THlavniForm::ZobrazKrok(QWidget* krok) {
     if (krok == KrokVyberFotek && VyberFotekSeznam->count() > 0)
-        setStatusText(texty::kFotkyPripraveny);
+        setStatusText(status_texts::kFotkyPripraveny);
     if (krok == KrokPopsaniFotek)
         setStatusText(QString());
     for (QWidget* panel : {KrokVyberFotek, KrokPopsaniFotek, KrokUploadFotek, KrokHotovo})

@@ -1,7 +1,7 @@
 // Where things go when the window's size changes, and how small it may get.
 #include "app/hlavni.h"
-#include "app/umisteni_okna.h"
 #include "app/widgets/click_label.h"
+#include "app/window_placement.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -12,7 +12,7 @@
 
 namespace {
 
-// The settings value of the window's place (umisteni_okna.h).
+// The settings value of the window's place (window_placement.h).
 const QString kUmisteniOkna = QStringLiteral("okno");
 
 QList<QRect> dostupnePlochy() {

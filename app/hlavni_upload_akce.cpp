@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 void THlavniForm::vytvorUpload() {
-    uploadOkno_ = std::make_unique<UploadOknoHlavnihoFormu>(*this);
+    uploadOkno_ = std::make_unique<MainWindowUploadView>(*this);
     upload_ = std::make_unique<UploadRun>(
         *uploadOkno_, *this, Stav, seams_,
         UploadKlienti{*Klienti.HTTPupload, *Klienti.HTTPuploaddone, *Klienti.HTTPuploadpopis});

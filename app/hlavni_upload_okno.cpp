@@ -7,35 +7,35 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-int UploadOknoHlavnihoFormu::pocetFotek() const {
+int MainWindowUploadView::pocetFotek() const {
     return okno_.pocetFotek();
 }
 
-FotkaZaznam UploadOknoHlavnihoFormu::zaznamFotky(int index) const {
+FotkaZaznam MainWindowUploadView::zaznamFotky(int index) const {
     return okno_.zaznamFotky(index);
 }
 
-void UploadOknoHlavnihoFormu::OdeberFotku(int index) {
+void MainWindowUploadView::OdeberFotku(int index) {
     okno_.OdeberFotku(index);
 }
 
-int UploadOknoHlavnihoFormu::pocetAlb() const {
+int MainWindowUploadView::pocetAlb() const {
     return okno_.PopsaniFotekAlbum->count();
 }
 
-std::optional<qint32> UploadOknoHlavnihoFormu::vybraneIdAlba() const {
+std::optional<qint32> MainWindowUploadView::vybraneIdAlba() const {
     return okno_.vybraneIdAlba();
 }
 
-qint32 UploadOknoHlavnihoFormu::vybraneIdKategorie() const {
+qint32 MainWindowUploadView::vybraneIdKategorie() const {
     return okno_.vybraneIdKategorie();
 }
 
-QString UploadOknoHlavnihoFormu::klicovaSlova() const {
+QString MainWindowUploadView::klicovaSlova() const {
     return okno_.PopsaniFotekTagy->text();
 }
 
-void UploadOknoHlavnihoFormu::ZobrazKrok(Krok krok) {
+void MainWindowUploadView::ZobrazKrok(Krok krok) {
     switch (krok) {
     case Krok::VyberFotek:
         okno_.ZobrazKrok(okno_.KrokVyberFotek);
@@ -49,48 +49,48 @@ void UploadOknoHlavnihoFormu::ZobrazKrok(Krok krok) {
     }
 }
 
-void UploadOknoHlavnihoFormu::zobrazPopisek(const QString& text) {
+void MainWindowUploadView::zobrazPopisek(const QString& text) {
     okno_.UploadFotekPopisek->setText(text);
     okno_.UploadFotekPopisek->adjustSize();
     okno_.ohlasStavBehu();
 }
 
-void UploadOknoHlavnihoFormu::zobrazNahled(const QImage& nahled) {
+void MainWindowUploadView::zobrazNahled(const QImage& nahled) {
     okno_.UploadFotekNahled->setPixmap(QPixmap::fromImage(nahled));
 }
 
-void UploadOknoHlavnihoFormu::zobrazPrubeh(int jedna, int celkem, int maximumCelkem) {
+void MainWindowUploadView::zobrazPrubeh(int jedna, int celkem, int maximumCelkem) {
     okno_.UploadFotekPrubehJedna->setValue(jedna);
     if (okno_.UploadFotekPrubehCelkem->maximum() != maximumCelkem)
         okno_.UploadFotekPrubehCelkem->setMaximum(maximumCelkem);
     okno_.UploadFotekPrubehCelkem->setValue(celkem);
 }
 
-void UploadOknoHlavnihoFormu::zobrazPreruseni(bool zobrazit) {
+void MainWindowUploadView::zobrazPreruseni(bool zobrazit) {
     okno_.UploadFotekInfoZrusit->setVisible(zobrazit);
     okno_.ohlasStavBehu();
 }
 
-bool UploadOknoHlavnihoFormu::PrihlasUzivatele() {
+bool MainWindowUploadView::PrihlasUzivatele() {
     return okno_.PrihlasUzivatele(-1);
 }
 
-bool UploadOknoHlavnihoFormu::NactiDatovyLimit() {
+bool MainWindowUploadView::NactiDatovyLimit() {
     return okno_.NactiDatovyLimit();
 }
 
-bool UploadOknoHlavnihoFormu::selhaniOznameno() const {
+bool MainWindowUploadView::selhaniOznameno() const {
     return okno_.selhaniRelaceOznameno();
 }
 
-void UploadOknoHlavnihoFormu::OtevriOdkaz(int druh) {
+void MainWindowUploadView::OtevriOdkaz(int druh) {
     okno_.OtevriOdkaz(druh);
 }
 
-void UploadOknoHlavnihoFormu::fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) {
+void MainWindowUploadView::fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) {
     okno_.fotkaPotvrzena(index, popis);
 }
 
-void UploadOknoHlavnihoFormu::fotkaPopsana(int index) {
+void MainWindowUploadView::fotkaPopsana(int index) {
     okno_.fotkaPopsana(index);
 }

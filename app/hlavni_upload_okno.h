@@ -7,9 +7,9 @@ class THlavniForm;
 // The main window as the upload run sees it: the run reads the photo list and
 // the describe step's choices through it and shows its progress on the upload
 // step's controls.
-class UploadOknoHlavnihoFormu final : public UploadWindow {
+class MainWindowUploadView final : public UploadWindow {
 public:
-    explicit UploadOknoHlavnihoFormu(THlavniForm& okno) : okno_(okno) {}
+    explicit MainWindowUploadView(THlavniForm& okno) : okno_(okno) {}
 
     int pocetFotek() const override;
     FotkaZaznam zaznamFotky(int index) const override;

@@ -2,7 +2,7 @@
 // the checks of "Pokračovat >".
 #include "app/hlavni.h"
 #include "app/polozky_seznamu.h"
-#include "app/texty.h"
+#include "app/status_texts.h"
 #include "journal/journal_texts.h"
 #include "photos/list_preparation.h"
 #include "photos/photo_batch.h"
@@ -110,7 +110,7 @@ bool THlavniForm::pridejPripravenou(const QString& cesta, int otoceni,
     VyberFotekSeznamInfo->hide();
     VyberFotekTlacitkoNext->setEnabled(true);
     VyberFotekTlacitkoNext->setFocus();
-    setStatusText(texty::kFotkyPripraveny);
+    setStatusText(status_texts::kFotkyPripraveny);
     posunSeznamNaNovyRadek();
     seams_.cursor.setHourglass(false);
     return true;
@@ -325,7 +325,7 @@ void THlavniForm::VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel) {
     oznacOdeslane();
     OdemkniOvladani();
     seams_.cursor.setHourglass(false);
-    setStatusText(texty::kFotkyPripraveny);
+    setStatusText(status_texts::kFotkyPripraveny);
     VyberFotekSeznam->setFocus();
 }
 

@@ -1,7 +1,7 @@
-#include "app/aplikace.h"
+#include "app/application.h"
 #include "app/command_line.h"
 #include "app/hlavni.h"
-#include "app/spusteni.h"
+#include "app/startup_checks.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/user_sealer.h"
 #include "platform/shell/desktop_places.h"
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     // The toolkit sees only the program's name: it would take photo names
     // such as "-style" for options of its own.
     int argcToolkitu = 1;
-    SnimoraAplikace aplikace(argcToolkitu, argv);
+    SnimoraApplication aplikace(argcToolkitu, argv);
     nastavVzhled(aplikace);
     aplikace.setApplicationName(kNazevAplikace);
     aplikace.setDesktopFileName(kDesktopName);

@@ -9,7 +9,7 @@
 // Each figure is the fastest of five runs: on a shared machine the slower runs
 // measure the neighbours. Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include "albums/list_reply.h"
-#include "app/aplikace.h"
+#include "app/application.h"
 #include "app/hlavni.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/store/memory_settings_store.h"

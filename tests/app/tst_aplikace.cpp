@@ -1,5 +1,5 @@
-#include "app/aplikace.h"
-#include "app/spusteni.h"
+#include "app/application.h"
+#include "app/startup_checks.h"
 #include "tests/support/scripted_seams.h"
 
 #include <QCoreApplication>
@@ -28,7 +28,7 @@ class AplikaceTest : public QObject {
     Q_OBJECT
 private slots:
     void anErrorEscapingAHandlerIsShownAndWorkGoesOn() {
-        auto* aplikace = static_cast<SnimoraAplikace*>(QCoreApplication::instance());
+        auto* aplikace = static_cast<SnimoraApplication*>(QCoreApplication::instance());
         QStringList shown;
         aplikace->ukazChybu = [&shown](const QString& chyba) { shown.append(chyba); };
 
@@ -110,7 +110,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    SnimoraAplikace aplikace(argc, argv);
+    SnimoraApplication aplikace(argc, argv);
     AplikaceTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -4,8 +4,8 @@
 #include "app/dialogs/novealbum.h"
 #include "app/dialogs/prihlaseni.h"
 #include "app/shell/instalace.h"
-#include "app/umisteni_okna.h"
 #include "app/widgets/click_label.h"
+#include "app/window_placement.h"
 #include "service/busy_frame.h"
 #include "service/service_requests.h"
 

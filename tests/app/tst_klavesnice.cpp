@@ -3,7 +3,7 @@
 // (Xvfb), keys and clicks sent through the X server (XTest) as a keyboard and a
 // mouse send them, the real libcurl client and the local service started as a
 // process. Message boxes and the open-file dialog stay scripted.
-#include "app/aplikace.h"
+#include "app/application.h"
 #include "app/hlavni.h"
 #include "app/widgets/click_label.h"
 #include "platform/http/curl_http_client.h"

@@ -5,7 +5,7 @@
 // labelled as such. Run it on a display (scripts/screenshots.sh uses Xvfb).
 //
 //   snimora-screenshots OUTPUT_FOLDER
-#include "app/aplikace.h"
+#include "app/application.h"
 #include "app/hlavni.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/store/qsettings_store.h"
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(photoFolder);
     useHome(home);
 
-    SnimoraAplikace aplikace(argc, argv);
+    SnimoraApplication aplikace(argc, argv);
     nastavVzhled(aplikace);
     aplikace.setApplicationName(kNazevAplikace);
     // Absolute: the tour changes the current folder for the file dialog.

@@ -1,4 +1,4 @@
-#include "app/aplikace.h"
+#include "app/application.h"
 
 #include "app/artwork.h"
 #include "platform/ui/qt/qt_translations.h"
@@ -6,12 +6,12 @@
 #include <QFont>
 #include <exception>
 
-SnimoraAplikace::SnimoraAplikace(int& argc, char** argv)
+SnimoraApplication::SnimoraApplication(int& argc, char** argv)
     : DisplayGuard(), QApplication(argc, argv) {
     DisplayGuard::release();
 }
 
-bool SnimoraAplikace::notify(QObject* receiver, QEvent* event) {
+bool SnimoraApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {

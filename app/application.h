@@ -8,9 +8,9 @@
 // The application object. An error that escapes an event handler is shown to
 // the user with its text, and work goes on. Without a display it ends the
 // program with a sentence that says so (DisplayGuard).
-class SnimoraAplikace : private DisplayGuard, public QApplication {
+class SnimoraApplication : private DisplayGuard, public QApplication {
 public:
-    SnimoraAplikace(int& argc, char** argv);
+    SnimoraApplication(int& argc, char** argv);
 
     std::function<void(const QString& chyba)> ukazChybu;
 

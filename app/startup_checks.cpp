@@ -1,4 +1,4 @@
-#include "app/spusteni.h"
+#include "app/startup_checks.h"
 
 #include "core/application_title.h"
 

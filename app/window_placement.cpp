@@ -1,4 +1,4 @@
-#include "app/umisteni_okna.h"
+#include "app/window_placement.h"
 
 #include <QStringList>
 #include <algorithm>
