@@ -33,38 +33,43 @@ else
   mapfile -t files < <(find . -type f \( -name '*.cpp' -o -name '*.h' \) -printf '%P\n' | sort)
 fi
 
-failed=0
-refuse() { # file number:line reason
-  echo "$1:$2" >&2
-  echo "    $3" >&2
-  failed=1
-}
-
+below=() below_plain=() windows=()
 for f in "${files[@]}"; do
   case "$f" in
   core/* | platform/* | photos/* | service/* | accounts/* | albums/* | upload/* | server/*)
-    while IFS= read -r hit; do
-      refuse "$f" "$hit" "includes the windows (app/): a library below them must not reach up"
-    done < <(grep -nE "$app_include" "$f" || true)
-    case "$f" in
-    platform/ui/qt/*) ;;
-    *)
-      while IFS= read -r hit; do
-        refuse "$f" "$hit" "includes Qt Widgets: only app/ and platform/ui/qt/ use widgets"
-      done < <(grep -nE "$widget_include" "$f" || true)
-      ;;
-    esac
+    below+=("$f")
+    case "$f" in platform/ui/qt/*) ;; *) below_plain+=("$f") ;; esac
     ;;
   app/widgets/obsluha.h) ;; # the one place that connects, inside the catch
-  app/*)
-    # What follows // is a comment; a word before connect( (disconnect,
-    # pripoj) is another function.
-    while IFS= read -r hit; do
-      refuse "$f" "$hit" "a bare connect(): connect handlers with pripoj or pripojObsluhu"
-    done < <(sed -e 's#//.*##' "$f" | grep -nE '(^|[^[:alnum:]_])connect[[:space:]]*\(' || true)
-    ;;
+  app/*) windows+=("$f") ;;
   esac
 done
+
+# One grep per rule over all its files: a grep per file is slow on a loaded machine.
+failed=0
+report() { # reason; reads "file:number:line" hits
+  local hit
+  while IFS= read -r hit; do
+    echo "$hit" >&2
+    echo "    $1" >&2
+    failed=1
+  done
+}
+hits() { # pattern files...
+  local pattern=$1
+  shift
+  [ $# -eq 0 ] || grep -HnE "$pattern" -- "$@" || true
+}
+report "includes the windows (app/): a library below them must not reach up" \
+  < <(hits "$app_include" "${below[@]}")
+report "includes Qt Widgets: only app/ and platform/ui/qt/ use widgets" \
+  < <(hits "$widget_include" "${below_plain[@]}")
+# What follows // is a comment; a word before connect( (disconnect, pripoj)
+# is another function.
+report "a bare connect(): connect handlers with pripoj or pripojObsluhu" < <(
+  [ ${#windows[@]} -eq 0 ] || awk '{ line = $0; sub(/\/\/.*/, "", line)
+    if (line ~ /(^|[^[:alnum:]_])connect[[:space:]]*\(/) print FILENAME ":" FNR ":" $0 }' \
+    "${windows[@]}")
 
 [ $failed -eq 0 ] || echo "check-layers: see ARCHITECTURE.md, \"Layers\"" >&2
 exit $failed

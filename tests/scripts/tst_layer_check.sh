@@ -7,6 +7,8 @@
 set -euo pipefail
 repo=$1
 check="$repo/scripts/check-layers.sh"
+# Asked once, not by every case: starting qtpaths is slow on a loaded machine.
+export SNIMORA_QT_HEADERS=${SNIMORA_QT_HEADERS:-$(qtpaths6 --query QT_INSTALL_HEADERS)}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
