@@ -7,10 +7,11 @@
 #include <QPushButton>
 
 void THlavniForm::vytvorUpload() {
-    uploadOkno_ = std::make_unique<MainWindowUploadView>(*this);
+    auto pohled = std::make_unique<MainWindowUploadView>(*this);
     upload_ = std::make_unique<UploadRun>(
-        *uploadOkno_, *this, Stav, seams_,
+        *pohled, *pohled, *this, Stav, seams_,
         UploadKlienti{*Klienti.HTTPupload, *Klienti.HTTPuploaddone, *Klienti.HTTPuploadpopis});
+    uploadOkno_ = std::move(pohled);
 }
 
 void THlavniForm::NahrajFotky(int index) {

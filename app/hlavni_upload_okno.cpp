@@ -79,7 +79,7 @@ bool MainWindowUploadView::NactiDatovyLimit() {
     return okno_.NactiDatovyLimit();
 }
 
-bool MainWindowUploadView::selhaniOznameno() const {
+bool MainWindowUploadView::failureReported() const {
     return okno_.selhaniRelaceOznameno();
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "service/session_access.h"
 #include "upload/upload_window.h"
 
 class THlavniForm;
 
 // The main window as the upload run sees it: the run reads the photo list and
 // the describe step's choices through it and shows its progress on the upload
-// step's controls.
-class MainWindowUploadView final : public UploadWindow {
+// step's controls (UploadWindow); it checks the window's session and opens the
+// data-limit page through it (SessionAccess).
+class MainWindowUploadView final : public UploadWindow, public SessionAccess {
 public:
     explicit MainWindowUploadView(THlavniForm& okno) : okno_(okno) {}
 
@@ -26,12 +28,13 @@ public:
     void zobrazPrubeh(int jedna, int celkem, int maximumCelkem) override;
     void zobrazPreruseni(bool zobrazit) override;
 
-    bool PrihlasUzivatele() override;
-    bool NactiDatovyLimit() override;
-    bool selhaniOznameno() const override;
-    void OtevriOdkaz(int druh) override;
     void fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) override;
     void fotkaPopsana(int index) override;
+
+    bool PrihlasUzivatele() override;
+    bool NactiDatovyLimit() override;
+    bool failureReported() const override;
+    void OtevriOdkaz(int druh) override;
 
 private:
     THlavniForm& okno_;

@@ -43,6 +43,9 @@
 #include "service/transfer_rule.h"
 #include "tests/server/service_client.h"
 #include "tests/server/service_fixture.h"
+#include "tests/support/fake_upload_window.h"
+#include "tests/support/recording_environment.h"
+#include "tests/support/scripted_session_access.h"
 #include "upload/upload_body.h"
 #include "upload/upload_run.h"
 
@@ -118,14 +121,14 @@ public:
     void processPendingEvents() override { QCoreApplication::processEvents(); }
 };
 
-class BenchWindow;
+class PhotoTimer;
 
 // The system clock; each pause the run makes ends a photo.
 class TimedClock final : public platform::Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     void wait(int milliseconds) override;
-    BenchWindow* window = nullptr;
+    PhotoTimer* timer = nullptr;
 };
 
 class NoDesktop final : public platform::MessageBoxes,
@@ -152,77 +155,31 @@ public:
     int messages = 0;
 };
 
-// The main window as the run sees it: the photo list, the album, and the
-// session check and limit fetch made as the program makes them. A photo's
-// time runs from the end of the pause after the one before (or the run's
-// start) to the end of its own pause: first the wait for it to be prepared,
-// up to its session check; then the checks; then its three requests.
-class BenchWindow final : public UploadWindow, public MainWindowEnvironment {
+// What each photo of a run cost. A photo's time runs from the end of the
+// pause after the one before (or the run's start) to the end of its own pause:
+// first the wait for it to be prepared, up to its session check; then the
+// checks; then its three requests.
+class PhotoTimer {
 public:
-    BenchWindow(RunState& stav, ServiceClients& klienti, platform::Seams seams)
-        : stav_(stav), klienti_(klienti), seams_(seams) {}
-
-    int pocetFotek() const override { return fotky.size(); }
-    FotkaZaznam zaznamFotky(int index) const override { return {QString(), fotky[index], 0}; }
-    void OdeberFotku(int index) override { fotky.removeAt(index); }
-    int pocetAlb() const override { return 1; }
-    std::optional<qint32> vybraneIdAlba() const override { return idAlba; }
-    qint32 vybraneIdKategorie() const override { return 0; }
-    QString klicovaSlova() const override { return QStringLiteral("benchmark"); }
-    void ZobrazKrok(Krok krok) override { konec = krok; }
-    void zobrazPopisek(const QString&) override {}
-    void zobrazNahled(const QImage&) override {}
-    void zobrazPrubeh(int, int, int) override {}
-    void zobrazPreruseni(bool) override {}
-
-    bool PrihlasUzivatele() override {
-        current().prepare = msSince(photoStart_);
-        checksStart_ = Steady::now();
-        closeBeforeRequest(*klienti_.HTTPtest, seams_.messages);
-        transfer(*klienti_.HTTPtest,
-                 platform::HttpRequest::get(
-                     service_requests::sessionPath(stav_.Sessid, "/export/init.php")),
-                 service_requests::sessionCheck(), seams_.messages);
-        return klienti_.HTTPtest->lastStatus() == 200;
-    }
-    bool NactiDatovyLimit() override {
-        TransferResult result;
-        {
-            BusyFrame frame(*this, seams_.pump);
-            result = transfer(*klienti_.HTTPlimit,
-                              platform::HttpRequest::get(
-                                  service_requests::sessionPath(stav_.Sessid, "/export/limit.php")),
-                              service_requests::dataLimit(), seams_.messages);
-        }
-        const QList<QByteArray> tokens = result.body.simplified().split(' ');
-        current().checks = msSince(checksStart_);
-        requestsStart_ = Steady::now();
-        if (tokens.size() != 2)
-            return false;
-        stav_.DatovyLimitPreneseno = tokens[0].toInt();
-        stav_.DatovyLimitCelkem = tokens[1].toInt();
-        return true;
-    }
-    bool selhaniOznameno() const override { return false; }
-    void OtevriOdkaz(int) override {}
-
-    QString statusText() const override { return status_; }
-    void setStatusText(const QString& text) override { status_ = text; }
-    void saveStatusText() override { saved_ = status_; }
-    void restoreStatusText() override { status_ = saved_; }
-    void lockControls() override {}
-    void unlockControls() override {}
-    bool isReady() const override { return true; }
-    bool isBusy() const override { return false; }
+    explicit PhotoTimer(int photos) : photos_(photos) {}
 
     void runStarts() {
-        times.clear();
-        times.append(PhotoTimes{});
+        times_.clear();
+        times_.append(PhotoTimes{});
         photoStart_ = Steady::now();
     }
+    void checksStart() {
+        current().prepare = msSince(photoStart_);
+        checksStart_ = Steady::now();
+    }
+    void checksEnd() {
+        current().checks = msSince(checksStart_);
+        requestsStart_ = Steady::now();
+    }
+    void pauseStarts() { pauseStart_ = Steady::now(); }
     // The run's pause: after each photo, and once more before the done step.
     void pauses(double taken) {
-        if (times.size() > fotky.size())
+        if (times_.size() > photos_)
             return; // the one before the done step
         PhotoTimes& t = current();
         t.requests =
@@ -230,33 +187,58 @@ public:
         t.pause = taken;
         t.total = msSince(photoStart_);
         t.peakMb = megabytes("VmHWM:");
-        times.append(PhotoTimes{});
+        times_.append(PhotoTimes{});
         photoStart_ = Steady::now();
     }
-    void pauseStarts() { pauseStart_ = Steady::now(); }
     // The photos done; the run's own start and end belong to none.
-    QList<PhotoTimes> done() const { return times.mid(0, fotky.size()); }
-
-    QStringList fotky;
-    qint32 idAlba = 0;
-    Krok konec = Krok::VyberFotek;
-    QList<PhotoTimes> times;
+    QList<PhotoTimes> done() const { return times_.mid(0, photos_); }
 
 private:
-    PhotoTimes& current() { return times.last(); }
+    PhotoTimes& current() { return times_.last(); }
 
-    RunState& stav_;
-    ServiceClients& klienti_;
-    platform::Seams seams_;
-    QString status_, saved_;
+    int photos_;
+    QList<PhotoTimes> times_;
     Steady::time_point photoStart_, checksStart_, requestsStart_, pauseStart_;
 };
 
+// The session as the run sees it, checked and its figures fetched as the
+// program does it, each timed.
+void checkAsTheProgramDoes(testing_support::ScriptedSessionAccess& relace, PhotoTimer& timer,
+                           MainWindowEnvironment& prostredi, RunState& stav,
+                           ServiceClients& klienti, platform::Seams seams) {
+    relace.prihlaseni = [&timer, &stav, &klienti, seams] {
+        timer.checksStart();
+        closeBeforeRequest(*klienti.HTTPtest, seams.messages);
+        transfer(*klienti.HTTPtest,
+                 platform::HttpRequest::get(
+                     service_requests::sessionPath(stav.Sessid, "/export/init.php")),
+                 service_requests::sessionCheck(), seams.messages);
+        return klienti.HTTPtest->lastStatus() == 200;
+    };
+    relace.nacteniLimitu = [&timer, &prostredi, &stav, &klienti, seams] {
+        TransferResult result;
+        {
+            BusyFrame frame(prostredi, seams.pump);
+            result = transfer(*klienti.HTTPlimit,
+                              platform::HttpRequest::get(
+                                  service_requests::sessionPath(stav.Sessid, "/export/limit.php")),
+                              service_requests::dataLimit(), seams.messages);
+        }
+        const QList<QByteArray> tokens = result.body.simplified().split(' ');
+        timer.checksEnd();
+        if (tokens.size() != 2)
+            return false;
+        stav.DatovyLimitPreneseno = tokens[0].toInt();
+        stav.DatovyLimitCelkem = tokens[1].toInt();
+        return true;
+    };
+}
+
 void TimedClock::wait(int milliseconds) {
-    window->pauseStarts();
+    timer->pauseStarts();
     const auto start = Steady::now();
     QThread::msleep(milliseconds);
-    window->pauses(msSince(start));
+    timer->pauses(msSince(start));
 }
 
 int runChild(const QString& host, const QString& sid, qint32 album, int naskok,
@@ -271,19 +253,27 @@ int runChild(const QString& host, const QString& sid, qint32 album, int naskok,
     stav.Sessid = sid;
     stav.DatovyLimitPreneseno = 0;
     stav.DatovyLimitCelkem = std::numeric_limits<qint32>::max();
-    BenchWindow okno(stav, klienti, seams);
-    clock.window = &okno;
-    okno.fotky = files;
+    // Only the window is a stand-in: it draws nothing and keeps no preview.
+    testing_support::FakeUploadWindow okno;
+    for (const QString& file : files)
+        okno.fotky.append({QString(), file, 0});
     okno.idAlba = album;
-    UploadRun run(okno, okno, stav, seams,
+    okno.tagy = QStringLiteral("benchmark");
+    okno.schovavatNahledy = false;
+    testing_support::RecordingEnvironment prostredi;
+    PhotoTimer timer(files.size());
+    clock.timer = &timer;
+    testing_support::ScriptedSessionAccess relace(stav);
+    checkAsTheProgramDoes(relace, timer, prostredi, stav, klienti, seams);
+    UploadRun run(okno, relace, prostredi, stav, seams,
                   {*klienti.HTTPupload, *klienti.HTTPuploaddone, *klienti.HTTPuploadpopis});
     run.naskok = naskok;
 
     const auto start = Steady::now();
-    okno.runStarts();
+    timer.runStarts();
     run.Dokoncit();
     const double wall = msSince(start);
-    const QList<PhotoTimes> times = okno.done();
+    const QList<PhotoTimes> times = timer.done();
 
     std::printf(naskok == 0 ? " the run, each photo prepared when its turn comes\n"
                             : " the run, preparing up to %d photos ahead\n",
@@ -301,11 +291,11 @@ int runChild(const QString& host, const QString& sid, qint32 album, int naskok,
         photos += t.total;
     }
     std::printf("RUN %.3f %.3f %.3f %.3f %.3f %.3f %d %d\n", m.prepare, m.checks, m.requests,
-                m.pause, m.total, wall, int(okno.konec), desktop.messages);
+                m.pause, m.total, wall, int(okno.krok), desktop.messages);
     // Sums over the photos: waited for preparation, spent on the link, all of them.
     std::printf("SUMS %.3f %.3f %.3f\n", prepared, link, photos);
     std::printf("MEMORY %.1f %.1f\n", megabytes("VmHWM:"), megabytes("VmRSS:"));
-    return okno.konec == UploadWindow::Krok::Hotovo && desktop.messages == 0 ? 0 : 1;
+    return okno.krok == UploadWindow::Krok::Hotovo && desktop.messages == 0 ? 0 : 1;
 }
 
 // ---- the floor -------------------------------------------------------------------

@@ -23,10 +23,10 @@ constexpr int kOdkazDatovyLimit = 5;
 
 } // namespace
 
-UploadRun::UploadRun(UploadWindow& okno, MainWindowEnvironment& prostredi, RunState& stav,
-                     platform::Seams seams, UploadKlienti klienti)
-    : kodovani(photos::encodePhoto), okno_(okno), prostredi_(prostredi), stav_(stav), seams_(seams),
-      klienti_(klienti) {
+UploadRun::UploadRun(UploadWindow& okno, SessionAccess& relace, MainWindowEnvironment& prostredi,
+                     RunState& stav, platform::Seams seams, UploadKlienti klienti)
+    : kodovani(photos::encodePhoto), okno_(okno), relace_(relace), prostredi_(prostredi),
+      stav_(stav), seams_(seams), klienti_(klienti) {
     klienti_.HTTPupload.onProgress = [this](qint64 odeslano) { HTTPuploadWork(odeslano); };
 }
 
@@ -103,7 +103,7 @@ bool UploadRun::limitDovolujeZacit() {
     if (stav_.DatovyLimitPreneseno < stav_.DatovyLimitCelkem)
         return true;
     if (stav_.DatovyLimitCelkem == -1) {
-        if (!okno_.NactiDatovyLimit() || stav_.DatovyLimitCelkem == -1) {
+        if (!relace_.NactiDatovyLimit() || stav_.DatovyLimitCelkem == -1) {
             QString chyba;
             vysvetliChybejiciLimit(chyba);
             if (!chyba.isEmpty())
@@ -121,7 +121,7 @@ bool UploadRun::limitDovolujeZacit() {
 // once, and never the limit question. Without a session (the user cancelled
 // the login) the reason is the login.
 void UploadRun::vysvetliChybejiciLimit(QString& chyba) {
-    if (okno_.selhaniOznameno())
+    if (relace_.failureReported())
         return;
     if (stav_.Sessid.isEmpty())
         chyba = upload_texts::kMusiteSePrihlasit;
@@ -253,11 +253,11 @@ void UploadRun::overSeanciALimit(QString& chyba) {
     // The check, a new login and the figures are one piece of work: no other
     // user action runs in between ("Zrušit" still does).
     const BusyState zaneprazdneno(prostredi_);
-    if (!okno_.PrihlasUzivatele()) {
+    if (!relace_.PrihlasUzivatele()) {
         stav_.UploadZrusen = true;
         // A login that could not reach the service has said so; "you must
         // log in" would blame the user for it.
-        if (!okno_.selhaniOznameno())
+        if (!relace_.failureReported())
             chyba = upload_texts::kMusiteSePrihlasit;
         return;
     }
@@ -265,7 +265,7 @@ void UploadRun::overSeanciALimit(QString& chyba) {
     // and the user who stopped is asked nothing about the limit.
     if (stav_.UploadZrusen)
         return;
-    if (!okno_.NactiDatovyLimit() || stav_.DatovyLimitCelkem == -1) {
+    if (!relace_.NactiDatovyLimit() || stav_.DatovyLimitCelkem == -1) {
         stav_.UploadZrusen = true;
         vysvetliChybejiciLimit(chyba);
         return;
@@ -385,7 +385,7 @@ void UploadRun::zeptejSeNaLimit() {
                                    platform::MessageIcon::Information,
                                    platform::MessageButtons::YesNo};
     if (seams_.messages.show(otazka) == platform::MessageAnswer::Yes)
-        okno_.OtevriOdkaz(kOdkazDatovyLimit);
+        relace_.OtevriOdkaz(kOdkazDatovyLimit);
 }
 
 void UploadRun::zobrazChybu(const QString& text) {

@@ -5,6 +5,7 @@
 #include "platform/http/http_client.h"
 #include "platform/image/image.h"
 #include "platform/ui/seams.h"
+#include "service/session_access.h"
 #include "upload/casova_znacka.h"
 #include "upload/upload_progress.h"
 #include "upload/upload_window.h"
@@ -49,8 +50,8 @@ struct UploadKlienti {
 // to be ready, so "Zrušit" works throughout.
 class UploadRun {
 public:
-    UploadRun(UploadWindow& okno, MainWindowEnvironment& prostredi, RunState& stav,
-              platform::Seams seams, UploadKlienti klienti);
+    UploadRun(UploadWindow& okno, SessionAccess& relace, MainWindowEnvironment& prostredi,
+              RunState& stav, platform::Seams seams, UploadKlienti klienti);
     ~UploadRun();
     UploadRun(const UploadRun&) = delete;
     UploadRun& operator=(const UploadRun&) = delete;
@@ -101,6 +102,7 @@ private:
     void pumpuj();
 
     UploadWindow& okno_;
+    SessionAccess& relace_;
     MainWindowEnvironment& prostredi_;
     RunState& stav_;
     platform::Seams seams_;

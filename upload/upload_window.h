@@ -9,8 +9,9 @@
 #include <optional>
 
 // The main window as the upload run sees it: the photo list, the choices of
-// the describe step, the controls of the upload step, and the session and
-// data-limit operations. The main window implements it; tests fake it.
+// the describe step and the controls of the upload step. The session the run
+// checks before each photo is SessionAccess. The main window implements it;
+// tests fake it.
 class UploadWindow {
 public:
     enum class Krok { VyberFotek, UploadFotek, Hotovo };
@@ -35,14 +36,6 @@ public:
     // Both bars: the photo's (0 ... 220) and the run's (0 ... maximumCelkem).
     virtual void zobrazPrubeh(int jedna, int celkem, int maximumCelkem) = 0;
     virtual void zobrazPreruseni(bool zobrazit) = 0; // "Probíhá přerušení nahrávání ..."
-
-    // The session: PrihlasUzivatele(-1), NactiDatovyLimit(), OtevriOdkaz(kind).
-    virtual bool PrihlasUzivatele() = 0;
-    virtual bool NactiDatovyLimit() = 0;
-    // Whether the last of the two that failed has told the user why (the
-    // service could not be reached): the run then adds no message of its own.
-    virtual bool selhaniOznameno() const = 0;
-    virtual void OtevriOdkaz(int druh) = 0;
 
     // What the run has done with the photo at `index` of the list, the moment
     // it is done: the service confirmed it (the upload-done answer gave its

@@ -1,7 +1,7 @@
 #include "albums/list_loading.h"
 #include "service/service_texts.h"
-#include "tests/service/recording_window.h"
 #include "tests/support/fake_http_client.h"
+#include "tests/support/recording_environment.h"
 #include "tests/support/scripted_seams.h"
 
 #include <QTest>
@@ -62,7 +62,7 @@ private:
 
 struct Loading {
     ScriptedSeams seams;
-    RecordingWindow window;
+    testing_support::RecordingEnvironment window;
     FakeHttpClient client;
     RecordingBox box{window.events};
 

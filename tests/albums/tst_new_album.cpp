@@ -1,7 +1,7 @@
 #include "albums/new_album.h"
 #include "service/service_texts.h"
-#include "tests/service/recording_window.h"
 #include "tests/support/fake_http_client.h"
+#include "tests/support/recording_environment.h"
 #include "tests/support/scripted_seams.h"
 
 #include <QTest>
@@ -173,7 +173,7 @@ void TestNewAlbum::sending() {
     QFETCH(QStringList, log);
 
     ScriptedSeams seams;
-    RecordingWindow window;
+    testing_support::RecordingEnvironment window;
     FakeHttpClient client;
     client.setLastStatus(302); // a 302 of an earlier request must not count
     client.onRedirect = [&client](const QByteArray&) {
@@ -193,7 +193,7 @@ void TestNewAlbum::sending() {
 
 void TestNewAlbum::sendingIsFramedUnderTheHourglass() {
     ScriptedSeams seams;
-    RecordingWindow window;
+    testing_support::RecordingEnvironment window;
     window.status = QStringLiteral("Předtím");
     FakeHttpClient client;
     int tagWhileSending = 0;

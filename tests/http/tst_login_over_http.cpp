@@ -3,8 +3,9 @@
 #include "platform/store/memory_settings_store.h"
 #include "service/service_clients.h"
 #include "service/session.h"
-#include "tests/service/recording_window.h"
+#include "tests/support/recording_environment.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/scripted_session_window.h"
 #include "tests/support/test_http_server.h"
 
 #include <QTest>
@@ -16,25 +17,6 @@ Q_DECLARE_METATYPE(ScriptedExchange)
 
 namespace {
 
-// The windows of a user who has a remembered password and cancels the
-// dialog if it ever comes.
-class QuietWindows final : public SessionWindow {
-public:
-    int chosenAccount() const override { return 0; }
-    std::optional<LoginAnswer> askForLogin(const QString&, bool) override {
-        ++asked;
-        return std::nullopt;
-    }
-    void showLoggedOut() override {}
-    void showLoggedIn(const QString&) override {}
-    void showDataLimitFigures(const QString& caption, bool) override { footer = caption; }
-    void showDataLimitReloadLink(const QString& text) override { footer = text; }
-    void hideDataLimit() override {}
-
-    int asked = 0;
-    QString footer;
-};
-
 // The login as the program makes it: the real clients with their headers,
 // libcurl, and a scripted server on 127.0.0.1 standing for all three hosts.
 struct LoginOverHttp {
@@ -44,8 +26,10 @@ struct LoginOverHttp {
         seams.pump, platform::HttpLimits{std::chrono::seconds(5), std::chrono::seconds(3)}};
     ServiceClients clients;
     RunState state;
-    RecordingWindow window;
-    QuietWindows windows;
+    testing_support::RecordingEnvironment window;
+    // A user who has a remembered password and cancels the dialog if it
+    // ever comes.
+    testing_support::ScriptedSessionWindow windows;
     platform::MemorySettingsStore store;
     std::unique_ptr<platform::SecretSealer> sealer = platform::makeRunOnlySealer();
     AccountStore accounts{store, *sealer};
@@ -122,7 +106,7 @@ private slots:
 
         QCOMPARE(t.server.requestCount(), 2);
         QCOMPARE(t.seams.messages.texts(), QStringList{Session::kLoginRefused});
-        QCOMPARE(t.windows.asked, 1);
+        QCOMPARE(t.windows.asked.size(), 1);
         QVERIFY(t.state.Sessid.isEmpty());
     }
 
@@ -148,7 +132,7 @@ private slots:
         QCOMPARE(t.seams.messages.texts(),
                  QStringList{"Nepodařilo se navázat spojení se serverem pro přihlášení."});
         QCOMPARE(t.server.requestCount(), 2);
-        QCOMPARE(t.windows.asked, 0);
+        QCOMPARE(t.windows.asked.size(), 0);
         QVERIFY(t.state.Sessid.isEmpty());
     }
 };

@@ -3,7 +3,7 @@
 #include "service/service_requests.h"
 #include "service/service_texts.h"
 #include "service/transfer_rule.h"
-#include "tests/service/recording_window.h"
+#include "tests/support/recording_environment.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/test_http_server.h"
 
@@ -170,7 +170,7 @@ void TestTransferOverHttp::statusLineDuringAndAfterARealRequest() {
     TestHttpServer server;
     server.enqueue(ScriptedExchange::reply(200, "1048576 2097152").afterDelay(150));
     ScriptedSeams seams;
-    RecordingWindow window;
+    testing_support::RecordingEnvironment window;
     window.status = QStringLiteral("Hotovo");
     CurlHttpClient client(settingsFor(server), seams.pump);
     QStringList statusWhilePumping;

@@ -1,8 +1,8 @@
-#include "recording_window.h"
 #include "service/busy_frame.h"
 #include "service/service_texts.h"
 #include "service/transfer_rule.h"
 #include "tests/support/fake_http_client.h"
+#include "tests/support/recording_environment.h"
 #include "tests/support/scripted_seams.h"
 
 #include <QTest>
@@ -21,7 +21,7 @@ private slots:
 };
 
 void TestBusyFrame::statusLineTalksToTheServerDuringTheRequest() {
-    RecordingWindow window;
+    testing_support::RecordingEnvironment window;
     window.status = QStringLiteral("Nyní lze fotky otočit nebo pokračovat popisem a výběrem alba");
     ScriptedSeams seams;
     FakeHttpClient client;
@@ -54,7 +54,7 @@ void TestBusyFrame::statusLineTalksToTheServerDuringTheRequest() {
 }
 
 void TestBusyFrame::oldTextComesBackEvenAfterAFailure() {
-    RecordingWindow window;
+    testing_support::RecordingEnvironment window;
     window.status = QStringLiteral("Vybráno 3 fotek");
     ScriptedSeams seams;
     FakeHttpClient client;
@@ -82,7 +82,7 @@ void TestBusyFrame::oldTextComesBackEvenAfterAFailure() {
 // end: the frames of its requests do not open the window in between, where
 // their pumps would let a second click in.
 void TestBusyFrame::framesInsideLongerWorkLeaveTheWindowBusy() {
-    RecordingWindow window;
+    testing_support::RecordingEnvironment window;
     ScriptedSeams seams;
     QList<bool> readyAtPumps;
     seams.pump.onCall = [&](int) { readyAtPumps.append(window.isReady()); };
@@ -100,7 +100,7 @@ void TestBusyFrame::framesInsideLongerWorkLeaveTheWindowBusy() {
     QCOMPARE(window.events.count(QStringLiteral("unlock")), 1);
 
     // A frame that locked the window itself leaves it ready.
-    RecordingWindow ready;
+    testing_support::RecordingEnvironment ready;
     { BusyFrame frame(ready, seams.pump); }
     QVERIFY(ready.isReady());
 }

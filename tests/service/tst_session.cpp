@@ -1,9 +1,10 @@
 #include "platform/secrets/user_sealer.h"
 #include "platform/store/memory_settings_store.h"
 #include "service/session.h"
-#include "tests/service/recording_window.h"
 #include "tests/support/fake_http_client.h"
+#include "tests/support/recording_environment.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/scripted_session_window.h"
 
 #include <QQueue>
 #include <QTest>
@@ -22,40 +23,10 @@ const QString kNoConnection =
 const QString kNoLimit = QStringLiteral(
     "Nepodařilo se navázat spojení se serverem pro získání informace o datovém limitu.");
 
-// The windows as the session sees them: the chosen account, the login dialog
-// answering from a queue (empty = Zrušit), and what the labels were told.
-class ScriptedWindows final : public SessionWindow {
-public:
-    int chosenAccount() const override { return chosen; }
-    std::optional<Answer> askForLogin(const QString& nick, bool nickFixed) override {
-        asked.append(nick + (nickFixed ? QStringLiteral(" (fixed)") : QString()));
-        if (onAsk)
-            onAsk();
-        return answers.isEmpty() ? std::nullopt : answers.dequeue();
-    }
-    void showLoggedOut() override { events.append(QStringLiteral("logged out")); }
-    void showLoggedIn(const QString& nick) override {
-        events.append(QStringLiteral("logged in ") + nick);
-    }
-    void showDataLimitFigures(const QString& caption, bool reached) override {
-        events.append(caption + (reached ? QStringLiteral(" [red]") : QStringLiteral(" [blue]")));
-    }
-    void showDataLimitReloadLink(const QString& text) override {
-        events.append(QStringLiteral("reload link: ") + text);
-    }
-    void hideDataLimit() override { events.append(QStringLiteral("hidden")); }
-
-    int chosen = 0;
-    QQueue<std::optional<Answer>> answers;
-    std::function<void()> onAsk;
-    QStringList asked;
-    QStringList events;
-};
-
 struct Fixture {
     RunState state;
-    RecordingWindow window;
-    ScriptedWindows windows;
+    testing_support::RecordingEnvironment window;
+    testing_support::ScriptedSessionWindow windows;
     testing_support::ScriptedSeams seams;
     FakeHttpClient login, test, limit;
     platform::MemorySettingsStore store;

@@ -211,7 +211,7 @@ void UploadRunTest::theRunTellsOfEachConfirmationBeforeItsDescription() {
     f.run.Dokoncit();
 
     QStringList zpravy;
-    for (const QString& u : f.okno.udalosti)
+    for (const QString& u : f.udalosti)
         if (u.startsWith("potvrzena") || u.startsWith("popsana") || u.startsWith("odebrana"))
             zpravy.append(u);
     // The third photo's description failed: it stays confirmed, undescribed,
@@ -241,12 +241,12 @@ void UploadRunTest::aDescriptionAloneIsTheRequestTheRunWouldSend() {
     const QByteArray behem = f.server.requests()[2];
 
     f.odpovez({popsano()});
-    QVERIFY(posliJenPopis(*f.klienti.HTTPuploadpopis, f.okno, f.seams.seams(), f.stav.Sessid,
+    QVERIFY(posliJenPopis(*f.klienti.HTTPuploadpopis, f.prostredi, f.seams.seams(), f.stav.Sessid,
                           f.okno.potvrzene.first()));
     QCOMPARE(f.server.requestCount(), 4);
     QCOMPARE(f.server.requests()[3], behem);
     QVERIFY(behem.startsWith("GET /abc123/ephoto.php?pid=123&name=L%E9to+2005&"));
-    QVERIFY(!f.okno.busy);
+    QVERIFY(!f.prostredi.busy);
 }
 
 void UploadRunTest::aDescriptionAloneIsTriedTwice_data() {
@@ -269,9 +269,9 @@ void UploadRunTest::aDescriptionAloneIsTriedTwice() {
     UploadFixture f;
     f.odpovez(skript);
     const upload_requests::PopisFotky popis{77, QStringLiteral("a&b"), QString(), 0, 4711};
-    QCOMPARE(
-        posliJenPopis(*f.klienti.HTTPuploadpopis, f.okno, f.seams.seams(), f.stav.Sessid, popis),
-        prijat);
+    QCOMPARE(posliJenPopis(*f.klienti.HTTPuploadpopis, f.prostredi, f.seams.seams(), f.stav.Sessid,
+                           popis),
+             prijat);
     QCOMPARE(f.server.requestCount(), pozadavku);
     QCOMPARE(f.radkyPozadavku().first(),
              QStringLiteral("GET /abc123/ephoto.php?pid=77&name=a%26b&comment=&keywords=&access1=1"
@@ -327,11 +327,11 @@ void UploadRunTest::aCompleteRunSendsEveryPhotoAndEndsOnTheDoneStep() {
     QCOMPARE(f.okno.jedna, 220);
     QCOMPARE(f.okno.celkem, 660);
     QCOMPARE(f.okno.maximum, 660);
-    QVERIFY(f.okno.udalosti.contains(QStringLiteral("status ") + upload_texts::kZmensuji));
-    QCOMPARE(f.okno.status, QString()); // emptied after each shrink
-    QVERIFY(!f.okno.busy);
-    QCOMPARE(f.okno.prihlaseniVolano, 3);
-    QCOMPARE(f.okno.limitVolano, 3);
+    QVERIFY(f.udalosti.contains(QStringLiteral("status: ") + upload_texts::kZmensuji));
+    QCOMPARE(f.prostredi.status, QString()); // emptied after each shrink
+    QVERIFY(!f.prostredi.busy);
+    QCOMPARE(f.relace.prihlaseniVolano, 3);
+    QCOMPARE(f.relace.limitVolano, 3);
     // 200 ms after each photo and before the done step, nothing else: the
     // photos of one clock second do not wait for the next.
     QCOMPARE(f.seams.clock.waits, QList<int>(4, 200));
@@ -496,10 +496,10 @@ void UploadRunTest::edgeCasesOfARun() {
 
     UploadFixture f;
     pridej(f, soubory);
-    f.okno.limity = limity;
-    f.okno.prihlaseni = [selze] { return !selze.startsWith(u"login"); };
-    f.okno.limitSeNacte = !selze.startsWith(u"limit");
-    f.okno.oznameno = selze.endsWith(u"told");
+    f.relace.limity = limity;
+    f.relace.prihlaseni = [selze] { return !selze.startsWith(u"login"); };
+    f.relace.limitSeNacte = !selze.startsWith(u"limit");
+    f.relace.oznameno = selze.endsWith(u"told");
     for (const ScriptedExchange& e : skript)
         f.server.enqueue(e);
 
@@ -514,7 +514,7 @@ void UploadRunTest::edgeCasesOfARun() {
     QCOMPARE(zbyle(f), zbyva);
     QCOMPARE(int(f.okno.krok), krok);
     QCOMPARE(f.stav.UploadZrusen, krok != int(Krok::Hotovo));
-    QVERIFY(!f.okno.busy);
+    QVERIFY(!f.prostredi.busy);
 }
 
 void UploadRunTest::aFailedRequestStopsTheRun_data() {
@@ -578,8 +578,8 @@ void UploadRunTest::aFailedRequestStopsTheRun() {
     QCOMPARE(f.chyby(), zprava.isEmpty() ? QStringList() : QStringList{zprava});
     QCOMPARE(f.okno.fotky.size(), zbyva);
     QCOMPARE(f.okno.krok, zprava.isEmpty() ? Krok::Hotovo : Krok::VyberFotek);
-    QCOMPARE(f.okno.status, QString());
-    QVERIFY(!f.okno.busy);
+    QCOMPARE(f.prostredi.status, QString());
+    QVERIFY(!f.prostredi.busy);
 }
 
 void UploadRunTest::stopWhileAPhotoIsSentLetsTheRequestFinish_data() {
@@ -620,7 +620,7 @@ void UploadRunTest::stopWhileAPhotoIsSentLetsTheRequestFinish() {
     QCOMPARE(f.okno.krok, Krok::VyberFotek);
     QVERIFY(f.okno.preruseni);
     QVERIFY(f.stav.UploadZrusen);
-    QVERIFY(!f.okno.busy);
+    QVERIFY(!f.prostredi.busy);
 }
 
 // The session check lets events run: "Zrušit" pressed meanwhile ends the
@@ -631,23 +631,23 @@ void UploadRunTest::aStopDuringTheSessionCheckAsksForNoFigures() {
     pridej(f, {"p1.png", "p2.png", "p3.png"});
     f.odpovez(celaFotka());
     QList<bool> busyAtCheck;
-    f.okno.prihlaseni = [&] {
-        busyAtCheck.append(f.okno.busy);
-        if (f.okno.prihlaseniVolano == 2)
+    f.relace.prihlaseni = [&] {
+        busyAtCheck.append(f.prostredi.busy);
+        if (f.relace.prihlaseniVolano == 2)
             f.run.Zrusit();
         return true;
     };
 
     f.run.Dokoncit();
 
-    QCOMPARE(f.okno.prihlaseniVolano, 2);
-    QCOMPARE(f.okno.limitVolano, 1); // photo 1's only
+    QCOMPARE(f.relace.prihlaseniVolano, 2);
+    QCOMPARE(f.relace.limitVolano, 1); // photo 1's only
     QCOMPARE(busyAtCheck, (QList<bool>{true, true}));
     QCOMPARE(f.server.requestCount(), 3);
     QVERIFY(f.chyby().isEmpty());
     QCOMPARE(zbyle(f), (QStringList{"p2.png", "p3.png"}));
     QCOMPARE(f.okno.krok, Krok::VyberFotek);
-    QVERIFY(!f.okno.busy);
+    QVERIFY(!f.prostredi.busy);
 }
 
 void UploadRunTest::aPhotoThatCannotBeEncodedIsNotSent() {
@@ -664,7 +664,7 @@ void UploadRunTest::aPhotoThatCannotBeEncodedIsNotSent() {
     QCOMPARE(f.server.requestCount(), 3);
     QCOMPARE(f.chyby(), QStringList{kNeulozeno.arg(upload_texts::kFotkuNelzePrevest)});
     QCOMPARE(zbyle(f), QStringList{"p2.png"});
-    QCOMPARE(f.okno.limitVolano, 1); // nothing more is asked for it
+    QCOMPARE(f.relace.limitVolano, 1); // nothing more is asked for it
 }
 
 void UploadRunTest::theProgramEndingStopsTheRunSilently() {
@@ -681,7 +681,7 @@ void UploadRunTest::theProgramEndingStopsTheRunSilently() {
     QVERIFY(f.server.requestCount() <= 2); // photo 2 is never sent
     QVERIFY(f.chyby().isEmpty());
     QVERIFY(f.stav.UploadZrusen);
-    QVERIFY(!f.okno.busy);
+    QVERIFY(!f.prostredi.busy);
 }
 
 void UploadRunTest::figuresThatChangeDuringTheRunStopIt() {
@@ -700,7 +700,7 @@ void UploadRunTest::figuresThatChangeDuringTheRunStopIt() {
 
     QCOMPARE(f.server.requestCount(), 3);
     QCOMPARE(f.chyby(), QStringList{upload_texts::kLimitPrekrocen});
-    QCOMPARE(f.okno.odkazy, QList<int>{5});
+    QCOMPARE(f.relace.odkazy, QList<int>{5});
     QCOMPARE(zbyle(f), QStringList{"p2.png"});
     QCOMPARE(f.okno.krok, Krok::VyberFotek);
 }
@@ -837,16 +837,16 @@ void UploadRunTest::refusalsBeforeTheRunStarts() {
         f.okno.idAlba.reset();
     f.stav.DatovyLimitPreneseno = naZacatku[0].first;
     f.stav.DatovyLimitCelkem = naZacatku[0].second;
-    f.okno.limitSeNacte = limitSeNacte;
-    f.okno.oznameno = oznameno;
+    f.relace.limitSeNacte = limitSeNacte;
+    f.relace.oznameno = oznameno;
     f.stav.UploadZrusen = true; // left from an earlier run: untouched by a refusal
 
     f.run.Dokoncit();
 
     QCOMPARE(f.chyby(), zpravy);
-    QCOMPARE(f.okno.limitVolano, nacteniLimitu);
+    QCOMPARE(f.relace.limitVolano, nacteniLimitu);
     QCOMPARE(f.server.requestCount(), 0);
-    QVERIFY(f.okno.udalosti.filter("krok").isEmpty()); // the describe step stays
+    QVERIFY(f.udalosti.filter("krok").isEmpty()); // the describe step stays
     QCOMPARE(f.okno.fotky.size(), 1);
 }
 
@@ -977,13 +977,13 @@ void UploadRunTest::preparingAheadChangesNothingSeenOrSent() {
         v.chyby = f.chyby();
         v.zbyva = zbyle(f);
         v.krok = f.okno.krok;
-        v.udalosti = f.okno.udalosti;
+        v.udalosti = f.udalosti;
         v.nahledy = f.okno.nahledy;
         v.jedna = f.okno.jedna;
         v.celkem = f.okno.celkem;
         v.cekani = f.seams.clock.waits;
-        v.prihlaseni = f.okno.prihlaseniVolano;
-        v.limit = f.okno.limitVolano;
+        v.prihlaseni = f.relace.prihlaseniVolano;
+        v.limit = f.relace.limitVolano;
         return v;
     };
     const Viditelne postupne = spust(0);
@@ -1078,8 +1078,8 @@ void UploadRunTest::aStopWhileAPhotoIsPreparedIsImmediateAndDropsTheRest() {
     QVERIFY(f.chyby().isEmpty());
     QCOMPARE(zbyle(f), (QStringList{"p2.png", "p3.png", "p4.png"}));
     QCOMPARE(f.okno.krok, Krok::VyberFotek);
-    QCOMPARE(f.okno.status, QString());
-    QVERIFY(!f.okno.busy);
+    QCOMPARE(f.prostredi.status, QString());
+    QVERIFY(!f.prostredi.busy);
 
     *pustit = true;
     QTRY_VERIFY(!*drzi);

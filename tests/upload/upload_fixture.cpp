@@ -4,60 +4,6 @@
 
 using testing_support::ScriptedExchange;
 
-void FakeUploadWindow::OdeberFotku(int index) {
-    fotky.removeAt(index);
-    udalosti.append(QStringLiteral("odebrana %1").arg(index));
-}
-
-void FakeUploadWindow::ZobrazKrok(Krok novy) {
-    krok = novy;
-    udalosti.append(QStringLiteral("krok %1").arg(static_cast<int>(novy)));
-}
-
-void FakeUploadWindow::zobrazPopisek(const QString& text) {
-    popisky.append(text);
-    udalosti.append(QStringLiteral("popisek ") + text);
-}
-
-void FakeUploadWindow::zobrazPrubeh(int j, int c, int m) {
-    jedna = j;
-    celkem = c;
-    maximum = m;
-    nejvyssiJedna = std::max(nejvyssiJedna, j);
-}
-
-void FakeUploadWindow::setStatusText(const QString& text) {
-    status = text;
-    udalosti.append(QStringLiteral("status ") + text);
-}
-
-void FakeUploadWindow::fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) {
-    potvrzene.append(popis);
-    udalosti.append(QStringLiteral("potvrzena %1 %2").arg(index).arg(popis.idFotky));
-    if (priPotvrzeni)
-        priPotvrzeni();
-}
-
-void FakeUploadWindow::fotkaPopsana(int index) {
-    udalosti.append(QStringLiteral("popsana %1").arg(index));
-}
-
-bool FakeUploadWindow::PrihlasUzivatele() {
-    ++prihlaseniVolano;
-    return prihlaseni();
-}
-
-bool FakeUploadWindow::NactiDatovyLimit() {
-    ++limitVolano;
-    if (!limitSeNacte)
-        return false;
-    const QPair<qint32, qint32> figures =
-        limity.isEmpty() ? QPair<qint32, qint32>(0, 100 << 20) : limity.takeFirst();
-    stav_.DatovyLimitPreneseno = figures.first;
-    stav_.DatovyLimitCelkem = figures.second;
-    return true;
-}
-
 namespace {
 
 ServiceHosts hostsOf(const testing_support::TestHttpServer& server) {
@@ -77,7 +23,7 @@ platform::HttpLimits shortLimits() {
 
 UploadFixture::UploadFixture()
     : factory(seams.pump, shortLimits()), klienti(createServiceClients(factory, hostsOf(server))),
-      run(okno, okno, stav, seams.seams(),
+      run(okno, relace, prostredi, stav, seams.seams(),
           {*klienti.HTTPupload, *klienti.HTTPuploaddone, *klienti.HTTPuploadpopis}) {
     stav.Sessid = QStringLiteral("abc123");
     stav.DatovyLimitPreneseno = 0;

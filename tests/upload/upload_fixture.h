@@ -3,94 +3,29 @@
 #include "core/run_state.h"
 #include "platform/http/curl_http_client.h"
 #include "service/service_clients.h"
+#include "tests/support/fake_upload_window.h"
+#include "tests/support/recording_environment.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/scripted_session_access.h"
 #include "tests/support/test_http_server.h"
 #include "upload/upload_run.h"
 
 #include <QImage>
 #include <QStringList>
-#include <functional>
 
-// The main window as the upload run sees it, recording what the run shows.
-class FakeUploadWindow final : public UploadWindow, public MainWindowEnvironment {
-public:
-    explicit FakeUploadWindow(RunState& stav) : stav_(stav) {}
-
-    // --- UploadWindow
-    int pocetFotek() const override { return fotky.size(); }
-    FotkaZaznam zaznamFotky(int index) const override { return fotky.value(index); }
-    void OdeberFotku(int index) override;
-    int pocetAlb() const override { return alba; }
-    std::optional<qint32> vybraneIdAlba() const override { return idAlba; }
-    qint32 vybraneIdKategorie() const override { return idKategorie; }
-    QString klicovaSlova() const override { return tagy; }
-    void ZobrazKrok(Krok novy) override;
-    void zobrazPopisek(const QString& text) override;
-    void zobrazNahled(const QImage& obraz) override { nahledy.append(obraz); }
-    void zobrazPrubeh(int j, int c, int m) override;
-    void zobrazPreruseni(bool zobrazit) override { preruseni = zobrazit; }
-    bool PrihlasUzivatele() override;
-    bool NactiDatovyLimit() override;
-    bool selhaniOznameno() const override { return oznameno; }
-    void OtevriOdkaz(int druh) override { odkazy.append(druh); }
-    void fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) override;
-    void fotkaPopsana(int index) override;
-
-    // --- MainWindowEnvironment
-    QString statusText() const override { return status; }
-    void setStatusText(const QString& text) override;
-    void saveStatusText() override { ulozeny = status; }
-    void restoreStatusText() override { status = ulozeny; }
-    void lockControls() override { busy = true; }
-    void unlockControls() override { busy = false; }
-    bool isReady() const override { return !busy; }
-    bool isBusy() const override { return busy; }
-
-    // The describe step's choices and the photo list.
-    QList<FotkaZaznam> fotky;
-    int alba = 1;
-    std::optional<qint32> idAlba = 4711;
-    qint32 idKategorie = 0;
-    QString tagy;
-
-    // The session: by default the login holds and each fetch gives a limit far
-    // from reached. limity, when not empty, gives the figures of each fetch.
-    std::function<bool()> prihlaseni = [] { return true; };
-    QList<QPair<qint32, qint32>> limity;
-    bool limitSeNacte = true;
-    bool oznameno = false; // the failing call has shown its own message
-    int prihlaseniVolano = 0;
-    int limitVolano = 0;
-
-    // What the run showed.
-    Krok krok = Krok::VyberFotek;
-    // "krok N", "popisek ...", "status ...", "odebrana N", "potvrzena N id",
-    // "popsana N"
-    QStringList udalosti;
-    QList<upload_requests::PopisFotky> potvrzene;
-    // Runs at each confirmation, before the run goes on.
-    std::function<void()> priPotvrzeni;
-    QList<QImage> nahledy;
-    QStringList popisky;
-    int jedna = 0, celkem = 0, maximum = 0;
-    int nejvyssiJedna = 0;
-    bool preruseni = false;
-    QList<int> odkazy;
-    QString status, ulozeny;
-    bool busy = false;
-
-private:
-    RunState& stav_;
-};
-
-// The run over the scripted server: the window fake, the scripted seams, and
-// the program's three upload clients (real libcurl, their own headers) all
-// pointed at one server on 127.0.0.1.
+// The run over the scripted server: the fakes of the window and the session,
+// the scripted seams, and the program's three upload clients (real libcurl,
+// their own headers) all pointed at one server on 127.0.0.1.
 struct UploadFixture {
     testing_support::TestHttpServer server;
     testing_support::ScriptedSeams seams;
     RunState stav;
-    FakeUploadWindow okno{stav};
+    // What the window, its status line and busy state, and the session were
+    // told, in one order.
+    QStringList udalosti;
+    testing_support::FakeUploadWindow okno{udalosti};
+    testing_support::RecordingEnvironment prostredi{udalosti};
+    testing_support::ScriptedSessionAccess relace{stav, udalosti};
     platform::CurlHttpClientFactory factory;
     ServiceClients klienti;
     UploadRun run;

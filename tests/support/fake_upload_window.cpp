@@ -1,0 +1,45 @@
+#include "tests/support/fake_upload_window.h"
+
+#include <algorithm>
+
+namespace testing_support {
+
+void FakeUploadWindow::OdeberFotku(int index) {
+    fotky.removeAt(index);
+    udalosti.append(QStringLiteral("odebrana %1").arg(index));
+}
+
+void FakeUploadWindow::ZobrazKrok(Krok novy) {
+    krok = novy;
+    udalosti.append(QStringLiteral("krok %1").arg(static_cast<int>(novy)));
+}
+
+void FakeUploadWindow::zobrazPopisek(const QString& text) {
+    popisky.append(text);
+    udalosti.append(QStringLiteral("popisek ") + text);
+}
+
+void FakeUploadWindow::zobrazNahled(const QImage& obraz) {
+    if (schovavatNahledy)
+        nahledy.append(obraz);
+}
+
+void FakeUploadWindow::zobrazPrubeh(int j, int c, int m) {
+    jedna = j;
+    celkem = c;
+    maximum = m;
+    nejvyssiJedna = std::max(nejvyssiJedna, j);
+}
+
+void FakeUploadWindow::fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) {
+    potvrzene.append(popis);
+    udalosti.append(QStringLiteral("potvrzena %1 %2").arg(index).arg(popis.idFotky));
+    if (priPotvrzeni)
+        priPotvrzeni();
+}
+
+void FakeUploadWindow::fotkaPopsana(int index) {
+    udalosti.append(QStringLiteral("popsana %1").arg(index));
+}
+
+} // namespace testing_support
