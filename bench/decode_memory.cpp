@@ -12,6 +12,7 @@
 #include "photos/photo_loader.h"
 #include "platform/image/image.h"
 #include "tests/image/phone_fixtures.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,12 +183,8 @@ QByteArray zeroPng(int colourType, bool interlaced) {
     return png;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 int make(const QString& folder) {
+    using testing_support::writeFile;
     QDir().mkpath(folder);
     const QDir dir(folder);
     bool ok = writeFile(dir.filePath("rle8-14142.bmp"), rle8Bmp());

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -56,15 +57,34 @@ struct Picture {
     }
 };
 
-// libheif hands out a description it has filled even when it then reports
-// an error (primaries or a matrix of no known kind): it is freed either way.
-struct Nclx {
-    heif_color_profile_nclx* get = nullptr;
-    ~Nclx() {
-        if (get)
-            heif_nclx_color_profile_free(get);
-    }
+// An nclx colour description that libheif allocated, freed once by
+// libheif's own function whichever way the reader leaves.
+struct NclxFree {
+    void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
 };
+using NclxProfile = std::unique_ptr<heif_color_profile_nclx, NclxFree>;
+
+// libheif hands out a description it has filled even when it then reports
+// an error (primaries or a matrix of no known kind): it is taken over either
+// way, and only a description read without an error is given back.
+NclxProfile ownedNclx(heif_color_profile_nclx* handedOut, const heif_error& error) {
+    NclxProfile nclx(handedOut);
+    if (error.code != heif_error_Ok)
+        nclx.reset();
+    return nclx;
+}
+
+NclxProfile nclxOf(const heif_image_handle* handle) {
+    heif_color_profile_nclx* handedOut = nullptr;
+    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &handedOut);
+    return ownedNclx(handedOut, error);
+}
+
+NclxProfile nclxOf(const heif_image* picture) {
+    heif_color_profile_nclx* handedOut = nullptr;
+    const heif_error error = heif_image_get_nclx_color_profile(picture, &handedOut);
+    return ownedNclx(handedOut, error);
+}
 
 struct DecodingOptions {
     heif_decoding_options* get = heif_decoding_options_alloc();
@@ -164,12 +184,11 @@ std::shared_ptr<const ColourSpace> colourSpaceOf(const heif_image_handle* handle
         return ColourSpace::fromIccProfile(profile);
     }
     case heif_color_profile_type_nclx: {
-        Nclx nclx;
-        if (heif_image_handle_get_nclx_color_profile(handle, &nclx.get).code != heif_error_Ok ||
-            !nclx.get)
+        const NclxProfile nclx = nclxOf(handle);
+        if (!nclx)
             return nullptr;
-        return ColourSpace::fromCodePoints(int(nclx.get->color_primaries),
-                                           int(nclx.get->transfer_characteristics));
+        return ColourSpace::fromCodePoints(int(nclx->color_primaries),
+                                           int(nclx->transfer_characteristics));
     }
     default:
         return nullptr;
@@ -404,12 +423,12 @@ struct YcbcrRules {
 };
 
 std::optional<YcbcrRules> ycbcrRulesOf(const heif_image* picture) {
-    Nclx nclx;
-    if (heif_image_get_nclx_color_profile(picture, &nclx.get).code != heif_error_Ok || !nclx.get)
+    const NclxProfile nclx = nclxOf(picture);
+    if (!nclx)
         return YcbcrRules{};
     YcbcrRules rules;
-    rules.fullRange = nclx.get->full_range_flag != 0;
-    switch (int(nclx.get->matrix_coefficients)) {
+    rules.fullRange = nclx->full_range_flag != 0;
+    switch (int(nclx->matrix_coefficients)) {
     case 0:
         rules.identity = true;
         break;

@@ -1,5 +1,7 @@
 #include "platform/secrets/key_file_source.h"
 
+#include "platform/store/file_descriptor.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -14,15 +16,6 @@
 namespace platform {
 
 namespace {
-
-// Closes the descriptor when it goes.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 QString refusal(const QString& path, const QString& why) {
     return QStringLiteral("Soubor s klíčem k heslům %1 %2")
@@ -69,10 +62,10 @@ QString KeyFileSource::defaultPath() {
 
 KeyLookup KeyFileSource::find() {
     const QByteArray local = QFile::encodeName(path_);
-    Descriptor file;
     // No link is followed and nothing can make the open wait (a pipe).
-    file.fd = ::open(local.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (file.fd < 0) {
+    const FileDescriptor file(
+        ::open(local.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen()) {
         if (errno == ENOENT)
             return KeyLookup::absent();
         if (errno == ELOOP)
@@ -82,13 +75,13 @@ KeyLookup KeyFileSource::find() {
                                .arg(QString::fromLocal8Bit(std::strerror(errno)))));
     }
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0)
+    if (::fstat(file.get(), &info) != 0)
         return KeyLookup::unavailable(refusal(path_, QStringLiteral("nelze přečíst.")));
     if (const std::optional<QString> why = unsafeBecause(info))
         return KeyLookup::unavailable(refusal(path_, *why));
     SealingKey key;
     if (!moveWholeKey([&](std::size_t done) {
-            return ::read(file.fd, key.data() + done, kSealingKeySize - done);
+            return ::read(file.get(), key.data() + done, kSealingKeySize - done);
         }))
         return KeyLookup::unavailable(refusal(path_, QStringLiteral("je poškozený.")));
     return KeyLookup::found(key);
@@ -105,18 +98,17 @@ KeyLookup KeyFileSource::create() {
     // own name, which fails if another copy of the program got there first:
     // nobody ever reads half a key, and nobody overwrites a key in use.
     QByteArray temporary = QFile::encodeName(path_ + QStringLiteral(".XXXXXX"));
-    Descriptor file;
-    file.fd = ::mkostemp(temporary.data(), O_CLOEXEC); // mode 0600
-    if (file.fd < 0)
+    const FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC)); // mode 0600
+    if (!file.isOpen())
         return KeyLookup::unavailable(
             refusal(path_, QStringLiteral("nelze vytvořit: %1.")
                                .arg(QString::fromLocal8Bit(std::strerror(errno)))));
     const SealingKey key = SealingKey::random();
-    const bool written = ::fchmod(file.fd, S_IRUSR | S_IWUSR) == 0 &&
+    const bool written = ::fchmod(file.get(), S_IRUSR | S_IWUSR) == 0 &&
                          moveWholeKey([&](std::size_t done) {
-                             return ::write(file.fd, key.data() + done, kSealingKeySize - done);
+                             return ::write(file.get(), key.data() + done, kSealingKeySize - done);
                          }) &&
-                         ::fsync(file.fd) == 0;
+                         ::fsync(file.get()) == 0;
     const int linked = written ? ::link(temporary.constData(), QFile::encodeName(path_)) : -1;
     const int linkError = errno;
     ::unlink(temporary.constData());

@@ -1,5 +1,7 @@
 #include "platform/store/durable_file.h"
 
+#include "platform/store/file_descriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,15 +15,6 @@
 namespace platform {
 
 namespace {
-
-// Closes the descriptor when it goes.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 QString systemError(const QString& what, const QString& path) {
     return QStringLiteral("%1 %2: %3")
@@ -50,11 +43,11 @@ bool writeAll(int fd, const char* data, qint64 size) {
 // The folder's entry for the file reaches the disk only when the folder
 // itself is flushed.
 void syncFolderOf(const QString& path) {
-    Descriptor folder;
-    folder.fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder.fd >= 0)
-        ::fsync(folder.fd);
+    const FileDescriptor folder(
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.isOpen())
+        ::fsync(folder.get());
 }
 
 } // namespace
@@ -64,14 +57,14 @@ bool replaceFileDurably(const QString& path, const QByteArray& content,
     const QString fresh = path + QStringLiteral(".new");
     const QByteArray freshName = QFile::encodeName(fresh);
     {
-        Descriptor file;
         // A link planted under the new file's name is not followed; what an
         // earlier end left there is overwritten.
-        file.fd = ::open(freshName.constData(),
-                         O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (file.fd < 0)
+        const FileDescriptor file(::open(
+            freshName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file.isOpen())
             return fail(error, systemError(QStringLiteral("Nelze zapsat soubor"), fresh));
-        if (!writeAll(file.fd, content.constData(), content.size()) || ::fsync(file.fd) != 0) {
+        if (!writeAll(file.get(), content.constData(), content.size()) ||
+            ::fsync(file.get()) != 0) {
             const QString text = systemError(QStringLiteral("Nelze zapsat soubor"), fresh);
             ::unlink(freshName.constData());
             return fail(error, text);
@@ -89,22 +82,21 @@ bool replaceFileDurably(const QString& path, const QByteArray& content,
 }
 
 bool appendLineDurably(const QString& path, const QByteArray& line, QString* error) {
-    Descriptor file;
-    file.fd = ::open(QFile::encodeName(path).constData(),
-                     O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (file.fd < 0)
+    const FileDescriptor file(::open(QFile::encodeName(path).constData(),
+                                     O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.isOpen())
         return fail(error, systemError(QStringLiteral("Nelze zapsat soubor"), path));
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return fail(error, systemError(QStringLiteral("Nelze zapsat soubor"), path));
     QByteArray bytes = line;
     if (info.st_size > 0) {
         char last = '\n';
-        if (::pread(file.fd, &last, 1, info.st_size - 1) == 1 && last != '\n')
+        if (::pread(file.get(), &last, 1, info.st_size - 1) == 1 && last != '\n')
             bytes.prepend('\n');
     }
     const bool created = info.st_size == 0;
-    if (!writeAll(file.fd, bytes.constData(), bytes.size()) || ::fsync(file.fd) != 0)
+    if (!writeAll(file.get(), bytes.constData(), bytes.size()) || ::fsync(file.get()) != 0)
         return fail(error, systemError(QStringLiteral("Nelze zapsat soubor"), path));
     if (created)
         syncFolderOf(path);

@@ -1,6 +1,7 @@
 #include "image_fixtures.h"
 
-#include <QFile>
+#include "tests/support/test_files.h"
+
 #include <QtEndian>
 
 namespace fixtures {
@@ -69,14 +70,9 @@ bool samePixels(const Image& a, const Image& b) {
     return closePixels(a, b, 0);
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QString writeInto(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     const QString path = dir.filePath(name);
-    writeFile(path, bytes);
+    testing_support::writeFile(path, bytes);
     return path;
 }
 

@@ -26,7 +26,6 @@ bool samePixels(const platform::Image& a, const platform::Image& b);
 // Every channel within `tolerance`.
 bool closePixels(const platform::Image& a, const platform::Image& b, int tolerance);
 
-bool writeFile(const QString& path, const QByteArray& bytes);
 // Writes the bytes as a file of that name in the folder and returns its path.
 QString writeInto(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
 

@@ -2,6 +2,7 @@
 // journal cannot be, the restore it leads to, and the file's life.
 #include "journal/journal.h"
 #include "journal/journal_texts.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTest>
 
 using journal::Refusal;
+using testing_support::readFile;
+using testing_support::writeFile;
 
 Q_DECLARE_METATYPE(journal::Refusal)
 
@@ -36,17 +39,6 @@ journal::Snapshot fullSnapshot() {
 
 QJsonObject fullObject() {
     return QJsonDocument::fromJson(journal::encode(fullSnapshot())).object();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 // Sets a value at a path of keys and array indices ("photos/1/turns").
@@ -255,11 +247,11 @@ private slots:
         } else if (kind == "folder") {
             QVERIFY(QDir().mkpath(j.path()));
         } else if (kind == "link") {
-            writeFile(dir.filePath("target.json"), bytes);
+            QVERIFY(writeFile(dir.filePath("target.json"), bytes));
             QVERIFY(QFile::link(dir.filePath("target.json"), j.path()));
         }
         if (kind == "account" || kind == "corrupt" || kind == "unreadable")
-            writeFile(j.path(), bytes);
+            QVERIFY(writeFile(j.path(), bytes));
         if (kind == "unreadable") {
             QFile::setPermissions(j.path(), QFile::Permissions());
             if (QFile(j.path()).open(QIODevice::ReadOnly))
@@ -328,7 +320,7 @@ private slots:
 
     void aJournalThatCannotBeWrittenSaysSo() {
         QTemporaryDir dir;
-        writeFile(dir.filePath("state"), "a file where the folder should be");
+        QVERIFY(writeFile(dir.filePath("state"), "a file where the folder should be"));
         journal::Journal j(dir.filePath("state/Kestrava/Zorvik"));
         QString error;
         QVERIFY(!j.write(fullSnapshot(), &error));

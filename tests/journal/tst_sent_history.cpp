@@ -1,12 +1,16 @@
 // What each account sent where: kept across starts, one account's apart from
 // another's, bounded, and never a reason to fail.
 #include "journal/sent_history.h"
+#include "tests/support/test_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using testing_support::readFile;
+using testing_support::writeFile;
 
 namespace {
 
@@ -15,17 +19,6 @@ QByteArray hashOf(const QByteArray& content) {
 }
 
 const QDateTime kMonday = QDateTime(QDate(2025, 3, 10), QTime(14, 5), Qt::UTC);
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 } // namespace
 
@@ -111,7 +104,7 @@ private slots:
         QFETCH(QByteArray, content);
         QTemporaryDir dir;
         const QString path = journal::SentHistory(dir.path(), QStringLiteral("demo")).path();
-        writeFile(path, content);
+        QVERIFY(writeFile(path, content));
         {
             journal::SentHistory h(dir.path(), QStringLiteral("demo"));
             QVERIFY(!h.sentAnywhere(hashOf("a")));
@@ -123,7 +116,8 @@ private slots:
 
     void aHistoryThatCannotBeWrittenKeepsItsMarksForTheRun() {
         QTemporaryDir dir;
-        writeFile(dir.filePath(QStringLiteral("state")), "a file where the folder should be");
+        QVERIFY(
+            writeFile(dir.filePath(QStringLiteral("state")), "a file where the folder should be"));
         journal::SentHistory h(dir.filePath(QStringLiteral("state")), QStringLiteral("demo"));
         h.record(hashOf("a"), 1, kMonday);
         QCOMPARE(h.sentTo(hashOf("a"), 1), kMonday);
@@ -146,7 +140,7 @@ private slots:
         QByteArray lines = "snimora-nahravac odeslano 1\tdemo\n";
         for (int i = 0; i < bound + bound / 4; ++i)
             lines += hashOf(QByteArray::number(i)).toHex() + "\t1\t" + QByteArray::number(i) + '\n';
-        writeFile(path, lines);
+        QVERIFY(writeFile(path, lines));
         {
             journal::SentHistory h(dir.path(), QStringLiteral("demo"));
             QCOMPARE(h.size(), bound + bound / 4);

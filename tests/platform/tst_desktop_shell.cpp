@@ -1,6 +1,7 @@
 #include "platform/shell/desktop_entry.h"
 #include "platform/shell/desktop_places.h"
 #include "platform/shell/user_icon.h"
+#include "tests/support/test_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,21 +13,12 @@
 #include <QTest>
 #include <QThread>
 
+using testing_support::readFile;
+using testing_support::writeFile;
+
 namespace {
 
 const QString kHome = QStringLiteral("/home/jirka");
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 platform::DesktopEntry photoEntry(const QString& program) {
     platform::DesktopEntry entry;
@@ -52,8 +44,9 @@ QProcessEnvironment environmentOf(const QStringList& variables, const QString& r
 
 // A program that writes the arguments it was started with, one per line.
 void writeArgumentRecorder(const QString& path, const QString& record) {
-    writeFile(path, "#!/bin/sh\nfor a; do printf '%s\\n' \"$a\"; done > '" + record.toUtf8() +
-                        ".part'\nmv '" + record.toUtf8() + ".part' '" + record.toUtf8() + "'\n");
+    QVERIFY(writeFile(path, "#!/bin/sh\nfor a; do printf '%s\\n' \"$a\"; done > '" +
+                                record.toUtf8() + ".part'\nmv '" + record.toUtf8() + ".part' '" +
+                                record.toUtf8() + "'\n"));
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
 }
 
@@ -142,7 +135,7 @@ private slots:
         const QString root = dir_.path();
         const QProcessEnvironment environment = environmentOf(variables, root);
         if (!userDirs.isEmpty())
-            writeFile(root + "/config/user-dirs.dirs", userDirs);
+            QVERIFY(writeFile(root + "/config/user-dirs.dirs", userDirs));
 
         const platform::DesktopPlaces places = platform::desktopPlaces(environment);
         QCOMPARE(places.desktop, QString(desktop).replace(QLatin1Char('@'), root));
@@ -221,7 +214,7 @@ private slots:
             QVERIFY(QFile::link(root + "/gone.desktop",
                                 root + "/usr/share/applications/snimora-nahravac.desktop"));
         } else if (!file.isEmpty()) {
-            writeFile(root + '/' + file, "[Desktop Entry]\n");
+            QVERIFY(writeFile(root + '/' + file, "[Desktop Entry]\n"));
         }
         QCOMPARE(platform::applicationEntryExists(QStringLiteral("snimora-nahravac.desktop"),
                                                   environment),
@@ -252,7 +245,7 @@ private slots:
         if (tool.isEmpty())
             QSKIP("xdg-user-dir is not installed (scripts/install-deps.sh installs it)");
         const QString root = dir_.path();
-        writeFile(root + "/config/user-dirs.dirs", userDirs);
+        QVERIFY(writeFile(root + "/config/user-dirs.dirs", userDirs));
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("HOME"), root + "/home");
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + "/config");
@@ -434,7 +427,7 @@ private slots:
 
     void anExistingFileIsNeverReplaced() {
         const QString path = dir_.filePath("snimora-nahravac.desktop");
-        writeFile(path, "the user's own");
+        QVERIFY(writeFile(path, "the user's own"));
         QVERIFY(!platform::writeDesktopEntry(path, photoEntry("/usr/bin/p"),
                                              platform::EntryUse::DesktopLauncher));
         QCOMPARE(readFile(path), QByteArray("the user's own"));
@@ -458,7 +451,7 @@ private slots:
         // A stand-in for the desktop's gio tool that notes how it was called.
         const QString bin = dir_.filePath("bin");
         const QString calls = dir_.filePath("gio-calls");
-        writeFile(bin + "/gio", "#!/bin/sh\necho \"$*\" >> '" + calls.toUtf8() + "'\n");
+        QVERIFY(writeFile(bin + "/gio", "#!/bin/sh\necho \"$*\" >> '" + calls.toUtf8() + "'\n"));
         QFile::setPermissions(bin + "/gio", QFile::permissions(bin + "/gio") | QFile::ExeOwner);
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.toUtf8() + ':' + path);
@@ -487,16 +480,16 @@ private slots:
 
     void theIconIsCopiedOnlyWhereTheThemeLacksIt() {
         const QString root = dir_.path();
-        writeFile(root + "/source/48x48/apps/snimora-nahravac.png", "48");
-        writeFile(root + "/source/256x256/apps/snimora-nahravac.png", "256");
-        writeFile(root + "/source/48x48/apps/other.png", "other");
+        QVERIFY(writeFile(root + "/source/48x48/apps/snimora-nahravac.png", "48"));
+        QVERIFY(writeFile(root + "/source/256x256/apps/snimora-nahravac.png", "256"));
+        QVERIFY(writeFile(root + "/source/48x48/apps/other.png", "other"));
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("HOME"), root + "/home");
         environment.insert(QStringLiteral("XDG_DATA_DIRS"), root + "/system");
         QVERIFY(!platform::hicolorHasIcon(QStringLiteral("snimora-nahravac"), environment));
 
         const platform::DesktopPlaces places = platform::desktopPlaces(environment);
-        writeFile(places.hicolorIcons + "/48x48/apps/snimora-nahravac.png", "the user's");
+        QVERIFY(writeFile(places.hicolorIcons + "/48x48/apps/snimora-nahravac.png", "the user's"));
         QVERIFY(platform::copyIconIntoUserTheme(root + "/source",
                                                 QStringLiteral("snimora-nahravac"), places));
         QCOMPARE(readFile(places.hicolorIcons + "/48x48/apps/snimora-nahravac.png"),
@@ -507,7 +500,7 @@ private slots:
         QVERIFY(platform::hicolorHasIcon(QStringLiteral("snimora-nahravac"), environment));
 
         // An icon of the system's theme is enough.
-        writeFile(root + "/system/icons/hicolor/64x64/apps/jine.png", "64");
+        QVERIFY(writeFile(root + "/system/icons/hicolor/64x64/apps/jine.png", "64"));
         QVERIFY(platform::hicolorHasIcon(QStringLiteral("jine"), environment));
     }
 };
