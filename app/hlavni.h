@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounts/account_store.h"
-#include "app/widgets/obsluha.h"
+#include "app/widgets/guarded_handler.h"
 #include "core/application_title.h"
 #include "core/main_window_environment.h"
 #include "core/run_state.h"

@@ -40,7 +40,7 @@ for f in "${files[@]}"; do
     below+=("$f")
     case "$f" in platform/ui/qt/*) ;; *) below_plain+=("$f") ;; esac
     ;;
-  app/widgets/obsluha.h) ;; # the one place that connects, inside the catch
+  app/widgets/guarded_handler.h) ;; # the one place that connects, inside the catch
   app/*) windows+=("$f") ;;
   esac
 done

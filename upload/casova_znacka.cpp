@@ -10,7 +10,7 @@ qint64 CasovaZnacka(const QDateTime& cas) {
            qint64(datum.year() % 100) * 33177600;
 }
 
-qint64 RadaZnacek::dalsi(const platform::Clock& clock) {
+qint64 StampSequence::dalsi(const platform::Clock& clock) {
     posledni_ = std::max(CasovaZnacka(clock.now()), posledni_ + 1);
     return posledni_;
 }

@@ -21,7 +21,7 @@ qint64 CasovaZnacka(const QDateTime& cas);
 // two or three photos a second. The stamps then run ahead of the clock for a
 // while, which the service cannot tell from a clock set a little fast; a clock
 // put back (the end of summer time, a correction) continues the same way.
-class RadaZnacek {
+class StampSequence {
 public:
     qint64 dalsi(const platform::Clock& clock);
 

@@ -14,7 +14,7 @@ QByteArray podtypFotky(const QString& pripona) {
     return toWindows1250(pripona.mid(1).toLower());
 }
 
-QByteArray TeloUploadu(const CastiUploadu& casti) {
+QByteArray TeloUploadu(const UploadBodyParts& casti) {
     const QByteArray hranice = HraniceUploadu(casti.casovaZnacka);
     const QByteArray nazevSouboru =
         "fotka" + QByteArray::number(casti.indexFotky) + toWindows1250(casti.pripona);

@@ -18,7 +18,7 @@ QByteArray typObsahuUploadu(const QByteArray& hranice);
 // (".JPG" -> "jpg", ".jpeg" -> "jpeg", ".tif" -> "tif").
 QByteArray podtypFotky(const QString& pripona);
 
-struct CastiUploadu {
+struct UploadBodyParts {
     qint64 casovaZnacka = 0;
     int indexFotky = 0;   // 0-based place on the photo list
     QString pripona;      // as written in the path, dot included
@@ -26,4 +26,4 @@ struct CastiUploadu {
     qint32 idAlba = 0;
 };
 
-QByteArray TeloUploadu(const CastiUploadu& casti);
+QByteArray TeloUploadu(const UploadBodyParts& casti);

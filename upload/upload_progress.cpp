@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-void PrubehUploadu::zacni(int pocetFotek) {
+void UploadProgress::zacni(int pocetFotek) {
     jedna_ = 0;
     celkem_ = 0;
     const long long maximum = static_cast<long long>(std::max(pocetFotek, 0)) * kNaFotku;
@@ -11,7 +11,7 @@ void PrubehUploadu::zacni(int pocetFotek) {
         static_cast<int>(std::min<long long>(maximum, std::numeric_limits<int>::max()));
 }
 
-void PrubehUploadu::posun(int n) {
+void UploadProgress::posun(int n) {
     jedna_ = std::clamp(jedna_ + n, 0, kNaFotku);
     celkem_ = static_cast<int>(
         std::clamp<long long>(static_cast<long long>(celkem_) + n, 0, maximumCelkem_));

@@ -4,7 +4,7 @@
 // from 0 to 220 for every photo (100 for the shrinking, 100 for sending the
 // body, 10 before and 10 after the description), the run's bar receives the
 // same steps and so runs to photos x 220. Each bar stops at its own ends.
-class PrubehUploadu {
+class UploadProgress {
 public:
     static constexpr int kNaFotku = 220;
 

@@ -24,7 +24,7 @@ constexpr int kOdkazDatovyLimit = 5;
 } // namespace
 
 UploadRun::UploadRun(UploadWindow& okno, SessionAccess& relace, MainWindowEnvironment& prostredi,
-                     RunState& stav, platform::Seams seams, UploadKlienti klienti)
+                     RunState& stav, platform::Seams seams, UploadClients klienti)
     : kodovani(photos::encodePhoto), okno_(okno), relace_(relace), prostredi_(prostredi),
       stav_(stav), seams_(seams), klienti_(klienti) {
     klienti_.HTTPupload.onProgress = [this](qint64 odeslano) { HTTPuploadWork(odeslano); };

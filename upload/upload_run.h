@@ -24,7 +24,7 @@ struct TransferPolicy;
 struct TransferResult;
 
 // The main window's three clients of the upload.
-struct UploadKlienti {
+struct UploadClients {
     platform::HttpClient& HTTPupload;
     platform::HttpClient& HTTPuploaddone;
     platform::HttpClient& HTTPuploadpopis;
@@ -51,7 +51,7 @@ struct UploadKlienti {
 class UploadRun {
 public:
     UploadRun(UploadWindow& okno, SessionAccess& relace, MainWindowEnvironment& prostredi,
-              RunState& stav, platform::Seams seams, UploadKlienti klienti);
+              RunState& stav, platform::Seams seams, UploadClients klienti);
     ~UploadRun();
     UploadRun(const UploadRun&) = delete;
     UploadRun& operator=(const UploadRun&) = delete;
@@ -70,7 +70,7 @@ public:
     // "Zrušit": the request under way finishes, the rest of the photo is skipped.
     void Zrusit();
 
-    const PrubehUploadu& prubeh() const { return prubeh_; }
+    const UploadProgress& prubeh() const { return prubeh_; }
 
     // Encodes a photo for sending in the format its extension names; tests
     // put a failing one here. Runs on the preparing thread.
@@ -106,9 +106,9 @@ private:
     MainWindowEnvironment& prostredi_;
     RunState& stav_;
     platform::Seams seams_;
-    UploadKlienti klienti_;
-    PrubehUploadu prubeh_;
-    RadaZnacek znacky_;
+    UploadClients klienti_;
+    UploadProgress prubeh_;
+    StampSequence znacky_;
     qint64 velikostTela_ = 0;
     // The service holds the current photo under its identifier: if the run
     // stops now, the photo must leave the list so it is not sent again.

@@ -2,7 +2,7 @@
 
 #include "app/widgets/design.h"
 #include "app/widgets/dialog_frame.h"
-#include "app/widgets/obsluha.h"
+#include "app/widgets/guarded_handler.h"
 #include "service/busy_frame.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "app/widgets/click_label.h"
 #include "app/widgets/design.h"
 #include "app/widgets/dialog_frame.h"
-#include "app/widgets/obsluha.h"
+#include "app/widgets/guarded_handler.h"
 #include "core/windows1250.h"
 #include "service/service_texts.h"
 

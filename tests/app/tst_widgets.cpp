@@ -1,5 +1,5 @@
 #include "app/widgets/anchors.h"
-#include "app/widgets/obsluha.h"
+#include "app/widgets/guarded_handler.h"
 
 #include <QPushButton>
 #include <QTest>

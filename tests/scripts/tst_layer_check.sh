@@ -72,7 +72,7 @@ case_ guarded-connects app/x.cpp ok '    pripoj(a, &A::b, &THlavniForm::c);
     pripojObsluhu(a, &A::b, this, [this] { c(); }, ukaz);
     disconnect(a, nullptr, this, nullptr);
     // never with a bare connect(a, ...)'
-case_ the-wrapper-itself app/widgets/obsluha.h ok '    return QObject::connect(odesilatel, signal, kontext, obsluha);'
+case_ the-wrapper-itself app/widgets/guarded_handler.h ok '    return QObject::connect(odesilatel, signal, kontext, obsluha);'
 case_ an-app-word-in-a-string service/x.cpp ok '    const char* p = "app/hlavni.h";'
 
 # The repository as it is keeps every rule.

@@ -54,7 +54,7 @@ void UploadBytesTest::stampFromTheClock() {
 void UploadBytesTest::stampsOfOneSecondTakeTheNextSeconds() {
     testing_support::FakeClock clock;
     clock.current = QDateTime(QDate(2024, 12, 13), QTime(10, 0, 59, 300));
-    RadaZnacek rada;
+    StampSequence rada;
 
     QList<qint64> znacky;
     for (int i = 0; i < 3; ++i) { // three photos within 10:00:59
@@ -78,7 +78,7 @@ void UploadBytesTest::stampsOfOneSecondTakeTheNextSeconds() {
 void UploadBytesTest::stampsGoOnAfterTheClockIsPutBack() {
     testing_support::FakeClock clock;
     clock.current = QDateTime(QDate(2024, 10, 27), QTime(2, 59, 59));
-    RadaZnacek rada;
+    StampSequence rada;
     const qint64 pred = rada.dalsi(clock);
     clock.current = QDateTime(QDate(2024, 10, 27), QTime(2, 0, 1)); // summer time ended
     const qint64 po = rada.dalsi(clock);
