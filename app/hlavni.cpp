@@ -21,10 +21,9 @@
 #include <QTimer>
 
 THlavniForm::THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent)
-    : QWidget(parent),
+    : QWidget(parent), seams_(zavislosti.seams), nastaveni_(zavislosti.nastaveni),
       tajemstviBehu_(zavislosti.tajemstvi ? nullptr : platform::makeRunOnlySealer()),
-      Ucty(zavislosti.nastaveni, zavislosti.tajemstvi ? *zavislosti.tajemstvi : *tajemstviBehu_),
-      seams_(zavislosti.seams), nastaveni_(zavislosti.nastaveni) {
+      Ucty(zavislosti.nastaveni, zavislosti.tajemstvi ? *zavislosti.tajemstvi : *tajemstviBehu_) {
     setObjectName(QStringLiteral("HlavniForm"));
     if (!zavislosti.slozkaStavu.isEmpty())
         denik_ = std::make_unique<journal::Journal>(zavislosti.slozkaStavu);
@@ -83,7 +82,7 @@ void THlavniForm::vytvorDialogy() {
 // --- Busy state and steps -------------------------------------------------
 
 void THlavniForm::UzamkniOvladani() {
-    Tag = 1;
+    pripravenost_ = Pripravenost::Zaneprazdneno;
     for (QPushButton* tlacitko :
          {VyberFotekTlacitkoPridat, VyberFotekTlacitkoOdebrat, VyberFotekTlacitkoVlevo,
           VyberFotekTlacitkoVpravo, VyberFotekTlacitkoNastaveni, VyberFotekTlacitkoNext}) {
@@ -99,7 +98,7 @@ void THlavniForm::UzamkniOvladani() {
 }
 
 void THlavniForm::OdemkniOvladani() {
-    Tag = 2;
+    pripravenost_ = Pripravenost::Pripraveno;
     VyberFotekTlacitkoPridat->setEnabled(true);
     VyberFotekTlacitkoNastaveni->setEnabled(true);
     const bool necoVybrano = !VyberFotekSeznam->selectedItems().isEmpty();
@@ -167,7 +166,8 @@ bool THlavniForm::event(QEvent* event) {
     // is clicked (one without a seat, never), and the program must not wait
     // for that to log in. Run outside the event's own dispatch: the start-up
     // sequence opens modal dialogs of its own.
-    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) && Tag == 0)
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) &&
+        pripravenost_ == Pripravenost::PredStartem)
         QTimer::singleShot(0, this, &THlavniForm::FormActivate);
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Move)
         uplatniMinimalniVelikost();
@@ -177,7 +177,7 @@ bool THlavniForm::event(QEvent* event) {
 void THlavniForm::FormActivate() {
     // After the user chose to download a new version the program is on its
     // way out: no shortcuts, no login.
-    if (Tag != 0 || seams_.application.quitRequested())
+    if (pripravenost_ != Pripravenost::PredStartem || seams_.application.quitRequested())
         return;
     UzamkniOvladani();
     if (nastaveni_.readText(QString(), QString()).isEmpty() && !TInstalaceForm::prvniStartOdbyt()) {
@@ -241,7 +241,7 @@ void THlavniForm::ukazUnikleChybu(const QString& chyba) {
 }
 
 void THlavniForm::uvolniPoChybe() {
-    if (Tag == 1)
+    if (pripravenost_ == Pripravenost::Zaneprazdneno)
         OdemkniOvladani();
     seams_.cursor.setHourglass(false);
 }

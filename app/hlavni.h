@@ -61,29 +61,38 @@ struct HlavniFormZavislosti {
 
 // The main window: a frame (header, footer with the status line) around four
 // wizard steps, of which one shows at a time. It owns the state of the run and
-// keeps the busy state `Tag` that every user action checks first.
+// keeps the busy state (`pripravenost`) that every user action checks first.
 //
 // Its implementation is split by concern: hlavni.cpp (construction, busy state,
 // steps, start-up, closing), hlavni_ramec.cpp (header and footer),
 // hlavni_rozlozeni.cpp (layout and minimum size), and one file per step
 // (hlavni_vyber.cpp, hlavni_popis.cpp, hlavni_upload.cpp, hlavni_hotovo.cpp).
-class THlavniForm : public QWidget, public MainWindowEnvironment, public SessionWindow {
+class THlavniForm : public QWidget, private MainWindowEnvironment, private SessionWindow {
     Q_OBJECT
 public:
     explicit THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent = nullptr);
     ~THlavniForm() override;
 
-    // --- State -----------------------------------------------------------
-    int Tag = 0; // 0 = start-up not run yet, 1 = busy, 2 = ready
-    RunState Stav;
-    QString VerzeProgramu;
-    ServiceHosts Servery;   // the service's hosts for this run
-    ServiceClients Klienti; // HTTPlogin ... HTTPuploadpopis, one per kind of request
+    // Whether the window takes user actions: before its start-up has run,
+    // busy (a request or a run lets events through), or ready. Only the
+    // window changes it.
+    enum class Pripravenost { PredStartem, Zaneprazdneno, Pripraveno };
+    Q_ENUM(Pripravenost)
+    Pripravenost pripravenost() const { return pripravenost_; }
 
-private:
-    std::unique_ptr<platform::SecretSealer> tajemstviBehu_; // when none was given
-public:
-    AccountStore Ucty; // the accounts in the settings store
+    // What the run holds (session, nick, data limit), the service's clients
+    // and the stored accounts, to be read; only the window and its session change them.
+    const RunState& stav() const { return Stav; }
+    const ServiceClients& klienti() const { return Klienti; }
+    const AccountStore& ucty() const { return Ucty; }
+    const QString& verzeProgramu() const { return VerzeProgramu; }
+    // The thumbnails made so far; items keep their index into it, so it only grows.
+    const QList<QPixmap>& nahledy() const { return VyberFotekNahledy; }
+
+    // The narrow views the window gives out: the status line and busy state,
+    // and what the login and data limit need of it.
+    MainWindowEnvironment& prostredi() { return *this; }
+    SessionWindow& oknoRelace() { return *this; }
 
     const platform::Seams& seams() const { return seams_; }
 
@@ -91,7 +100,7 @@ public:
     void ZobrazKrok(QWidget* krok);
     void UzamkniOvladani();
     void OdemkniOvladani();
-    bool jePripraven() const { return Tag == 2; }
+    bool jePripraven() const { return pripravenost_ == Pripravenost::Pripraveno; }
     // The step is the one showing (whether or not the window itself is on screen).
     bool krokZobrazen(const QWidget* krok) const { return !krok->isHidden(); }
     // Gives the upload step's texts to a screen reader (the progress bars' names).
@@ -174,20 +183,51 @@ public:
     // The selected category's IdKategorie; 0 (no category) when none is selected.
     qint32 vybraneIdKategorie() const;
 
+    // Files dropped on the window or handed over by the desktop ("open with").
+    void PrijmiPretazeneSoubory(const QStringList& cesty);
+    // The tip of the list's photo at `index`: its file, size and when it was sent before.
+    QString VyberFotekSeznamInfoTip(int index) const;
+
+    // --- Upload run -------------------------------------------------------
+    void NahrajFotky(int index);
+    void PosunPrubeh(int n);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    platform::Seams seams_;
+    platform::SettingsStore& nastaveni_;
+
+    friend class MainWindowUploadView;
+    friend struct MainWindowTestAccess; // tests only: tests/support/main_window_access.h
+
+    // --- State -----------------------------------------------------------
+    Pripravenost pripravenost_ = Pripravenost::PredStartem;
+    RunState Stav;
+    QString VerzeProgramu;
+    ServiceHosts Servery;   // the service's hosts for this run
+    ServiceClients Klienti; // HTTPlogin ... HTTPuploadpopis, one per kind of request
+    std::unique_ptr<platform::SecretSealer> tajemstviBehu_; // when none was given
+    AccountStore Ucty;                                      // the accounts in the settings store
+
     // --- User-action handlers -------------------------------------------
     void VyberFotekTlacitkoPridatClick();
-    void PrijmiPretazeneSoubory(const QStringList& cesty);
     void VyberFotekTlacitkoOdebratClick();
     void VyberFotekSeznamKeyDown(int klavesa);
     void VyberFotekSeznamSelectItem(bool vybrana);
-    QString VyberFotekSeznamInfoTip(int index) const;
     void VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel);
     void VyberFotekTlacitkoNextClick();
     void PopsaniFotekTlacitkoBackClick();
 
-    // --- Upload run and done step ----------------------------------------
-    void NahrajFotky(int index);
-    void PosunPrubeh(int n);
+    // --- Upload run and done step: handlers ------------------------------
     void PopsaniFotekTlacitkoNextClick();
     void UploadFotekTlacitkoZrusitClick();
     void HotovoTlacitkoProhlednoutClick();
@@ -212,7 +252,7 @@ public:
     void lockControls() override { UzamkniOvladani(); }
     void unlockControls() override { OdemkniOvladani(); }
     bool isReady() const override { return jePripraven(); }
-    bool isBusy() const override { return Tag == 1; }
+    bool isBusy() const override { return pripravenost_ == Pripravenost::Zaneprazdneno; }
 
     // --- SessionWindow ---------------------------------------------------
     int chosenAccount() const override;
@@ -299,20 +339,6 @@ public:
     TInstalaceForm* InstalaceForm = nullptr;
     TNastaveniForm* NastaveniForm = nullptr;
 
-protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-    platform::Seams seams_;
-    platform::SettingsStore& nastaveni_;
-
-private:
     template <typename Obsluha> class SUvolnenim; // leaves the busy state when an error escapes
 
     template <typename Obsluha> auto sUvolnenim(Obsluha obsluha);

@@ -9,7 +9,7 @@
 void THlavniForm::vytvorUpload() {
     auto pohled = std::make_unique<MainWindowUploadView>(*this);
     upload_ = std::make_unique<UploadRun>(
-        *pohled, *pohled, *this, Stav, seams_,
+        *pohled, *pohled, prostredi(), Stav, seams_,
         UploadClients{*Klienti.HTTPupload, *Klienti.HTTPuploaddone, *Klienti.HTTPuploadpopis});
     uploadOkno_ = std::move(pohled);
 }

@@ -13,8 +13,10 @@
 #include "app/hlavni.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/store/memory_settings_store.h"
+#include "tests/support/main_window_access.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/test_http_server.h"
+#include "tests/support/window_controls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +26,8 @@
 #include <functional>
 
 namespace {
+
+using testing_support::ui;
 
 QByteArray hugeReply(int albums) {
     QByteArray reply;
@@ -69,23 +73,23 @@ int main(int argc, char** argv) {
     THlavniForm okno({seams.seams(), store, http});
     okno.show();
     okno.FormActivate();
-    okno.Stav.Prezdivka = QStringLiteral("jirka");
-    okno.ZobrazKrok(okno.KrokPopsaniFotek);
+    testing_support::stav(okno).Prezdivka = QStringLiteral("jirka");
+    okno.ZobrazKrok(ui(okno).KrokPopsaniFotek);
     const QString last = QStringLiteral("Dovolená u Žďáru %1").arg(albums);
 
     const double whole = fastestMs(
         runs,
         [&] {
-            okno.PopsaniFotekAlbum->clear();
-            okno.PopsaniFotekAlbum->addItem(last.toUpper()); // reselected at the very end
+            ui(okno).PopsaniFotekAlbum->clear();
+            ui(okno).PopsaniFotekAlbum->addItem(last.toUpper()); // reselected at the very end
             server.enqueue(testing_support::ScriptedExchange::reply(200, reply));
         },
         [&] { okno.NactiAlba(); });
-    if (okno.PopsaniFotekAlbum->count() != albums ||
-        okno.PopsaniFotekAlbum->currentText() != last) {
+    if (ui(okno).PopsaniFotekAlbum->count() != albums ||
+        ui(okno).PopsaniFotekAlbum->currentText() != last) {
         std::fprintf(stderr, "the box does not hold the list: %d items, \"%s\" selected\n",
-                     okno.PopsaniFotekAlbum->count(),
-                     qPrintable(okno.PopsaniFotekAlbum->currentText()));
+                     ui(okno).PopsaniFotekAlbum->count(),
+                     qPrintable(ui(okno).PopsaniFotekAlbum->currentText()));
         return 1;
     }
 
@@ -106,14 +110,14 @@ int main(int argc, char** argv) {
         });
 
     const auto openPopup = [&] {
-        okno.PopsaniFotekAlbum->showPopup();
+        ui(okno).PopsaniFotekAlbum->showPopup();
         QCoreApplication::processEvents();
     };
     const double firstPopup = fastestMs(
         1, [] {}, openPopup);
     const double popup = fastestMs(
-        runs, [&] { okno.PopsaniFotekAlbum->hidePopup(); }, openPopup);
-    okno.PopsaniFotekAlbum->hidePopup();
+        runs, [&] { ui(okno).PopsaniFotekAlbum->hidePopup(); }, openPopup);
+    ui(okno).PopsaniFotekAlbum->hidePopup();
 
     std::printf("albums in the reply           %d (%lld bytes)\n", albums,
                 static_cast<long long>(reply.size()));

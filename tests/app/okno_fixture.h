@@ -46,11 +46,11 @@ struct OknoFixture {
     THlavniForm okno{{seams.seams(), nastaveni, http, tajemstvi.get()}};
 
     // An item on the photo list, as if a photo had been added.
-    void pridejPolozku() { okno.VyberFotekSeznam->addItem(new QListWidgetItem(QString())); }
+    void pridejPolozku() { ui(okno).VyberFotekSeznam->addItem(new QListWidgetItem(QString())); }
 
     testing_support::FakeHttpClient&
     klient(std::unique_ptr<platform::HttpClient> ServiceClients::*k) {
-        return static_cast<testing_support::FakeHttpClient&>(*(okno.Klienti.*k));
+        return static_cast<testing_support::FakeHttpClient&>(*(okno.klienti().*k));
     }
 
     // An answer for the login dialog: shown as a person sees it (so its

@@ -1,4 +1,6 @@
 #include "tests/app/okno_fixture.h"
+#include "tests/support/main_window_access.h"
+#include "tests/support/window_controls.h"
 
 #include "app/dialogs/nastaveni.h"
 #include "app/dialogs/novealbum.h"
@@ -31,17 +33,18 @@ private slots:
     void constructionShowsTheChooseStepWithTheVersionInTheCaption() {
         OknoFixture f;
         QCOMPARE(f.okno.windowTitle(), QStringLiteral("Snimora nahrávač ver. 1.0.1.5"));
-        QCOMPARE(f.okno.VerzeProgramu, QStringLiteral("1.0.1.5"));
-        QCOMPARE(f.okno.Tag, 0);
-        QVERIFY(f.okno.Stav.Sessid.isEmpty());
-        QCOMPARE(f.okno.Stav.DatovyLimitCelkem, -1);
-        QCOMPARE(f.okno.Stav.DatovyLimitPreneseno, -1);
-        QVERIFY(!f.okno.KrokVyberFotek->isHidden());
-        for (QWidget* krok : {f.okno.KrokPopsaniFotek, f.okno.KrokUploadFotek, f.okno.KrokHotovo})
+        QCOMPARE(f.okno.verzeProgramu(), QStringLiteral("1.0.1.5"));
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::PredStartem);
+        QVERIFY(f.okno.stav().Sessid.isEmpty());
+        QCOMPARE(f.okno.stav().DatovyLimitCelkem, -1);
+        QCOMPARE(f.okno.stav().DatovyLimitPreneseno, -1);
+        QVERIFY(!ui(f.okno).KrokVyberFotek->isHidden());
+        for (QWidget* krok :
+             {ui(f.okno).KrokPopsaniFotek, ui(f.okno).KrokUploadFotek, ui(f.okno).KrokHotovo})
             QVERIFY(krok->isHidden());
-        QCOMPARE(f.okno.InfoPrihlaseniNe->y(), f.okno.InfoPrihlaseniAnoTitulek->y());
-        QCOMPARE(f.okno.HotovoTexty->frameShape(), QFrame::NoFrame);
-        QCOMPARE(f.okno.VyberFotekSeznamInfo->frameShape(), QFrame::NoFrame);
+        QCOMPARE(ui(f.okno).InfoPrihlaseniNe->y(), ui(f.okno).InfoPrihlaseniAnoTitulek->y());
+        QCOMPARE(ui(f.okno).HotovoTexty->frameShape(), QFrame::NoFrame);
+        QCOMPARE(ui(f.okno).VyberFotekSeznamInfo->frameShape(), QFrame::NoFrame);
         QVERIFY(f.okno.acceptDrops());
     }
 
@@ -53,8 +56,8 @@ private slots:
         testing_support::FakeHttpClientFactory http;
         THlavniForm okno({seams.seams(), nastaveni, http});
         QCOMPARE(http.made.size(), 10);
-        QCOMPARE(okno.Klienti.HTTPupload->settings().host, "127.0.0.1:8123");
-        QCOMPARE(okno.HotovoTextyLink1->text(),
+        QCOMPARE(okno.klienti().HTTPupload->settings().host, "127.0.0.1:8123");
+        QCOMPARE(ui(okno).HotovoTextyLink1->text(),
                  QStringLiteral("http://fotky.example:81/$prezdivka"));
     }
 
@@ -68,49 +71,50 @@ private slots:
                  QStringLiteral("Vítejte v programu Snimora Uploader"));
         QCOMPARE(testing_support::dialogOf<TNastaveniForm>(f.okno).windowTitle(),
                  QStringLiteral("Změnit účet"));
-        for (QWidget* dialog : {static_cast<QWidget*>(f.okno.PrihlaseniForm),
-                                static_cast<QWidget*>(f.okno.NoveAlbumForm),
-                                static_cast<QWidget*>(f.okno.InstalaceForm),
-                                static_cast<QWidget*>(f.okno.NastaveniForm)})
+        for (QWidget* dialog :
+             {static_cast<QWidget*>(&testing_support::dialogOf<TPrihlaseniForm>(f.okno)),
+              static_cast<QWidget*>(&testing_support::dialogOf<TNoveAlbumForm>(f.okno)),
+              static_cast<QWidget*>(&testing_support::dialogOf<TInstalaceForm>(f.okno)),
+              static_cast<QWidget*>(&testing_support::dialogOf<TNastaveniForm>(f.okno))})
             QVERIFY(dialog->isHidden());
     }
 
     // --- Busy state ---------------------------------------------------------
 
     void userActionsWaitForTheReadyState_data() {
-        QTest::addColumn<int>("tag");
+        QTest::addColumn<THlavniForm::Pripravenost>("tag");
         QTest::addColumn<bool>("acts");
-        QTest::newRow("before start-up") << 0 << false;
-        QTest::newRow("busy") << 1 << false;
-        QTest::newRow("ready") << 2 << true;
+        QTest::newRow("before start-up") << THlavniForm::Pripravenost::PredStartem << false;
+        QTest::newRow("busy") << THlavniForm::Pripravenost::Zaneprazdneno << false;
+        QTest::newRow("ready") << THlavniForm::Pripravenost::Pripraveno << true;
     }
     void userActionsWaitForTheReadyState() {
-        QFETCH(int, tag);
+        QFETCH(THlavniForm::Pripravenost, tag);
         QFETCH(bool, acts);
         OknoFixture f;
         f.okno.show();
-        f.okno.ZobrazKrok(f.okno.KrokPopsaniFotek);
-        f.okno.Tag = tag;
-        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoBack, Qt::LeftButton);
-        QCOMPARE(f.okno.KrokVyberFotek->isVisible(), acts);
-        QCOMPARE(f.okno.KrokPopsaniFotek->isVisible(), !acts);
+        f.okno.ZobrazKrok(ui(f.okno).KrokPopsaniFotek);
+        testing_support::setReadiness(f.okno, tag);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekTlacitkoBack, Qt::LeftButton);
+        QCOMPARE(ui(f.okno).KrokVyberFotek->isVisible(), acts);
+        QCOMPARE(ui(f.okno).KrokPopsaniFotek->isVisible(), !acts);
     }
 
     void lockingDisablesTheSixButtonsAndUnlockingFollowsTheList() {
         OknoFixture f;
         f.okno.UzamkniOvladani();
-        QCOMPARE(f.okno.Tag, 1);
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Zaneprazdneno);
         const QList<QPushButton*> sest = {
-            f.okno.VyberFotekTlacitkoPridat,    f.okno.VyberFotekTlacitkoOdebrat,
-            f.okno.VyberFotekTlacitkoVlevo,     f.okno.VyberFotekTlacitkoVpravo,
-            f.okno.VyberFotekTlacitkoNastaveni, f.okno.VyberFotekTlacitkoNext};
+            ui(f.okno).VyberFotekTlacitkoPridat,    ui(f.okno).VyberFotekTlacitkoOdebrat,
+            ui(f.okno).VyberFotekTlacitkoVlevo,     ui(f.okno).VyberFotekTlacitkoVpravo,
+            ui(f.okno).VyberFotekTlacitkoNastaveni, ui(f.okno).VyberFotekTlacitkoNext};
         for (QPushButton* b : sest)
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
 
         // Empty list: only "Přidat" and "Změnit účet".
         f.okno.UzamkniOvladani();
         f.okno.OdemkniOvladani();
-        QCOMPARE(f.okno.Tag, 2);
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
         QList<bool> zapnuto;
         for (QPushButton* b : sest)
             zapnuto.append(b->isEnabled());
@@ -121,9 +125,9 @@ private slots:
         f.pridejPolozku();
         f.okno.UzamkniOvladani();
         f.okno.OdemkniOvladani();
-        QVERIFY(f.okno.VyberFotekTlacitkoNext->isEnabled());
-        QVERIFY(!f.okno.VyberFotekTlacitkoOdebrat->isEnabled());
-        f.okno.VyberFotekSeznam->item(1)->setSelected(true);
+        QVERIFY(ui(f.okno).VyberFotekTlacitkoNext->isEnabled());
+        QVERIFY(!ui(f.okno).VyberFotekTlacitkoOdebrat->isEnabled());
+        ui(f.okno).VyberFotekSeznam->item(1)->setSelected(true);
         f.okno.UzamkniOvladani();
         f.okno.OdemkniOvladani();
         for (QPushButton* b : sest)
@@ -152,53 +156,53 @@ private slots:
         OknoFixture f;
         for (int i = 0; i < fotek; ++i)
             f.pridejPolozku();
-        f.okno.setStatusText(QStringLiteral("předchozí text"));
+        f.okno.prostredi().setStatusText(QStringLiteral("předchozí text"));
         auto* panel = f.okno.findChild<QWidget*>(krok);
         QVERIFY(panel);
         f.okno.ZobrazKrok(panel);
-        QCOMPARE(f.okno.Info->text(), ocekavanyText);
-        for (QWidget* p : {f.okno.KrokVyberFotek, f.okno.KrokPopsaniFotek, f.okno.KrokUploadFotek,
-                           f.okno.KrokHotovo})
+        QCOMPARE(ui(f.okno).Info->text(), ocekavanyText);
+        for (QWidget* p : {ui(f.okno).KrokVyberFotek, ui(f.okno).KrokPopsaniFotek,
+                           ui(f.okno).KrokUploadFotek, ui(f.okno).KrokHotovo})
             QCOMPARE(!p->isHidden(), p == panel);
     }
 
     void theStatusLineHasOneSavedTextSlot() {
         OknoFixture f;
-        f.okno.setStatusText("A");
-        f.okno.saveStatusText();
-        f.okno.setStatusText("B");
-        f.okno.saveStatusText(); // a second save overwrites the first
-        f.okno.setStatusText("C");
-        f.okno.restoreStatusText();
-        QCOMPARE(f.okno.statusText(), QStringLiteral("B"));
+        f.okno.prostredi().setStatusText("A");
+        f.okno.prostredi().saveStatusText();
+        f.okno.prostredi().setStatusText("B");
+        f.okno.prostredi().saveStatusText(); // a second save overwrites the first
+        f.okno.prostredi().setStatusText("C");
+        f.okno.prostredi().restoreStatusText();
+        QCOMPARE(f.okno.prostredi().statusText(), QStringLiteral("B"));
     }
 
     void aRequestRunsInTheBusyFrameOfTheWindow() {
         OknoFixture f;
         f.okno.FormActivate();
-        f.okno.setStatusText(QStringLiteral("Nyní lze fotky otočit"));
+        f.okno.prostredi().setStatusText(QStringLiteral("Nyní lze fotky otočit"));
         auto* klient =
-            static_cast<testing_support::FakeHttpClient*>(f.okno.Klienti.HTTPlimit.get());
+            static_cast<testing_support::FakeHttpClient*>(f.okno.klienti().HTTPlimit.get());
         klient->answerWith({testing_support::FakeAnswer::withStatus(200, "1 2")});
         QString textBehem;
-        int tagBehem = -1;
+        THlavniForm::Pripravenost tagBehem = THlavniForm::Pripravenost::PredStartem;
         bool pridatBehem = true;
         klient->onSend = [&](const platform::HttpRequest&) {
-            textBehem = f.okno.Info->text();
-            tagBehem = f.okno.Tag;
-            pridatBehem = f.okno.VyberFotekTlacitkoPridat->isEnabled();
+            textBehem = ui(f.okno).Info->text();
+            tagBehem = f.okno.pripravenost();
+            pridatBehem = ui(f.okno).VyberFotekTlacitkoPridat->isEnabled();
         };
         {
-            BusyFrame ramec(f.okno, f.seams.pump);
+            BusyFrame ramec(f.okno.prostredi(), f.seams.pump);
             transfer(*klient, platform::HttpRequest::get("/x/export/limit.php"),
                      service_requests::dataLimit(), f.seams.messages);
         }
         QCOMPARE(textBehem, QStringLiteral("Probíhá komunikace se serverem ..."));
-        QCOMPARE(tagBehem, 1);
+        QCOMPARE(tagBehem, THlavniForm::Pripravenost::Zaneprazdneno);
         QVERIFY(!pridatBehem);
-        QCOMPARE(f.okno.Info->text(), QStringLiteral("Nyní lze fotky otočit"));
-        QCOMPARE(f.okno.Tag, 2);
-        QVERIFY(f.okno.VyberFotekTlacitkoPridat->isEnabled());
+        QCOMPARE(ui(f.okno).Info->text(), QStringLiteral("Nyní lze fotky otočit"));
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
+        QVERIFY(ui(f.okno).VyberFotekTlacitkoPridat->isEnabled());
     }
 
     // --- Layout ---------------------------------------------------------------
@@ -221,50 +225,51 @@ private slots:
         vyska = o.height();
         const int mezi = vyska - 61 - 47;
 
-        QCOMPARE(o.Hlavicka2->width(), sirka - 164 - 18 - 220);
-        QCOMPARE(o.Hlavicka3->x(), sirka - 238);
-        QCOMPARE(o.Hlavicka4->x(), sirka - 220);
-        QCOMPARE(o.InfoPrihlaseniAnoHodnota->x(), sirka - 185);
-        QCOMPARE(o.Info->width(), 973 + sirka - 1000);
-        QCOMPARE(o.VyberFotekSeznamInfo->x(), (sirka - 305) / 2);
-        QCOMPARE(o.VyberFotekSeznamInfo->y(), (mezi - 74) / 2);
-        QCOMPARE(o.UploadFotekNahledRamecek->x(), (sirka - 104) / 2);
-        QCOMPARE(o.UploadFotekPopisek->x(), o.UploadFotekNahledRamecek->x());
-        QCOMPARE(o.HotovoTexty->x(), (sirka - 377) / 2);
-        QCOMPARE(o.HotovoTexty->y(), (mezi - 189) / 2);
-        QCOMPARE(o.HotovoTextyLink1->x(), o.HotovoTextyUvod->x() + o.HotovoTextyUvod->width());
-        QCOMPARE(o.HotovoTextyUvod->x(),
-                 (377 - o.HotovoTextyUvod->width() - o.HotovoTextyLink1->width()) / 2);
-        for (QWidget* krok :
-             {o.KrokVyberFotek, o.KrokPopsaniFotek, o.KrokUploadFotek, o.KrokHotovo})
+        QCOMPARE(ui(o).Hlavicka2->width(), sirka - 164 - 18 - 220);
+        QCOMPARE(ui(o).Hlavicka3->x(), sirka - 238);
+        QCOMPARE(ui(o).Hlavicka4->x(), sirka - 220);
+        QCOMPARE(ui(o).InfoPrihlaseniAnoHodnota->x(), sirka - 185);
+        QCOMPARE(ui(o).Info->width(), 973 + sirka - 1000);
+        QCOMPARE(ui(o).VyberFotekSeznamInfo->x(), (sirka - 305) / 2);
+        QCOMPARE(ui(o).VyberFotekSeznamInfo->y(), (mezi - 74) / 2);
+        QCOMPARE(ui(o).UploadFotekNahledRamecek->x(), (sirka - 104) / 2);
+        QCOMPARE(ui(o).UploadFotekPopisek->x(), ui(o).UploadFotekNahledRamecek->x());
+        QCOMPARE(ui(o).HotovoTexty->x(), (sirka - 377) / 2);
+        QCOMPARE(ui(o).HotovoTexty->y(), (mezi - 189) / 2);
+        QCOMPARE(ui(o).HotovoTextyLink1->x(),
+                 ui(o).HotovoTextyUvod->x() + ui(o).HotovoTextyUvod->width());
+        QCOMPARE(ui(o).HotovoTextyUvod->x(),
+                 (377 - ui(o).HotovoTextyUvod->width() - ui(o).HotovoTextyLink1->width()) / 2);
+        for (QWidget* krok : {ui(o).KrokVyberFotek, ui(o).KrokPopsaniFotek, ui(o).KrokUploadFotek,
+                              ui(o).KrokHotovo})
             QCOMPARE(krok->geometry(), QRect(0, 61, sirka, mezi));
-        QCOMPARE(o.Paticka->geometry(), QRect(0, vyska - 47, sirka, 47));
+        QCOMPARE(ui(o).Paticka->geometry(), QRect(0, vyska - 47, sirka, 47));
         // Right-anchored buttons keep their distance to the right edge.
-        QCOMPARE(o.VyberFotekTlacitkoNastaveni->x(), sirka - (444 - 362));
-        o.ZobrazKrok(o.KrokPopsaniFotek); // a hidden panel lays out when it shows
-        QCOMPARE(o.PopsaniFotekTlacitkoNext->geometry().bottomRight(),
+        QCOMPARE(ui(o).VyberFotekTlacitkoNastaveni->x(), sirka - (444 - 362));
+        o.ZobrazKrok(ui(o).KrokPopsaniFotek); // a hidden panel lays out when it shows
+        QCOMPARE(ui(o).PopsaniFotekTlacitkoNext->geometry().bottomRight(),
                  QPoint(sirka - (444 - 435) - 1, mezi - (222 - 214) - 1));
-        o.ZobrazKrok(o.KrokUploadFotek);
-        QCOMPARE(o.UploadFotekPrubehJedna->width(), 391 + sirka - 444);
+        o.ZobrazKrok(ui(o).KrokUploadFotek);
+        QCOMPARE(ui(o).UploadFotekPrubehJedna->width(), 391 + sirka - 444);
     }
 
     void theLoginLabelStaysWhereConstructionMovedIt() {
         OknoFixture f;
         f.okno.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
-        QCOMPARE(f.okno.InfoPrihlaseniNe->y(), 32);
-        QCOMPARE(f.okno.InfoPrihlaseniNe->x(), f.okno.width() - (1000 - 786));
+        QCOMPARE(ui(f.okno).InfoPrihlaseniNe->y(), 32);
+        QCOMPARE(ui(f.okno).InfoPrihlaseniNe->x(), f.okno.width() - (1000 - 786));
 
         f.okno.resize(900, 500);
-        QCOMPARE(f.okno.InfoPrihlaseniNe->y(), 32);
-        QCOMPARE(f.okno.InfoPrihlaseniNe->x(), 900 - (1000 - 786));
+        QCOMPARE(ui(f.okno).InfoPrihlaseniNe->y(), 32);
+        QCOMPARE(ui(f.okno).InfoPrihlaseniNe->x(), 900 - (1000 - 786));
     }
 
     void anOddDifferenceRoundsTowardZero() {
         OknoFixture f;
         f.okno.show();
         f.okno.resize(600, 400);
-        QCOMPARE(f.okno.VyberFotekSeznamInfo->x(), 147); // (600 - 305) / 2
+        QCOMPARE(ui(f.okno).VyberFotekSeznamInfo->x(), 147); // (600 - 305) / 2
     }
 
     void proposedSizesAreRaisedToTheMinimum_data() {
@@ -462,12 +467,12 @@ private slots:
     void theStartUpSequenceRunsOnce() {
         OknoFixture f;
         f.okno.FormActivate();
-        QCOMPARE(f.okno.Tag, 2);
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
 
         // A later activation while busy finds Tag 1 and leaves it so.
         f.okno.UzamkniOvladani();
         f.okno.FormActivate();
-        QCOMPARE(f.okno.Tag, 1);
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Zaneprazdneno);
     }
 
     void theFirstRealActivationRunsTheStartUp() {
@@ -475,10 +480,12 @@ private slots:
         f.okno.show();
         f.okno.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.okno));
-        QTRY_COMPARE(f.okno.Tag, 2);
-        QVERIFY(f.okno.VyberFotekTlacitkoPridat->isEnabled());
+        QTRY_COMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
+        QVERIFY(ui(f.okno).VyberFotekTlacitkoPridat->isEnabled());
     }
 };
 
 QTEST_MAIN(HlavniOknoTest)
 #include "tst_hlavni_okno.moc"
+
+using testing_support::ui;

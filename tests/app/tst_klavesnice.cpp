@@ -7,7 +7,9 @@
 #include "app/hlavni.h"
 #include "app/widgets/click_label.h"
 #include "platform/http/curl_http_client.h"
+#include "tests/support/main_window_access.h"
 #include "tests/support/service_hosts_environment.h"
+#include "tests/support/window_controls.h"
 #include "tests/support/window_on_service.h"
 
 #include <QAccessible>
@@ -33,6 +35,8 @@
 #include <unistd.h>
 
 namespace {
+
+using testing_support::ui;
 
 // --- An X server of the test's own -------------------------------------------------
 
@@ -168,7 +172,7 @@ struct UKlavesnice : testing_support::WindowOnService {
         if (!ok() || !x.ok())
             return false;
         if (zapamatovaneHeslo)
-            okno().Ucty.rememberPassword(0, QStringLiteral("demo"));
+            testing_support::ucty(okno()).rememberPassword(0, QStringLiteral("demo"));
         else
             seams.dialogs.answers.enqueue(heslo(QStringLiteral("demo")));
         okno().show();
@@ -179,9 +183,9 @@ struct UKlavesnice : testing_support::WindowOnService {
         okno().activateWindow();
         QElapsedTimer cas;
         cas.start();
-        while (okno().Tag != 2 && cas.elapsed() < 20000)
+        while (!okno().jePripraven() && cas.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return okno().Tag == 2 && aktivni() && !okno().Stav.Sessid.isEmpty();
+        return okno().jePripraven() && aktivni() && !okno().stav().Sessid.isEmpty();
     }
 
     // The login dialog, answered with a password as a person types it.
@@ -241,10 +245,10 @@ struct UKlavesnice : testing_support::WindowOnService {
         for (const QString& jmeno : jmena)
             cesty.append(fotka(jmeno));
         seams.fileDialogs.answers.enqueue(cesty);
-        if (QApplication::focusWidget() == okno().VyberFotekTlacitkoPridat)
+        if (QApplication::focusWidget() == ui(okno()).VyberFotekTlacitkoPridat)
             QVERIFY(stiskni(XK_space));
         else
-            QVERIFY(klikni(okno().VyberFotekTlacitkoPridat));
+            QVERIFY(klikni(ui(okno()).VyberFotekTlacitkoPridat));
         QTRY_COMPARE(okno().pocetFotek(), jmena.size());
     }
 
@@ -289,15 +293,15 @@ private slots:
     void aBatchSentWithTheKeyboardReachesTheServiceOnce() {
         UKlavesnice u;
         QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
-        QCOMPARE(QApplication::focusWidget(), u.okno().VyberFotekTlacitkoPridat);
+        QCOMPARE(QApplication::focusWidget(), ui(u.okno()).VyberFotekTlacitkoPridat);
         u.pridej({"a.png", "b.png", "c.png"});
-        QCOMPARE(QApplication::focusWidget(), u.okno().VyberFotekSeznam);
+        QCOMPARE(QApplication::focusWidget(), ui(u.okno()).VyberFotekSeznam);
 
         QVERIFY(u.stiskni(XK_Tab)); // to "Pokračovat >"
-        QCOMPARE(QApplication::focusWidget(), u.okno().VyberFotekTlacitkoNext);
+        QCOMPARE(QApplication::focusWidget(), ui(u.okno()).VyberFotekTlacitkoNext);
         QVERIFY(u.stiskni(XK_Return));
-        QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
-        QTRY_COMPARE(QApplication::focusWidget(), u.okno().PopsaniFotekAlbum);
+        QTRY_VERIFY(ui(u.okno()).KrokPopsaniFotek->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), ui(u.okno()).PopsaniFotekAlbum);
         const std::optional<qint32> album = u.okno().vybraneIdAlba();
         QVERIFY(album);
 
@@ -305,18 +309,18 @@ private slots:
         QTRY_VERIFY(QApplication::activePopupWidget());
         QVERIFY(u.stiskni(XK_Escape));
         QTRY_VERIFY(!QApplication::activePopupWidget());
-        QVERIFY(u.okno().KrokPopsaniFotek->isVisible());
+        QVERIFY(ui(u.okno()).KrokPopsaniFotek->isVisible());
         QCOMPARE(u.okno().vybraneIdAlba(), album);
 
         QVERIFY(u.stiskni(XK_Tab)); // "Založit nové album"
         u.snimek(QStringLiteral("popis-fokus-zalozit"));
         QVERIFY(u.stiskni(XK_Tab)); // the keywords
-        QCOMPARE(QApplication::focusWidget(), u.okno().PopsaniFotekTagy);
+        QCOMPARE(QApplication::focusWidget(), ui(u.okno()).PopsaniFotekTagy);
         u.snimek(QStringLiteral("popis-fokus-tagy"));
         QVERIFY(u.stiskni(XK_Return)); // the whole run happens inside this key
-        QTRY_VERIFY(u.okno().KrokHotovo->isVisible());
+        QTRY_VERIFY(ui(u.okno()).KrokHotovo->isVisible());
         QVERIFY2(u.seams.messages.shown.isEmpty(), qPrintable(u.seams.messages.texts().join('|')));
-        QCOMPARE(QApplication::focusWidget(), u.okno().HotovoTlacitkoProhlednout);
+        QCOMPARE(QApplication::focusWidget(), ui(u.okno()).HotovoTlacitkoProhlednout);
 
         QVERIFY(u.stiskni(XK_space));
         QVERIFY(u.stiskni(XK_Return));
@@ -324,7 +328,7 @@ private slots:
         for (const QString& adresa : u.seams.browser.opened)
             QVERIFY2(adresa.endsWith("/photos.php?aid=" + QString::number(*album)),
                      qPrintable(adresa));
-        QVERIFY(u.okno().KrokHotovo->isVisible());
+        QVERIFY(ui(u.okno()).KrokHotovo->isVisible());
         QCOMPARE(u.fotekVAlbu(*album), 3);
         QCOMPARE(u.pozadavku(QStringLiteral("/cgi-bin/upload.cgi")), 3);
         QVERIFY2(u.seams.messages.shown.isEmpty(), qPrintable(u.seams.messages.texts().join('|')));
@@ -336,24 +340,24 @@ private slots:
         UKlavesnice u;
         QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
         u.pridej({"a.png", "b.png", "c.png", "d.png"});
-        QCOMPARE(QApplication::focusWidget(), u.okno().VyberFotekSeznam);
+        QCOMPARE(QApplication::focusWidget(), ui(u.okno()).VyberFotekSeznam);
 
-        stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
-        QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
+        stiskniPristupne(ui(u.okno()).VyberFotekTlacitkoNext);
+        QTRY_VERIFY(ui(u.okno()).KrokPopsaniFotek->isVisible());
         QVERIFY(u.stiskni(XK_End));
         QVERIFY(u.stiskni(XK_Delete));
         QCOMPARE(u.okno().pocetFotek(), 4);
 
         // Alt with an underlined letter: the category box, then back to the album.
         QVERIFY(u.stiskni(XK_k, XK_Alt_L));
-        QCOMPARE(QApplication::focusWidget(), u.okno().PopsaniFotekKategorie);
+        QCOMPARE(QApplication::focusWidget(), ui(u.okno()).PopsaniFotekKategorie);
         QVERIFY(u.stiskni(XK_a, XK_Alt_L));
-        QCOMPARE(QApplication::focusWidget(), u.okno().PopsaniFotekAlbum);
+        QCOMPARE(QApplication::focusWidget(), ui(u.okno()).PopsaniFotekAlbum);
 
         const std::optional<qint32> album = u.okno().vybraneIdAlba();
         QVERIFY(album);
         QVERIFY(u.stiskni(XK_Return)); // Enter anywhere on the step: "Dokončit"
-        QTRY_VERIFY(u.okno().KrokHotovo->isVisible());
+        QTRY_VERIFY(ui(u.okno()).KrokHotovo->isVisible());
         QCOMPARE(u.fotekVAlbu(*album), 4);
     }
 
@@ -363,25 +367,26 @@ private slots:
         UKlavesnice u;
         QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
         u.pridej({"a.png", "b.png", "c.png"});
-        stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
-        QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
+        stiskniPristupne(ui(u.okno()).VyberFotekTlacitkoNext);
+        QTRY_VERIFY(ui(u.okno()).KrokPopsaniFotek->isVisible());
         const std::optional<qint32> album = u.okno().vybraneIdAlba();
 
         int stisknuto = 0;
         u.seams.pump.onCall = [&](int) {
-            if (stisknuto < 2 && u.okno().KrokUploadFotek->isVisible() &&
-                u.okno().UploadFotekPopisek->text() == QStringLiteral("Odesílám fotku : 2 z 3")) {
+            if (stisknuto < 2 && ui(u.okno()).KrokUploadFotek->isVisible() &&
+                ui(u.okno()).UploadFotekPopisek->text() ==
+                    QStringLiteral("Odesílám fotku : 2 z 3")) {
                 ++stisknuto;
-                stiskniPristupne(u.okno().PopsaniFotekTlacitkoNext);
+                stiskniPristupne(ui(u.okno()).PopsaniFotekTlacitkoNext);
             }
         };
         QVERIFY(u.stiskni(XK_Return));
-        QTRY_VERIFY(u.okno().KrokHotovo->isVisible());
+        QTRY_VERIFY(ui(u.okno()).KrokHotovo->isVisible());
         u.seams.pump.onCall = nullptr;
         QTest::qWait(300); // a press of the screen reader lands a moment later
 
         QCOMPARE(stisknuto, 2);
-        QVERIFY(u.okno().KrokHotovo->isVisible());
+        QVERIFY(ui(u.okno()).KrokHotovo->isVisible());
         QCOMPARE(u.pozadavku(QStringLiteral("/cgi-bin/upload.cgi")), 3);
         QCOMPARE(u.fotekVAlbu(*album), 3);
         QVERIFY2(u.seams.messages.shown.isEmpty(), qPrintable(u.seams.messages.texts().join('|')));
@@ -393,31 +398,32 @@ private slots:
         UKlavesnice u;
         QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
         u.pridej({"a.png", "b.png", "c.png"});
-        stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
-        QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
+        stiskniPristupne(ui(u.okno()).VyberFotekTlacitkoNext);
+        QTRY_VERIFY(ui(u.okno()).KrokPopsaniFotek->isVisible());
         const std::optional<qint32> album = u.okno().vybraneIdAlba();
 
         bool stisknuto = false;
         QWidget* fokusBehem = nullptr;
         u.seams.pump.onCall = [&](int) {
             if (!stisknuto &&
-                u.okno().UploadFotekPopisek->text() == QStringLiteral("Odesílám fotku : 2 z 3") &&
-                u.okno().Klienti.HTTPupload->isBusy()) {
+                ui(u.okno()).UploadFotekPopisek->text() ==
+                    QStringLiteral("Odesílám fotku : 2 z 3") &&
+                u.okno().klienti().HTTPupload->isBusy()) {
                 stisknuto = true;
                 fokusBehem = QApplication::focusWidget();
                 QVERIFY(u.stiskni(XK_Escape));
             }
         };
         QVERIFY(u.stiskni(XK_Return));
-        QTRY_VERIFY(u.okno().KrokVyberFotek->isVisible());
+        QTRY_VERIFY(ui(u.okno()).KrokVyberFotek->isVisible());
         u.seams.pump.onCall = nullptr;
 
         QVERIFY(stisknuto);
-        QCOMPARE(fokusBehem, u.okno().UploadFotekTlacitkoZrusit);
+        QCOMPARE(fokusBehem, ui(u.okno()).UploadFotekTlacitkoZrusit);
         QVERIFY2(u.seams.messages.shown.isEmpty(), qPrintable(u.seams.messages.texts().join('|')));
         QCOMPARE(u.seznam(), (QStringList{"b.png", "c.png"}));
         QCOMPARE(u.fotekVAlbu(*album), 1);
-        QCOMPARE(u.okno().Tag, 2);
+        QCOMPARE(u.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 
     // Escape while the run checks the session before photo 2: the run stops
@@ -426,20 +432,21 @@ private slots:
         UKlavesnice u;
         QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
         u.pridej({"a.png", "b.png", "c.png"});
-        stiskniPristupne(u.okno().VyberFotekTlacitkoNext);
-        QTRY_VERIFY(u.okno().KrokPopsaniFotek->isVisible());
+        stiskniPristupne(ui(u.okno()).VyberFotekTlacitkoNext);
+        QTRY_VERIFY(ui(u.okno()).KrokPopsaniFotek->isVisible());
 
         qsizetype poStisku = -1;
         u.seams.pump.onCall = [&](int) {
             if (poStisku < 0 &&
-                u.okno().UploadFotekPopisek->text() == QStringLiteral("Odesílám fotku : 2 z 3") &&
-                u.okno().Klienti.HTTPtest->isBusy()) {
+                ui(u.okno()).UploadFotekPopisek->text() ==
+                    QStringLiteral("Odesílám fotku : 2 z 3") &&
+                u.okno().klienti().HTTPtest->isBusy()) {
                 QVERIFY(u.stiskni(XK_Escape));
                 poStisku = u.zaznam().pozadavky.size();
             }
         };
         QVERIFY(u.stiskni(XK_Return));
-        QTRY_VERIFY(u.okno().KrokVyberFotek->isVisible());
+        QTRY_VERIFY(ui(u.okno()).KrokVyberFotek->isVisible());
         u.seams.pump.onCall = nullptr;
 
         QVERIFY(poStisku > 0);
@@ -455,24 +462,24 @@ private slots:
     void aDoubleClickOnTheLogoKeepsTheSession() {
         UKlavesnice u;
         QVERIFY2(u.priprav(false), qPrintable(u.service.errorText()));
-        const QString relace = u.okno().Stav.Sessid;
+        const QString relace = u.okno().stav().Sessid;
         const int dialogu = u.seams.dialogs.calls;
 
         bool druhy = false;
         u.seams.pump.onCall = [&](int) {
-            if (!druhy && u.okno().Klienti.HTTPtest->isBusy()) {
+            if (!druhy && u.okno().klienti().HTTPtest->isBusy()) {
                 druhy = true;
-                QVERIFY(u.klikni(u.okno().Hlavicka1));
+                QVERIFY(u.klikni(ui(u.okno()).Hlavicka1));
             }
         };
-        QVERIFY(u.klikni(u.okno().Hlavicka1));
-        QTRY_COMPARE(u.okno().Tag, 2);
+        QVERIFY(u.klikni(ui(u.okno()).Hlavicka1));
+        QTRY_COMPARE(u.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
         u.seams.pump.onCall = nullptr;
 
         QVERIFY(druhy);
-        QCOMPARE(u.okno().Stav.Sessid, relace);
+        QCOMPARE(u.okno().stav().Sessid, relace);
         QCOMPARE(u.seams.dialogs.calls, dialogu); // no login dialog came up
-        QVERIFY(u.okno().InfoPrihlaseniAnoHodnota->isVisible());
+        QVERIFY(ui(u.okno()).InfoPrihlaseniAnoHodnota->isVisible());
         QCOMPARE(u.seams.browser.opened,
                  QStringList{QStringLiteral("http://127.0.0.1:%1/%2/unewest.php")
                                  .arg(u.service.port())

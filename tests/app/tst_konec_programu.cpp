@@ -62,10 +62,10 @@ private slots:
         TransferResult vysledek;
         bool vratilSe = false;
         QTimer::singleShot(0, &okno, [&] {
-            BusyFrame ramec(okno, pumpa);
-            vysledek =
-                transfer(*okno.Klienti.HTTPlimit, platform::HttpRequest::get("/x/export/limit.php"),
-                         service_requests::dataLimit(), scripted.messages);
+            BusyFrame ramec(okno.prostredi(), pumpa);
+            vysledek = transfer(*okno.klienti().HTTPlimit,
+                                platform::HttpRequest::get("/x/export/limit.php"),
+                                service_requests::dataLimit(), scripted.messages);
             vratilSe = true;
         });
         QElapsedTimer odKonce;

@@ -2,6 +2,8 @@
 // and fake HTTP clients: what it shows, and what each of its handlers does to
 // the store, the list and the session.
 #include "tests/app/okno_fixture.h"
+#include "tests/support/main_window_access.h"
+#include "tests/support/window_controls.h"
 
 #include "app/dialogs/nastaveni.h"
 
@@ -14,6 +16,8 @@ using testing_support::FakeAnswer;
 using testing_support::FakeHttpClient;
 
 namespace {
+
+using testing_support::ui;
 
 const QString kKonec = QStringLiteral(
     "Musíte definovat alespoň jeden účet nebo musíte aplikaci ukončit.\nPřejete si aplikaci "
@@ -71,8 +75,8 @@ class NastaveniOknoTest : public QObject {
     static void prihlasen(OknoFixture& f, const QString& nick) {
         f.okno.show();
         f.okno.OdemkniOvladani();
-        f.okno.Stav.Sessid = QStringLiteral("abc");
-        f.okno.Stav.Prezdivka = nick;
+        testing_support::stav(f.okno).Sessid = QStringLiteral("abc");
+        testing_support::stav(f.okno).Prezdivka = nick;
     }
     // The next showing of the account dialog: the user's actions run in it.
     static void vUctech(OknoFixture& f, const std::function<void(TNastaveniForm&)>& akce) {
@@ -84,7 +88,7 @@ class NastaveniOknoTest : public QObject {
         });
     }
     static void zmenitUcet(OknoFixture& f) {
-        QTest::mouseClick(f.okno.VyberFotekTlacitkoNastaveni, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoNastaveni, Qt::LeftButton);
     }
 
 private slots:
@@ -174,7 +178,7 @@ private slots:
         QCOMPARE(hodnota(f, "vychozi"), QStringLiteral("2"));
         // Nothing else until the dialog closes.
         QVERIFY(login(f).log.isEmpty() && test(f).log.isEmpty());
-        QCOMPARE(f.okno.Stav.Sessid, QStringLiteral("abc"));
+        QCOMPARE(f.okno.stav().Sessid, QStringLiteral("abc"));
         d.hide();
     }
 
@@ -226,13 +230,13 @@ private slots:
         QCOMPARE(hodnota(f, ""), QStringLiteral("4"));
         QCOMPARE(hodnota(f, "u3"), QStringLiteral("nova"));
         QCOMPARE(hodnota(f, "vychozi"), QStringLiteral("3"));
-        QCOMPARE(f.okno.Ucty.password(3), QStringLiteral("heslo"));
-        QCOMPARE(f.okno.Stav.Sessid, QStringLiteral("s4"));
-        QCOMPARE(f.okno.InfoPrihlaseniAnoHodnota->text(), QStringLiteral("nova"));
+        QCOMPARE(f.okno.ucty().password(3), QStringLiteral("heslo"));
+        QCOMPARE(f.okno.stav().Sessid, QStringLiteral("s4"));
+        QCOMPARE(ui(f.okno).InfoPrihlaseniAnoHodnota->text(), QStringLiteral("nova"));
         // The new session was checked after the login and again at the close.
         QCOMPARE(test(f).log.count(QStringLiteral("GET /s4/export/init.php")), 2);
         QCOMPARE(login(f).requests.size(), 1);
-        QCOMPARE(f.okno.focusWidget(), f.okno.VyberFotekSeznam);
+        QCOMPARE(f.okno.focusWidget(), ui(f.okno).VyberFotekSeznam);
     }
 
     void aFailedAddChangesNeitherListNorCount() {
@@ -287,9 +291,9 @@ private slots:
         QCOMPARE(hodnota(f, "vychozi"), QString::number(novaVolba));
         for (int slot = 0; slot < 2; ++slot) {
             QCOMPARE(hodnota(f, QStringLiteral("u%1").arg(slot)), zbyle.at(slot));
-            QCOMPARE(f.okno.Ucty.password(slot), hesla.at(slot));
+            QCOMPARE(f.okno.ucty().password(slot), hesla.at(slot));
         }
-        QVERIFY(f.okno.Ucty.password(2).isEmpty());
+        QVERIFY(f.okno.ucty().password(2).isEmpty());
         QVERIFY(std::holds_alternative<platform::SettingsStore::Missing>(
             f.nastaveni.read(QStringLiteral("Uzivatele"), QStringLiteral("p2"))));
         // No question, no request: the session follows when the dialog closes.
@@ -365,12 +369,12 @@ private slots:
                  int(QDialog::Accepted));
         QVERIFY(testing_support::dialogOf<TNastaveniForm>(f.okno).isHidden());
         QCOMPARE(test(f).log, testy);
-        QCOMPARE(f.okno.Stav.Sessid, sessid);
+        QCOMPARE(f.okno.stav().Sessid, sessid);
         QCOMPARE(f.seams.dialogs.calls, 1); // no login dialog
         if (sessid == u"s5") {
             QCOMPARE(login(f).requests.first().body,
                      QByteArray("js=0&name=petr&pass=petrovo&x=1&y=1\r\n"));
-            QCOMPARE(f.okno.InfoPrihlaseniAnoHodnota->text(), QStringLiteral("petr"));
+            QCOMPARE(ui(f.okno).InfoPrihlaseniAnoHodnota->text(), QStringLiteral("petr"));
         } else {
             QVERIFY(login(f).log.isEmpty());
         }

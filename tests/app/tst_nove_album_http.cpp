@@ -3,6 +3,7 @@
 #include "platform/http/curl_http_client.h"
 #include "platform/store/memory_settings_store.h"
 #include "tests/app/okno_fixture.h"
+#include "tests/support/main_window_access.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/test_http_server.h"
 #include "tests/support/window_controls.h"
@@ -42,9 +43,9 @@ struct OknoPresHttp {
         // The start asked for the newest version; the tests look at what the
         // describe step sends.
         server.takeRequests();
-        hlavni->Stav.Sessid = QStringLiteral("5f0e8c2a");
-        hlavni->Stav.Prezdivka = QStringLiteral("jirka");
-        hlavni->ZobrazKrok(hlavni->KrokPopsaniFotek);
+        testing_support::stav(*hlavni).Sessid = QStringLiteral("5f0e8c2a");
+        testing_support::stav(*hlavni).Prezdivka = QStringLiteral("jirka");
+        hlavni->ZobrazKrok(ui(*hlavni).KrokPopsaniFotek);
     }
     THlavniForm& okno() { return *hlavni; }
 
@@ -115,7 +116,7 @@ private slots:
         f.server.enqueue(ScriptedExchange::redirect("http://www.snimora.cz/5f0e8c2a/photos.php"));
         f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n"));
         f.vyplnDialog(nazev, popis, prava, heslo);
-        QTest::mouseClick(f.okno().PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno()).PopsaniFotekAlbumPridat, Qt::LeftButton);
 
         QCOMPARE(f.server.requestCount(), 3);
         QVERIFY(f.server.requests().at(0).startsWith("GET /5f0e8c2a/export/init.php HTTP/1.1\r\n"));
@@ -139,7 +140,7 @@ private slots:
 
     void listRequestsCarryTheirHeaders() {
         OknoPresHttp f;
-        f.okno().Stav.Prezdivka = QStringLiteral("Jiří");
+        testing_support::stav(f.okno()).Prezdivka = QStringLiteral("Jiří");
         f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n"));
         f.server.enqueue(ScriptedExchange::reply(200, "1\tP\xF8\xEDroda\n"));
         f.okno().NactiAlba();
@@ -154,42 +155,42 @@ private slots:
         QCOMPARE(f.server.requests(),
                  QByteArrayList({"GET /export/alba.php?nick=Ji%F8%ED HTTP/1.1\r\n" + spolecne,
                                  "GET /export/kategorie.php HTTP/1.1\r\n" + spolecne}));
-        QCOMPARE(f.okno().PopsaniFotekAlbum->currentText(), QStringLiteral("Dovolená"));
-        QCOMPARE(f.okno().PopsaniFotekKategorie->itemText(1), QStringLiteral("Příroda"));
+        QCOMPARE(ui(f.okno()).PopsaniFotekAlbum->currentText(), QStringLiteral("Dovolená"));
+        QCOMPARE(ui(f.okno()).PopsaniFotekKategorie->itemText(1), QStringLiteral("Příroda"));
     }
 
     void foundSelectsTheNewAlbum() {
         OknoPresHttp f;
         f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n7\tRodina\n"));
         f.okno().NactiAlba();
-        f.okno().PopsaniFotekAlbum->setCurrentIndex(1);
+        ui(f.okno()).PopsaniFotekAlbum->setCurrentIndex(1);
         f.relacePlati();
         f.server.enqueue(ScriptedExchange::redirect("http://www.snimora.cz/5f0e8c2a/photos.php"));
         f.server.enqueue(
             ScriptedExchange::reply(200, "12\tDovolen\xE1\n7\tRodina\n31\tTom & Jerry\n"));
         f.vyplnDialog(QStringLiteral("Tom & Jerry"), QString(), 0, QString());
-        QTest::mouseClick(f.okno().PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno()).PopsaniFotekAlbumPridat, Qt::LeftButton);
 
         QVERIFY(f.seams.messages.shown.isEmpty());
         QCOMPARE(f.okno().vybraneIdAlba(), std::optional<qint32>(31));
-        QCOMPARE(f.okno().PopsaniFotekAlbum->currentText(), QStringLiteral("Tom & Jerry"));
-        QCOMPARE(f.okno().Tag, 2);
+        QCOMPARE(ui(f.okno()).PopsaniFotekAlbum->currentText(), QStringLiteral("Tom & Jerry"));
+        QCOMPARE(f.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 
     void serverErrorLeavesNoAlbumSelected() {
         OknoPresHttp f;
         f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n7\tRodina\n"));
         f.okno().NactiAlba();
-        f.okno().PopsaniFotekAlbum->setCurrentIndex(1);
+        ui(f.okno()).PopsaniFotekAlbum->setCurrentIndex(1);
         f.relacePlati();
         f.server.enqueue(ScriptedExchange::reply(500, "chyba"));
         f.server.enqueue(ScriptedExchange::reply(200, "12\tDovolen\xE1\n7\tRodina\n"));
         f.vyplnDialog(QStringLiteral("Hory"), QString(), 0, QString());
-        QTest::mouseClick(f.okno().PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno()).PopsaniFotekAlbumPridat, Qt::LeftButton);
 
         QCOMPARE(f.seams.messages.texts(), QStringList{kChybaNovehoAlba});
         QCOMPARE(f.server.requestCount(), 4); // the check, one attempt, then the list again
-        QCOMPARE(f.okno().PopsaniFotekAlbum->count(), 2);
+        QCOMPARE(ui(f.okno()).PopsaniFotekAlbum->count(), 2);
         QCOMPARE(f.okno().vybraneIdAlba(), std::nullopt);
     }
 };

@@ -14,6 +14,7 @@
 #include "tests/support/quadrants.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/service_hosts_environment.h"
+#include "tests/support/window_controls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +30,8 @@
 #include <csignal>
 
 namespace {
+
+using testing_support::ui;
 
 const char* const kBodKonce = "SNIMORA_TEST_BOD_KONCE";
 const char* const kPort = "SNIMORA_TEST_PORT";
@@ -84,7 +87,7 @@ struct Program {
             seams.seams(), nastaveni, *http, tajemstvi.get(), platform::programStateFolder()});
         okno().show();
         okno().FormActivate();
-        return okno().Tag == 2 && !okno().Stav.Sessid.isEmpty();
+        return okno().jePripraven() && !okno().stav().Sessid.isEmpty();
     }
 
     QStringList seznam() {
@@ -103,20 +106,20 @@ int zabityBeh() {
     if (!p.spust())
         return 2;
     p.seams.fileDialogs.answers.enqueue(qEnvironmentVariable(kFotky).split(QLatin1Char('\n')));
-    QTest::mouseClick(p.okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
+    QTest::mouseClick(ui(p.okno()).VyberFotekTlacitkoPridat, Qt::LeftButton);
     if (p.okno().pocetFotek() != 3)
         return 3;
-    p.okno().VyberFotekSeznam->clearSelection();
-    p.okno().VyberFotekSeznam->item(2)->setSelected(true);
-    QTest::mouseClick(p.okno().VyberFotekTlacitkoVpravo, Qt::LeftButton);
+    ui(p.okno()).VyberFotekSeznam->clearSelection();
+    ui(p.okno()).VyberFotekSeznam->item(2)->setSelected(true);
+    QTest::mouseClick(ui(p.okno()).VyberFotekTlacitkoVpravo, Qt::LeftButton);
 
-    QTest::mouseClick(p.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
-    if (!p.okno().KrokPopsaniFotek->isVisible())
+    QTest::mouseClick(ui(p.okno()).VyberFotekTlacitkoNext, Qt::LeftButton);
+    if (!ui(p.okno()).KrokPopsaniFotek->isVisible())
         return 4;
-    p.okno().PopsaniFotekAlbum->setCurrentIndex(
-        p.okno().PopsaniFotekAlbum->findText(QStringLiteral("Silnice")));
-    p.okno().PopsaniFotekKategorie->setCurrentIndex(1);
-    p.okno().PopsaniFotekTagy->setText(kKlicovaSlova);
+    ui(p.okno()).PopsaniFotekAlbum->setCurrentIndex(
+        ui(p.okno()).PopsaniFotekAlbum->findText(QStringLiteral("Silnice")));
+    ui(p.okno()).PopsaniFotekKategorie->setCurrentIndex(1);
+    ui(p.okno()).PopsaniFotekTagy->setText(kKlicovaSlova);
 
     const auto zabij = [] { ::raise(SIGKILL); };
     // The second photo as the journal on the disk has it.
@@ -136,7 +139,8 @@ int zabityBeh() {
         };
     } else if (bod == QLatin1String("priprava")) {
         p.seams.pump.onCall = [&](int) {
-            if (p.okno().UploadFotekPopisek->text() == QStringLiteral("Odesílám fotku : 2 z 3") &&
+            if (ui(p.okno()).UploadFotekPopisek->text() ==
+                    QStringLiteral("Odesílám fotku : 2 z 3") &&
                 !druha(denikNaDisku()).confirmed)
                 zabij();
         };
@@ -151,7 +155,7 @@ int zabityBeh() {
                 ::raise(SIGKILL);
         };
     }
-    QTest::mouseClick(p.okno().PopsaniFotekTlacitkoNext, Qt::LeftButton);
+    QTest::mouseClick(ui(p.okno()).PopsaniFotekTlacitkoNext, Qt::LeftButton);
     return 6; // the run ended without reaching the point
 }
 
@@ -288,14 +292,15 @@ private slots:
         QVERIFY(poObnove->due.isEmpty()); // sent at the start
 
         // The describe step comes back as it was chosen.
-        QTest::mouseClick(p.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
-        QVERIFY(p.okno().KrokPopsaniFotek->isVisible());
-        QCOMPARE(p.okno().PopsaniFotekAlbum->currentText(), QStringLiteral("Silnice"));
-        QCOMPARE(p.okno().PopsaniFotekKategorie->currentIndex(), 1);
-        QCOMPARE(p.okno().PopsaniFotekTagy->text(), kKlicovaSlova);
-        const QString kategorie = p.okno().PopsaniFotekKategorie->currentText();
-        QTest::mouseClick(p.okno().PopsaniFotekTlacitkoNext, Qt::LeftButton);
-        QVERIFY2(p.okno().KrokHotovo->isVisible(), qPrintable(p.seams.messages.texts().join('|')));
+        QTest::mouseClick(ui(p.okno()).VyberFotekTlacitkoNext, Qt::LeftButton);
+        QVERIFY(ui(p.okno()).KrokPopsaniFotek->isVisible());
+        QCOMPARE(ui(p.okno()).PopsaniFotekAlbum->currentText(), QStringLiteral("Silnice"));
+        QCOMPARE(ui(p.okno()).PopsaniFotekKategorie->currentIndex(), 1);
+        QCOMPARE(ui(p.okno()).PopsaniFotekTagy->text(), kKlicovaSlova);
+        const QString kategorie = ui(p.okno()).PopsaniFotekKategorie->currentText();
+        QTest::mouseClick(ui(p.okno()).PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        QVERIFY2(ui(p.okno()).KrokHotovo->isVisible(),
+                 qPrintable(p.seams.messages.texts().join('|')));
         QCOMPARE(p.seams.messages.shown.size(), 1);
 
         const QList<FotkaNaSluzbe> naKonci = fotkyAlba(sluzba, idAlba);
@@ -348,20 +353,20 @@ private slots:
         QVERIFY(p.spust());
         const auto nahraj = [&](const QStringList& fotky, const QString& album) {
             p.seams.fileDialogs.answers.enqueue(fotky);
-            QTest::mouseClick(p.okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
-            QTest::mouseClick(p.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
-            p.okno().PopsaniFotekAlbum->setCurrentIndex(
-                p.okno().PopsaniFotekAlbum->findText(album));
-            QTest::mouseClick(p.okno().PopsaniFotekTlacitkoNext, Qt::LeftButton);
+            QTest::mouseClick(ui(p.okno()).VyberFotekTlacitkoPridat, Qt::LeftButton);
+            QTest::mouseClick(ui(p.okno()).VyberFotekTlacitkoNext, Qt::LeftButton);
+            ui(p.okno()).PopsaniFotekAlbum->setCurrentIndex(
+                ui(p.okno()).PopsaniFotekAlbum->findText(album));
+            QTest::mouseClick(ui(p.okno()).PopsaniFotekTlacitkoNext, Qt::LeftButton);
         };
         nahraj({a, b}, QStringLiteral("Silnice"));
-        QVERIFY(p.okno().KrokHotovo->isVisible());
+        QVERIFY(ui(p.okno()).KrokHotovo->isVisible());
         QVERIFY(p.seams.messages.shown.isEmpty());
-        QTest::mouseClick(p.okno().HotovoTlacitkoZnovu, Qt::LeftButton);
+        QTest::mouseClick(ui(p.okno()).HotovoTlacitkoZnovu, Qt::LeftButton);
 
         // With no album chosen yet, a photo sent anywhere is marked.
         p.seams.fileDialogs.answers.enqueue({domov.filePath(QStringLiteral("kopie a.png")), c});
-        QTest::mouseClick(p.okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(p.okno()).VyberFotekTlacitkoPridat, Qt::LeftButton);
         QCOMPARE(p.okno().pocetFotek(), 2);
         const QString den = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
         QVERIFY2(p.okno().VyberFotekSeznamInfoTip(0).startsWith(
@@ -369,29 +374,29 @@ private slots:
                  qPrintable(p.okno().VyberFotekSeznamInfoTip(0)));
         QCOMPARE(p.okno().VyberFotekSeznamInfoTip(1), QStringLiteral("302x200"));
         const QImage oznacena =
-            p.okno().VyberFotekSeznam->item(0)->icon().pixmap(100, 100).toImage();
+            ui(p.okno()).VyberFotekSeznam->item(0)->icon().pixmap(100, 100).toImage();
         const QImage neoznacena =
-            p.okno().VyberFotekSeznam->item(1)->icon().pixmap(100, 100).toImage();
+            ui(p.okno()).VyberFotekSeznam->item(1)->icon().pixmap(100, 100).toImage();
         QVERIFY(testing_support::closeColour(oznacena.pixel(80, 8), QColor(0x2e, 0x8b, 0x3a), 40));
         QVERIFY(
             !testing_support::closeColour(neoznacena.pixel(80, 8), QColor(0x2e, 0x8b, 0x3a), 40));
 
         // The album chosen: sent to this very album.
-        QTest::mouseClick(p.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
-        p.okno().PopsaniFotekAlbum->setCurrentIndex(
-            p.okno().PopsaniFotekAlbum->findText(QStringLiteral("Silnice")));
+        QTest::mouseClick(ui(p.okno()).VyberFotekTlacitkoNext, Qt::LeftButton);
+        ui(p.okno()).PopsaniFotekAlbum->setCurrentIndex(
+            ui(p.okno()).PopsaniFotekAlbum->findText(QStringLiteral("Silnice")));
         QVERIFY2(p.okno().VyberFotekSeznamInfoTip(0).contains(
                      QStringLiteral("Už odesláno do tohoto alba: ")),
                  qPrintable(p.okno().VyberFotekSeznamInfoTip(0)));
 
         p.seams.messages.answers.enqueue(znovu ? platform::MessageAnswer::Yes
                                                : platform::MessageAnswer::No);
-        QTest::mouseClick(p.okno().PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(ui(p.okno()).PopsaniFotekTlacitkoNext, Qt::LeftButton);
         QCOMPARE(p.seams.messages.shown.size(), 1);
         QVERIFY2(p.seams.messages.shown[0].text.startsWith(
                      QStringLiteral("Jedna fotka ze seznamu už byla do alba „Silnice“ odeslána")),
                  qPrintable(p.seams.messages.shown[0].text));
-        QVERIFY(p.okno().KrokHotovo->isVisible());
+        QVERIFY(ui(p.okno()).KrokHotovo->isVisible());
         QStringList nazvy;
         for (const FotkaNaSluzbe& f : fotkyAlba(sluzba, idAlba))
             nazvy.append(f.nazev);

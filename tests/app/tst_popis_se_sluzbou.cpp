@@ -44,7 +44,7 @@ struct PopisSeSluzbou : testing_support::WindowOnService {
         obrazek.fill(Qt::darkGreen);
         QVERIFY(obrazek.save(cesta, "JPG"));
         okno().PridejFotku(cesta);
-        QCOMPARE(okno().VyberFotekSeznam->count(), 1);
+        QCOMPARE(ui(okno()).VyberFotekSeznam->count(), 1);
     }
 
     // Creates an album through the dialog, filled in as a person does.
@@ -59,7 +59,7 @@ struct PopisSeSluzbou : testing_support::WindowOnService {
             QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
             return d.result();
         });
-        QTest::mouseClick(okno().PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(okno()).PopsaniFotekAlbumPridat, Qt::LeftButton);
     }
 };
 
@@ -82,27 +82,27 @@ private slots:
     void continueFillsTheListsAndAnAlbumWithAPasswordIsCreated() {
         PopisSeSluzbou f;
         QVERIFY2(f.service.ok(), qPrintable(f.service.errorText()));
-        QVERIFY(!f.okno().Stav.Sessid.isEmpty());
+        QVERIFY(!f.okno().stav().Sessid.isEmpty());
         f.pridejFotku();
 
-        QTest::mouseClick(f.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
-        QVERIFY(f.okno().KrokPopsaniFotek->isVisible());
-        QCOMPARE(polozky(f.okno().PopsaniFotekAlbum), QStringList({"Dovolená", "Rodina"}));
+        QTest::mouseClick(ui(f.okno()).VyberFotekTlacitkoNext, Qt::LeftButton);
+        QVERIFY(ui(f.okno()).KrokPopsaniFotek->isVisible());
+        QCOMPARE(polozky(ui(f.okno()).PopsaniFotekAlbum), QStringList({"Dovolená", "Rodina"}));
         QCOMPARE(f.okno().vybraneIdAlba(),
                  std::optional<qint32>(f.service.albumId("demo", "Dovolen\xE1")));
-        QCOMPARE(polozky(f.okno().PopsaniFotekKategorie), kKategorie);
+        QCOMPARE(polozky(ui(f.okno()).PopsaniFotekKategorie), kKategorie);
         QCOMPARE(f.okno().vybraneIdKategorie(), 0);
 
         const QString nazev = QStringLiteral("Léto u Žďáru & spol");
         f.zalozAlbum(nazev, QStringLiteral("první řádek\ndruhý"), 1, QStringLiteral("tajné heslo"));
 
         QCOMPARE(f.seams.messages.texts(), QStringList());
-        QCOMPARE(f.okno().PopsaniFotekAlbum->currentText(), nazev);
+        QCOMPARE(ui(f.okno()).PopsaniFotekAlbum->currentText(), nazev);
         const qint64 id = f.service.albumId("demo", toWindows1250(nazev));
         QVERIFY(id > 0);
         QCOMPARE(f.okno().vybraneIdAlba(), std::optional<qint32>(id));
-        QCOMPARE(f.okno().PopsaniFotekAlbum->count(), 3);
-        QCOMPARE(f.okno().Tag, 2);
+        QCOMPARE(ui(f.okno()).PopsaniFotekAlbum->count(), 3);
+        QCOMPARE(f.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
 
         // The service keeps only a hash of the password, and a visitor who knows it gets in.
         const QByteArray hash = f.service.storedAlbumPasswordHash(id);
@@ -122,26 +122,26 @@ private slots:
         PopisSeSluzbou f;
         QVERIFY2(f.service.ok(), qPrintable(f.service.errorText()));
         f.pridejFotku();
-        QTest::mouseClick(f.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
-        QVERIFY(f.okno().KrokPopsaniFotek->isVisible());
+        QTest::mouseClick(ui(f.okno()).VyberFotekTlacitkoNext, Qt::LeftButton);
+        QVERIFY(ui(f.okno()).KrokPopsaniFotek->isVisible());
 
         f.zalozAlbum(QStringLiteral("Tom & Jerry"), QString(), 0, QString());
         QCOMPARE(f.seams.messages.texts(), QStringList());
-        QCOMPARE(f.okno().PopsaniFotekAlbum->currentText(), QStringLiteral("Tom & Jerry"));
+        QCOMPARE(ui(f.okno()).PopsaniFotekAlbum->currentText(), QStringLiteral("Tom & Jerry"));
         const std::optional<qint32> tomAJerry = f.okno().vybraneIdAlba();
         QCOMPARE(tomAJerry, std::optional<qint32>(f.service.albumId("demo", "Tom & Jerry")));
         QVERIFY(f.service.storedAlbumPasswordHash(*tomAJerry).isEmpty());
-        f.okno().PopsaniFotekKategorie->setCurrentIndex(2);
+        ui(f.okno()).PopsaniFotekKategorie->setCurrentIndex(2);
 
         // Back to the photos and on again: both lists come afresh, the choices stay.
-        QTest::mouseClick(f.okno().PopsaniFotekTlacitkoBack, Qt::LeftButton);
-        QVERIFY(f.okno().KrokVyberFotek->isVisible());
-        QTest::mouseClick(f.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
-        QVERIFY(f.okno().KrokPopsaniFotek->isVisible());
-        QCOMPARE(polozky(f.okno().PopsaniFotekAlbum),
+        QTest::mouseClick(ui(f.okno()).PopsaniFotekTlacitkoBack, Qt::LeftButton);
+        QVERIFY(ui(f.okno()).KrokVyberFotek->isVisible());
+        QTest::mouseClick(ui(f.okno()).VyberFotekTlacitkoNext, Qt::LeftButton);
+        QVERIFY(ui(f.okno()).KrokPopsaniFotek->isVisible());
+        QCOMPARE(polozky(ui(f.okno()).PopsaniFotekAlbum),
                  QStringList({"Dovolená", "Rodina", "Tom & Jerry"}));
         QCOMPARE(f.okno().vybraneIdAlba(), tomAJerry);
-        QCOMPARE(f.okno().PopsaniFotekKategorie->currentText(), QStringLiteral("Lidé"));
+        QCOMPARE(ui(f.okno()).PopsaniFotekKategorie->currentText(), QStringLiteral("Lidé"));
         QVERIFY(f.okno().vybraneIdKategorie() > 0);
         QCOMPARE(f.seams.messages.texts(), QStringList());
     }

@@ -1,4 +1,6 @@
 #include "tests/app/okno_fixture.h"
+#include "tests/support/main_window_access.h"
+#include "tests/support/window_controls.h"
 
 #include "app/dialogs/novealbum.h"
 #include "app/widgets/click_label.h"
@@ -15,6 +17,8 @@ using testing_support::FakeAnswer;
 using testing_support::FakeHttpClient;
 
 namespace {
+
+using testing_support::ui;
 
 const QString kZadnaKategorie = QStringLiteral("-- žádná kategorie --");
 const QString kChybaAlb =
@@ -34,9 +38,9 @@ struct Popis : OknoFixture {
     Popis() {
         okno.show();
         okno.FormActivate();
-        okno.Stav.Sessid = QStringLiteral("0123abcd");
-        okno.Stav.Prezdivka = QStringLiteral("jirka");
-        okno.ZobrazKrok(okno.KrokPopsaniFotek);
+        testing_support::stav(okno).Sessid = QStringLiteral("0123abcd");
+        testing_support::stav(okno).Prezdivka = QStringLiteral("jirka");
+        okno.ZobrazKrok(ui(okno).KrokPopsaniFotek);
     }
     FakeHttpClient& alba() { return klient(&ServiceClients::HTTPalba); }
     FakeHttpClient& kategorie() { return klient(&ServiceClients::HTTPkategorie); }
@@ -59,7 +63,7 @@ struct Popis : OknoFixture {
     FakeHttpClient& limit() { return klient(&ServiceClients::HTTPlimit); }
     // Back on the first step with `pocet` photos on the list.
     void naVyberFotek(int pocet) {
-        okno.ZobrazKrok(okno.KrokVyberFotek);
+        okno.ZobrazKrok(ui(okno).KrokVyberFotek);
         for (int i = 0; i < pocet; ++i)
             pridejPolozku();
         okno.OdemkniOvladani();
@@ -82,24 +86,24 @@ private slots:
         Popis f;
         f.alba().answerWith({FakeAnswer::ok("12\tDovolen\xE1\n7\tRodina\n")});
         f.kategorie().answerWith({FakeAnswer::ok("1\tP\xF8\xEDroda\n2\tLid\xE9\n")});
-        f.okno.setStatusText(QStringLiteral("text předtím"));
+        f.okno.prostredi().setStatusText(QStringLiteral("text předtím"));
         f.okno.NactiAlba();
         f.okno.NactiKategorie();
 
         QCOMPARE(f.alba().log, QStringList({"close", "GET /export/alba.php?nick=jirka"}));
         QCOMPARE(f.kategorie().log, QStringList({"close", "GET /export/kategorie.php"}));
-        QCOMPARE(polozky(f.okno.PopsaniFotekAlbum), QStringList({"Dovolená", "Rodina"}));
-        QCOMPARE(f.okno.PopsaniFotekAlbum->itemData(1, Qt::UserRole), QVariant(qint32(7)));
+        QCOMPARE(polozky(ui(f.okno).PopsaniFotekAlbum), QStringList({"Dovolená", "Rodina"}));
+        QCOMPARE(ui(f.okno).PopsaniFotekAlbum->itemData(1, Qt::UserRole), QVariant(qint32(7)));
         QCOMPARE(f.okno.vybraneIdAlba(), std::optional<qint32>(12));
-        QCOMPARE(polozky(f.okno.PopsaniFotekKategorie),
+        QCOMPARE(polozky(ui(f.okno).PopsaniFotekKategorie),
                  QStringList({kZadnaKategorie, "Příroda", "Lidé"}));
         QCOMPARE(f.okno.vybraneIdKategorie(), 0);
-        f.okno.PopsaniFotekKategorie->setCurrentIndex(2);
+        ui(f.okno).PopsaniFotekKategorie->setCurrentIndex(2);
         QCOMPARE(f.okno.vybraneIdKategorie(), 2);
-        QCOMPARE(f.okno.Info->text(), QStringLiteral("text předtím"));
-        QCOMPARE(f.okno.Tag, 2);
+        QCOMPARE(ui(f.okno).Info->text(), QStringLiteral("text předtím"));
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
         QVERIFY(f.seams.messages.shown.isEmpty());
-        QVERIFY(f.okno.PopsaniFotekAlbumLink->isHidden());
+        QVERIFY(ui(f.okno).PopsaniFotekAlbumLink->isHidden());
     }
 
     void failedListsShowTheirLabelsAndALinkClickReloads() {
@@ -111,28 +115,28 @@ private slots:
         QCOMPARE(f.seams.messages.shown.size(), 2);
         QCOMPARE(f.seams.messages.shown[0].text, kChybaAlb);
         QCOMPARE(f.seams.messages.shown[0].caption, QStringLiteral("Chyba"));
-        QCOMPARE(f.okno.PopsaniFotekAlbum->count(), 0);
+        QCOMPARE(ui(f.okno).PopsaniFotekAlbum->count(), 0);
         QCOMPARE(f.okno.vybraneIdAlba(), std::nullopt);
-        QCOMPARE(polozky(f.okno.PopsaniFotekKategorie), QStringList{kZadnaKategorie});
+        QCOMPARE(polozky(ui(f.okno).PopsaniFotekKategorie), QStringList{kZadnaKategorie});
         QCOMPARE(f.okno.vybraneIdKategorie(), 0);
-        QVERIFY(f.okno.PopsaniFotekAlbumLink->isVisible());
-        QVERIFY(f.okno.PopsaniFotekKategorieLink->isVisible());
+        QVERIFY(ui(f.okno).PopsaniFotekAlbumLink->isVisible());
+        QVERIFY(ui(f.okno).PopsaniFotekKategorieLink->isVisible());
 
         // Busy: the label does nothing.
-        f.okno.Tag = 1;
-        QTest::mouseClick(f.okno.PopsaniFotekAlbumLink, Qt::LeftButton);
+        testing_support::setReadiness(f.okno, THlavniForm::Pripravenost::Zaneprazdneno);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekAlbumLink, Qt::LeftButton);
         QCOMPARE(f.alba().requests.size(), 2);
 
-        f.okno.Tag = 2;
+        testing_support::setReadiness(f.okno, THlavniForm::Pripravenost::Pripraveno);
         f.alba().answerWith({FakeAnswer::ok("12\tDovolen\xE1\n")});
-        QTest::mouseClick(f.okno.PopsaniFotekAlbumLink, Qt::LeftButton);
-        QCOMPARE(polozky(f.okno.PopsaniFotekAlbum), QStringList{"Dovolená"});
-        QVERIFY(f.okno.PopsaniFotekAlbumLink->isHidden());
+        QTest::mouseClick(ui(f.okno).PopsaniFotekAlbumLink, Qt::LeftButton);
+        QCOMPARE(polozky(ui(f.okno).PopsaniFotekAlbum), QStringList{"Dovolená"});
+        QVERIFY(ui(f.okno).PopsaniFotekAlbumLink->isHidden());
 
         f.kategorie().answerWith({FakeAnswer::ok("2\tLid\xE9\n")});
-        QTest::mouseClick(f.okno.PopsaniFotekKategorieLink, Qt::LeftButton);
-        QCOMPARE(polozky(f.okno.PopsaniFotekKategorie), QStringList({kZadnaKategorie, "Lidé"}));
-        QVERIFY(f.okno.PopsaniFotekKategorieLink->isHidden());
+        QTest::mouseClick(ui(f.okno).PopsaniFotekKategorieLink, Qt::LeftButton);
+        QCOMPARE(polozky(ui(f.okno).PopsaniFotekKategorie), QStringList({kZadnaKategorie, "Lidé"}));
+        QVERIFY(ui(f.okno).PopsaniFotekKategorieLink->isHidden());
     }
 
     // After an outage, a list that comes back empty (a user without albums)
@@ -141,14 +145,14 @@ private slots:
         Popis f;
         f.alba().answerWith({FakeAnswer::noResponse(), FakeAnswer::noResponse()});
         f.okno.NactiAlba();
-        QVERIFY(f.okno.PopsaniFotekAlbumLink->isVisible());
+        QVERIFY(ui(f.okno).PopsaniFotekAlbumLink->isVisible());
 
         f.alba().answerWith({FakeAnswer::ok()});
-        QTest::mouseClick(f.okno.PopsaniFotekAlbumLink, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekAlbumLink, Qt::LeftButton);
 
         QCOMPARE(f.alba().requests.size(), 3);
-        QVERIFY(f.okno.PopsaniFotekAlbumLink->isHidden());
-        QCOMPARE(f.okno.PopsaniFotekAlbum->count(), 0);
+        QVERIFY(ui(f.okno).PopsaniFotekAlbumLink->isHidden());
+        QCOMPARE(ui(f.okno).PopsaniFotekAlbum->count(), 0);
         QCOMPARE(f.seams.messages.shown.size(), 1); // the outage's only
     }
 
@@ -156,15 +160,15 @@ private slots:
         Popis f;
         f.alba().answerWith({FakeAnswer::ok("12\tDovolen\xE1\n7\tRodina\n")});
         f.okno.NactiAlba();
-        f.okno.PopsaniFotekAlbum->setCurrentIndex(1);
-        f.okno.PopsaniFotekTagy->setText(QStringLiteral("auto, krajina"));
+        ui(f.okno).PopsaniFotekAlbum->setCurrentIndex(1);
+        ui(f.okno).PopsaniFotekTagy->setText(QStringLiteral("auto, krajina"));
         QVERIFY(QTest::qWaitForWindowActive(&f.okno));
-        f.okno.PopsaniFotekTagy->setFocus();
-        QTest::keyClick(f.okno.PopsaniFotekTagy, Qt::Key_Escape); // the step's cancel button
-        QVERIFY(f.okno.KrokVyberFotek->isVisible());
-        QVERIFY(f.okno.KrokPopsaniFotek->isHidden());
+        ui(f.okno).PopsaniFotekTagy->setFocus();
+        QTest::keyClick(ui(f.okno).PopsaniFotekTagy, Qt::Key_Escape); // the step's cancel button
+        QVERIFY(ui(f.okno).KrokVyberFotek->isVisible());
+        QVERIFY(ui(f.okno).KrokPopsaniFotek->isHidden());
         QCOMPARE(f.okno.vybraneIdAlba(), std::optional<qint32>(7));
-        QCOMPARE(f.okno.PopsaniFotekTagy->text(), QStringLiteral("auto, krajina"));
+        QCOMPARE(ui(f.okno).PopsaniFotekTagy->text(), QStringLiteral("auto, krajina"));
     }
 
     void closingEmptiesBothBoxes() {
@@ -174,8 +178,8 @@ private slots:
         f.okno.NactiAlba();
         f.okno.NactiKategorie();
         f.okno.FormDestroy();
-        QCOMPARE(f.okno.PopsaniFotekAlbum->count(), 0);
-        QCOMPARE(f.okno.PopsaniFotekKategorie->count(), 0);
+        QCOMPARE(ui(f.okno).PopsaniFotekAlbum->count(), 0);
+        QCOMPARE(ui(f.okno).PopsaniFotekKategorie->count(), 0);
         QCOMPARE(f.okno.vybraneIdKategorie(), 0);
     }
 
@@ -187,17 +191,18 @@ private slots:
         f.limit().answerWith({FakeAnswer::ok("1 10")});
         f.alba().answerWith({FakeAnswer::ok("12\tDovolen\xE1\n7\tRodina\n")});
         f.kategorie().answerWith({FakeAnswer::ok("1\tP\xF8\xEDroda\n")});
-        QTest::mouseClick(f.okno.VyberFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoNext, Qt::LeftButton);
 
-        QVERIFY(f.okno.KrokPopsaniFotek->isVisible());
-        QVERIFY(f.okno.KrokVyberFotek->isHidden());
-        QCOMPARE(f.okno.Stav.PocetFotek, 2);
-        QCOMPARE(polozky(f.okno.PopsaniFotekAlbum), QStringList({"Dovolená", "Rodina"}));
-        QCOMPARE(polozky(f.okno.PopsaniFotekKategorie), QStringList({kZadnaKategorie, "Příroda"}));
+        QVERIFY(ui(f.okno).KrokPopsaniFotek->isVisible());
+        QVERIFY(ui(f.okno).KrokVyberFotek->isHidden());
+        QCOMPARE(f.okno.stav().PocetFotek, 2);
+        QCOMPARE(polozky(ui(f.okno).PopsaniFotekAlbum), QStringList({"Dovolená", "Rodina"}));
+        QCOMPARE(polozky(ui(f.okno).PopsaniFotekKategorie),
+                 QStringList({kZadnaKategorie, "Příroda"}));
         QCOMPARE(f.alba().requests.size(), 1);
         QCOMPARE(f.kategorie().requests.size(), 1);
         QVERIFY(f.seams.messages.shown.isEmpty());
-        QCOMPARE(f.okno.Tag, 2);
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 
     void continueWithFailedListsStillShowsTheStep() {
@@ -206,12 +211,12 @@ private slots:
         f.limit().answerWith({FakeAnswer::ok("1 10")});
         f.alba().answerWith({FakeAnswer::withStatus(500), FakeAnswer::withStatus(500)});
         f.kategorie().answerWith({FakeAnswer::ok("1\tP\xF8\xEDroda\n")});
-        QTest::mouseClick(f.okno.VyberFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoNext, Qt::LeftButton);
 
-        QVERIFY(f.okno.KrokPopsaniFotek->isVisible());
+        QVERIFY(ui(f.okno).KrokPopsaniFotek->isVisible());
         QCOMPARE(f.seams.messages.texts(), QStringList{kChybaAlb});
-        QVERIFY(f.okno.PopsaniFotekAlbumLink->isVisible());
-        QCOMPARE(f.okno.PopsaniFotekKategorie->count(), 2);
+        QVERIFY(ui(f.okno).PopsaniFotekAlbumLink->isVisible());
+        QCOMPARE(ui(f.okno).PopsaniFotekKategorie->count(), 2);
     }
 
     void endingTheProgramWhileTheAlbumsLoadGoesNoFurther() {
@@ -220,12 +225,12 @@ private slots:
         f.limit().answerWith({FakeAnswer::ok("1 10")});
         f.alba().answerWith({FakeAnswer::withStatus(500)});
         f.alba().onSend = [&f](const platform::HttpRequest&) { f.seams.application.requestQuit(); };
-        QTest::mouseClick(f.okno.VyberFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoNext, Qt::LeftButton);
 
         QCOMPARE(f.alba().requests.size(), 1); // no second attempt
         QVERIFY(f.kategorie().log.isEmpty());
         QVERIFY(f.seams.messages.shown.isEmpty());
-        QVERIFY(f.okno.KrokPopsaniFotek->isHidden());
+        QVERIFY(ui(f.okno).KrokPopsaniFotek->isHidden());
     }
 
     // --- The dialog ---------------------------------------------------------------
@@ -454,12 +459,12 @@ private slots:
         Popis f;
         f.alba().answerWith({FakeAnswer::ok("12\tDovolen\xE1\n7\tRodina\n")});
         f.okno.NactiAlba();
-        f.okno.PopsaniFotekAlbum->setCurrentIndex(1);
+        ui(f.okno).PopsaniFotekAlbum->setCurrentIndex(1);
         f.vDialogu([](TNoveAlbumForm& d) {
             QTest::keyClicks(ui(d).Nazev, QStringLiteral("Hory"));
             QTest::mouseClick(ui(d).TlacitkoCancel, Qt::LeftButton);
         });
-        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekAlbumPridat, Qt::LeftButton);
         QVERIFY(!f.dialog().isVisible());
         QVERIFY(f.noveAlbum().log.isEmpty());
         QCOMPARE(f.alba().requests.size(), 1);
@@ -477,7 +482,7 @@ private slots:
             QTest::keyClicks(ui(d).Nazev, QStringLiteral("Hory"));
             QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
         });
-        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekAlbumPridat, Qt::LeftButton);
         QCOMPARE(f.noveAlbum().requests.size(), 1);
         QVERIFY(f.seams.messages.shown.isEmpty());
         QVERIFY(f.alba().requests.isEmpty());
@@ -485,7 +490,7 @@ private slots:
 
     void withoutASessionTheNewAlbumLogsInFirst() {
         Popis f;
-        f.okno.Stav.Sessid.clear();
+        testing_support::stav(f.okno).Sessid.clear();
         f.vDialogu([](TNoveAlbumForm& d) {
             QTest::keyClicks(ui(d).Nazev, QStringLiteral("Hory"));
             QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
@@ -497,7 +502,7 @@ private slots:
         f.noveAlbum().answerWith({FakeAnswer::redirect("http://x/n0v4/photos.php")});
         f.alba().answerWith({FakeAnswer::ok("30\tHory\n")});
         const int dialogyPredtim = f.seams.dialogs.calls; // the start-up's login
-        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekAlbumPridat, Qt::LeftButton);
 
         QCOMPARE(f.seams.dialogs.calls - dialogyPredtim, 2);
         QCOMPARE(f.noveAlbum().log, QStringList({"close", "POST /n0v4/ealbum.php"}));
@@ -507,7 +512,7 @@ private slots:
 
     void endingTheProgramDuringTheLoginSendsNoAlbum() {
         Popis f;
-        f.okno.Stav.Sessid.clear();
+        testing_support::stav(f.okno).Sessid.clear();
         f.vDialogu([](TNoveAlbumForm& d) {
             QTest::keyClicks(ui(d).Nazev, QStringLiteral("Hory"));
             QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
@@ -516,7 +521,7 @@ private slots:
         auto& login = f.klient(&ServiceClients::HTTPlogin);
         login.answerWith({FakeAnswer::withStatus(500)});
         login.onSend = [&f](const platform::HttpRequest&) { f.seams.application.requestQuit(); };
-        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekAlbumPridat, Qt::LeftButton);
 
         QCOMPARE(login.requests.size(), 1);
         QVERIFY(f.noveAlbum().log.isEmpty());
@@ -554,19 +559,19 @@ private slots:
             .answerWith({FakeAnswer::noResponse(), FakeAnswer::noResponse()});
         f.noveAlbum().answerWith({FakeAnswer::noResponse()});
 
-        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekAlbumPridat, Qt::LeftButton);
 
         QCOMPARE(f.seams.messages.texts(), zpravy);
         QCOMPARE(f.noveAlbum().requests.size(), alb);
         QVERIFY(f.alba().log.isEmpty()); // no reload that would fail again
-        QCOMPARE(f.okno.Tag, 2);
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 
     void busyWindowOpensNoDialog() {
         Popis f;
-        f.okno.Tag = 1;
+        testing_support::setReadiness(f.okno, THlavniForm::Pripravenost::Zaneprazdneno);
         const int dialogyPredtim = f.seams.dialogs.calls;
-        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekAlbumPridat, Qt::LeftButton);
         QCOMPARE(f.seams.dialogs.calls, dialogyPredtim);
         QVERIFY(f.noveAlbum().log.isEmpty());
     }
@@ -597,14 +602,14 @@ private slots:
         f.alba().answerWith(
             {FakeAnswer::ok("12\tDovolen\xE1\n7\tRodina\n"), FakeAnswer::ok(seznam)});
         f.okno.NactiAlba();
-        f.okno.PopsaniFotekAlbum->setCurrentIndex(1);
+        ui(f.okno).PopsaniFotekAlbum->setCurrentIndex(1);
         f.relacePlati();
         f.noveAlbum().answerWith({odpoved});
         f.vDialogu([](TNoveAlbumForm& d) {
             QTest::keyClicks(ui(d).Nazev, QStringLiteral("Tom & Jerry"));
             QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
         });
-        QTest::mouseClick(f.okno.PopsaniFotekAlbumPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekAlbumPridat, Qt::LeftButton);
 
         QCOMPARE(f.test().log, QStringList({"close", "GET /0123abcd/export/init.php"}));
         QCOMPARE(f.noveAlbum().log, QStringList({"close", "POST /0123abcd/ealbum.php"}));
@@ -615,7 +620,7 @@ private slots:
         QCOMPARE(f.alba().requests.size(), 2);
         QCOMPARE(f.okno.vybraneIdAlba(),
                  vybrane < 0 ? std::nullopt : std::optional<qint32>(vybrane));
-        QCOMPARE(f.okno.Tag, 2);
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 };
 

@@ -5,6 +5,8 @@
 #include "app/dialogs/novealbum.h"
 #include "app/widgets/click_label.h"
 #include "okno_fixture.h"
+#include "tests/support/main_window_access.h"
+#include "tests/support/window_controls.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -20,6 +22,8 @@
 #include <QTest>
 
 namespace {
+
+using testing_support::ui;
 
 QAccessibleInterface* pristupne(QObject* objekt) {
     return QAccessible::queryAccessibleInterface(objekt);
@@ -48,7 +52,7 @@ struct Okno : OknoFixture {
         okno.show();
         pridejPolozku();
         pridejPolozku();
-        okno.VyberFotekSeznam->item(1)->setSelected(true);
+        ui(okno).VyberFotekSeznam->item(1)->setSelected(true);
         okno.OdemkniOvladani();
         okno.ZobrazKrok(okno.findChild<QWidget*>(QString::fromLatin1(krok)));
     }
@@ -102,45 +106,45 @@ private slots:
         QFETCH(QStringList, poradi);
         Okno f(qPrintable(krok));
         QCOMPARE(f.okno.focusWidget()->objectName(), prvni);
-        QCOMPARE(poradiTabulatoru(&f.okno, f.okno.Hlavicka1), poradi);
+        QCOMPARE(poradiTabulatoru(&f.okno, ui(f.okno).Hlavicka1), poradi);
     }
 
     // The footer's links join the chain when they show; the red reload labels
     // of the describe step after the control they reload.
     void linksThatShowJoinTheChain() {
         Okno f("KrokPopsaniFotek");
-        f.okno.showDataLimitFigures(QStringLiteral("1 MB z 2 MB"), false);
-        f.okno.PopsaniFotekAlbumLink->show();
-        f.okno.PopsaniFotekKategorieLink->show();
-        QCOMPARE(poradiTabulatoru(&f.okno, f.okno.Hlavicka1),
+        f.okno.oknoRelace().showDataLimitFigures(QStringLiteral("1 MB z 2 MB"), false);
+        ui(f.okno).PopsaniFotekAlbumLink->show();
+        ui(f.okno).PopsaniFotekKategorieLink->show();
+        QCOMPARE(poradiTabulatoru(&f.okno, ui(f.okno).Hlavicka1),
                  (QStringList{"Hlavicka1", "PopsaniFotekAlbum", "PopsaniFotekAlbumPridat",
                               "PopsaniFotekAlbumLink", "PopsaniFotekTagy", "PopsaniFotekKategorie",
                               "PopsaniFotekKategorieLink", "PopsaniFotekTlacitkoBack",
                               "PopsaniFotekTlacitkoNext", "LinkDatovyLimit"}));
-        QCOMPARE(f.okno.InfoDatovyLimit->focusPolicy(), Qt::NoFocus); // figures, no link
+        QCOMPARE(ui(f.okno).InfoDatovyLimit->focusPolicy(), Qt::NoFocus); // figures, no link
 
-        f.okno.showDataLimitReloadLink(QStringLiteral("Nepodařilo se"));
-        QVERIFY(f.okno.InfoDatovyLimit->focusPolicy() & Qt::TabFocus);
+        f.okno.oknoRelace().showDataLimitReloadLink(QStringLiteral("Nepodařilo se"));
+        QVERIFY(ui(f.okno).InfoDatovyLimit->focusPolicy() & Qt::TabFocus);
     }
 
     // A step that hides hands the keyboard on: nothing of it keeps the focus.
     void theFocusNeverStaysOnAHiddenStep() {
         Okno f("KrokPopsaniFotek");
-        f.okno.PopsaniFotekTlacitkoNext->setFocus();
-        f.okno.ZobrazKrok(f.okno.KrokUploadFotek);
-        QCOMPARE(f.okno.focusWidget(), f.okno.UploadFotekTlacitkoZrusit);
-        f.okno.ZobrazKrok(f.okno.KrokHotovo);
-        QCOMPARE(f.okno.focusWidget(), f.okno.HotovoTlacitkoProhlednout);
-        f.okno.ZobrazKrok(f.okno.KrokVyberFotek);
-        QCOMPARE(f.okno.focusWidget(), f.okno.VyberFotekSeznam);
+        ui(f.okno).PopsaniFotekTlacitkoNext->setFocus();
+        f.okno.ZobrazKrok(ui(f.okno).KrokUploadFotek);
+        QCOMPARE(f.okno.focusWidget(), ui(f.okno).UploadFotekTlacitkoZrusit);
+        f.okno.ZobrazKrok(ui(f.okno).KrokHotovo);
+        QCOMPARE(f.okno.focusWidget(), ui(f.okno).HotovoTlacitkoProhlednout);
+        f.okno.ZobrazKrok(ui(f.okno).KrokVyberFotek);
+        QCOMPARE(f.okno.focusWidget(), ui(f.okno).VyberFotekSeznam);
 
         // With the list empty and the window busy ("Přidat" grey), the window
         // itself holds the focus.
         while (f.okno.pocetFotek() > 0)
             f.okno.OdeberFotku(0);
-        f.okno.ZobrazKrok(f.okno.KrokHotovo);
+        f.okno.ZobrazKrok(ui(f.okno).KrokHotovo);
         f.okno.UzamkniOvladani();
-        f.okno.ZobrazKrok(f.okno.KrokVyberFotek);
+        f.okno.ZobrazKrok(ui(f.okno).KrokVyberFotek);
         QCOMPARE(f.okno.focusWidget(), &f.okno);
         f.okno.OdemkniOvladani();
     }
@@ -149,34 +153,34 @@ private slots:
     // focus back afterwards; it does not wander on to the next link.
     void theBusyStateGivesTheFocusBack() {
         Okno f("KrokVyberFotek");
-        f.okno.showDataLimitFigures(QStringLiteral("1 MB z 2 MB"), false);
-        f.okno.VyberFotekTlacitkoNastaveni->setFocus();
+        f.okno.oknoRelace().showDataLimitFigures(QStringLiteral("1 MB z 2 MB"), false);
+        ui(f.okno).VyberFotekTlacitkoNastaveni->setFocus();
         f.okno.UzamkniOvladani();
-        QVERIFY(f.okno.focusWidget() != f.okno.LinkDatovyLimit);
+        QVERIFY(f.okno.focusWidget() != ui(f.okno).LinkDatovyLimit);
         f.okno.OdemkniOvladani();
-        QCOMPARE(f.okno.focusWidget(), f.okno.VyberFotekTlacitkoNastaveni);
+        QCOMPARE(f.okno.focusWidget(), ui(f.okno).VyberFotekTlacitkoNastaveni);
     }
 
     // Controls of a hidden step do nothing, whatever reaches them (here a
     // screen reader's press, which needs no focus).
     void hiddenStepsDoNothing() {
         Okno f("KrokVyberFotek");
-        f.okno.Stav.Sessid = QStringLiteral("abc");
+        testing_support::stav(f.okno).Sessid = QStringLiteral("abc");
         for (QPushButton* tlacitko :
-             {f.okno.HotovoTlacitkoProhlednout, f.okno.HotovoTlacitkoPoslatOdkaz,
-              f.okno.HotovoTlacitkoZnovu, f.okno.PopsaniFotekTlacitkoNext,
-              f.okno.PopsaniFotekTlacitkoBack, f.okno.PopsaniFotekAlbumPridat})
+             {ui(f.okno).HotovoTlacitkoProhlednout, ui(f.okno).HotovoTlacitkoPoslatOdkaz,
+              ui(f.okno).HotovoTlacitkoZnovu, ui(f.okno).PopsaniFotekTlacitkoNext,
+              ui(f.okno).PopsaniFotekTlacitkoBack, ui(f.okno).PopsaniFotekAlbumPridat})
             tlacitko->click();
-        f.okno.HotovoTextyLink1->click();
+        ui(f.okno).HotovoTextyLink1->click();
         QVERIFY(f.seams.browser.opened.isEmpty());
         QCOMPARE(f.seams.dialogs.calls, 0);
         QCOMPARE(f.okno.pocetFotek(), 2);
-        QVERIFY(f.okno.KrokVyberFotek->isVisible());
+        QVERIFY(ui(f.okno).KrokVyberFotek->isVisible());
         QVERIFY(f.seams.messages.shown.isEmpty());
 
-        f.okno.ZobrazKrok(f.okno.KrokPopsaniFotek);
-        QTest::keyClick(f.okno.VyberFotekSeznam, Qt::Key_Delete);
-        f.okno.VyberFotekTlacitkoOdebrat->click();
+        f.okno.ZobrazKrok(ui(f.okno).KrokPopsaniFotek);
+        QTest::keyClick(ui(f.okno).VyberFotekSeznam, Qt::Key_Delete);
+        ui(f.okno).VyberFotekTlacitkoOdebrat->click();
         QCOMPARE(f.okno.pocetFotek(), 2);
     }
 
@@ -184,11 +188,11 @@ private slots:
 
     void enterPressesAFocusedButton() {
         Okno f("KrokHotovo");
-        QSignalSpy stisk(f.okno.HotovoTlacitkoZnovu, &QPushButton::clicked);
-        f.okno.HotovoTlacitkoZnovu->setFocus();
-        QTest::keyClick(f.okno.HotovoTlacitkoZnovu, Qt::Key_Return);
+        QSignalSpy stisk(ui(f.okno).HotovoTlacitkoZnovu, &QPushButton::clicked);
+        ui(f.okno).HotovoTlacitkoZnovu->setFocus();
+        QTest::keyClick(ui(f.okno).HotovoTlacitkoZnovu, Qt::Key_Return);
         QCOMPARE(stisk.size(), 1);
-        QVERIFY(f.okno.KrokVyberFotek->isVisible()); // "Nahrát další fotky" did its work
+        QVERIFY(ui(f.okno).KrokVyberFotek->isVisible()); // "Nahrát další fotky" did its work
     }
 
     // Enter anywhere on the describe step is "Dokončit" (here it finds no
@@ -208,32 +212,32 @@ private slots:
         QCOMPARE(
             f.seams.messages.texts(),
             QStringList{QStringLiteral("Fotky musí být vkládány do alba.\nZaložte si album.")});
-        QVERIFY(f.okno.PopsaniFotekTlacitkoNext->isDefault());
+        QVERIFY(ui(f.okno).PopsaniFotekTlacitkoNext->isDefault());
 
-        f.okno.PopsaniFotekTlacitkoBack->setFocus();
-        QTest::keyClick(f.okno.PopsaniFotekTlacitkoBack, Qt::Key_Return);
-        QVERIFY(f.okno.KrokVyberFotek->isVisible());
+        ui(f.okno).PopsaniFotekTlacitkoBack->setFocus();
+        QTest::keyClick(ui(f.okno).PopsaniFotekTlacitkoBack, Qt::Key_Return);
+        QVERIFY(ui(f.okno).KrokVyberFotek->isVisible());
         QCOMPARE(f.seams.messages.shown.size(), 1);
     }
 
     void escapePressesTheStepsCancelButton() {
         Okno f("KrokUploadFotek");
-        QVERIFY(f.okno.UploadFotekTlacitkoZrusit->focusPolicy() & Qt::TabFocus);
-        QTest::keyClick(f.okno.UploadFotekTlacitkoZrusit, Qt::Key_Escape);
-        QVERIFY(f.okno.Stav.UploadZrusen);
-        QVERIFY(f.okno.UploadFotekInfoZrusit->isVisibleTo(f.okno.KrokUploadFotek));
+        QVERIFY(ui(f.okno).UploadFotekTlacitkoZrusit->focusPolicy() & Qt::TabFocus);
+        QTest::keyClick(ui(f.okno).UploadFotekTlacitkoZrusit, Qt::Key_Escape);
+        QVERIFY(f.okno.stav().UploadZrusen);
+        QVERIFY(ui(f.okno).UploadFotekInfoZrusit->isVisibleTo(ui(f.okno).KrokUploadFotek));
 
         // On the choose and done steps Escape presses nothing.
-        f.okno.ZobrazKrok(f.okno.KrokHotovo);
+        f.okno.ZobrazKrok(ui(f.okno).KrokHotovo);
         QTest::keyClick(&f.okno, Qt::Key_Escape);
-        QVERIFY(f.okno.KrokHotovo->isVisible());
+        QVERIFY(ui(f.okno).KrokHotovo->isVisible());
     }
 
     // Each link takes the focus, shows it and answers Enter and Space; a
     // screen reader sees a link it can press.
     void linksAnswerTheKeyboardAndAScreenReader() {
         Okno f("KrokHotovo");
-        ClickLabel* link = f.okno.HotovoTextyLink1;
+        ClickLabel* link = ui(f.okno).HotovoTextyLink1;
         QVERIFY(link->focusPolicy() & Qt::TabFocus);
         QSignalSpy kliknuto(link, &ClickLabel::clicked);
         for (Qt::Key klavesa : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
@@ -251,10 +255,10 @@ private slots:
         rozhrani->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(kliknuto.size(), 4);
 
-        QCOMPARE(jmeno(f.okno.Hlavicka1), QStringLiteral("Snimora"));
-        QCOMPARE(pristupne(f.okno.Hlavicka1)->text(QAccessible::Description),
+        QCOMPARE(jmeno(ui(f.okno).Hlavicka1), QStringLiteral("Snimora"));
+        QCOMPARE(pristupne(ui(f.okno).Hlavicka1)->text(QAccessible::Description),
                  QStringLiteral("Otevře domovskou stránku Snimora"));
-        QCOMPARE(jmeno(f.okno.LinkDatovyLimit), QStringLiteral("Zvýšit limit?"));
+        QCOMPARE(jmeno(ui(f.okno).LinkDatovyLimit), QStringLiteral("Zvýšit limit?"));
         QCOMPARE(jmeno(ui(testing_support::dialogOf<TPrihlaseniForm>(f.okno)).InfoLink),
                  QStringLiteral("registraci"));
         QVERIFY(ui(testing_support::dialogOf<TPrihlaseniForm>(f.okno)).InfoLink->focusPolicy() &
@@ -266,19 +270,19 @@ private slots:
     void mnemonicsOfEachStep() {
         Okno f("KrokVyberFotek");
         const QList<std::pair<QPushButton*, QString>> tlacitka{
-            {f.okno.VyberFotekTlacitkoPridat, "Přidat"},
-            {f.okno.VyberFotekTlacitkoOdebrat, "Odebrat"},
-            {f.okno.VyberFotekTlacitkoVlevo, "Otočit"},
-            {f.okno.VyberFotekTlacitkoVpravo, "Otočit"},
-            {f.okno.VyberFotekTlacitkoNastaveni, "Změnit účet"},
-            {f.okno.VyberFotekTlacitkoNext, "Pokračovat >"},
-            {f.okno.PopsaniFotekAlbumPridat, "Založit nové album"},
-            {f.okno.PopsaniFotekTlacitkoBack, "< Zpět"},
-            {f.okno.PopsaniFotekTlacitkoNext, "Dokončit"},
-            {f.okno.UploadFotekTlacitkoZrusit, "Zrušit"},
-            {f.okno.HotovoTlacitkoProhlednout, "Prohlédnout fotky"},
-            {f.okno.HotovoTlacitkoPoslatOdkaz, "Poslat odkaz přátelům"},
-            {f.okno.HotovoTlacitkoZnovu, "Nahrát další fotky"}};
+            {ui(f.okno).VyberFotekTlacitkoPridat, "Přidat"},
+            {ui(f.okno).VyberFotekTlacitkoOdebrat, "Odebrat"},
+            {ui(f.okno).VyberFotekTlacitkoVlevo, "Otočit"},
+            {ui(f.okno).VyberFotekTlacitkoVpravo, "Otočit"},
+            {ui(f.okno).VyberFotekTlacitkoNastaveni, "Změnit účet"},
+            {ui(f.okno).VyberFotekTlacitkoNext, "Pokračovat >"},
+            {ui(f.okno).PopsaniFotekAlbumPridat, "Založit nové album"},
+            {ui(f.okno).PopsaniFotekTlacitkoBack, "< Zpět"},
+            {ui(f.okno).PopsaniFotekTlacitkoNext, "Dokončit"},
+            {ui(f.okno).UploadFotekTlacitkoZrusit, "Zrušit"},
+            {ui(f.okno).HotovoTlacitkoProhlednout, "Prohlédnout fotky"},
+            {ui(f.okno).HotovoTlacitkoPoslatOdkaz, "Poslat odkaz přátelům"},
+            {ui(f.okno).HotovoTlacitkoZnovu, "Nahrát další fotky"}};
         QMap<QWidget*, QSet<QChar>> klavesyKroku;
         for (const auto& [tlacitko, text] : tlacitka) {
             QCOMPARE(QString(tlacitko->text()).remove(QLatin1Char('&')), text);
@@ -291,14 +295,15 @@ private slots:
             QVERIFY2(!klavesyKroku[krok].contains(pismeno), qPrintable(text)); // one per step
             klavesyKroku[krok].insert(pismeno);
         }
-        for (QLabel* popisek : {f.okno.PopsaniFotekAlbumPopisek, f.okno.PopsaniFotekTagyPopisek1,
-                                f.okno.PopsaniFotekKategoriePopisek}) {
+        for (QLabel* popisek :
+             {ui(f.okno).PopsaniFotekAlbumPopisek, ui(f.okno).PopsaniFotekTagyPopisek1,
+              ui(f.okno).PopsaniFotekKategoriePopisek}) {
             QVERIFY(popisek->buddy());
             const QChar pismeno =
                 QKeySequence::mnemonic(popisek->text()).toString().back().toLower();
-            QVERIFY2(!klavesyKroku[f.okno.KrokPopsaniFotek].contains(pismeno),
+            QVERIFY2(!klavesyKroku[ui(f.okno).KrokPopsaniFotek].contains(pismeno),
                      qPrintable(popisek->text()));
-            klavesyKroku[f.okno.KrokPopsaniFotek].insert(pismeno);
+            klavesyKroku[ui(f.okno).KrokPopsaniFotek].insert(pismeno);
         }
     }
 
@@ -335,11 +340,12 @@ private slots:
 
     void thePopiskyNameTheirFields() {
         OknoFixture f;
-        QCOMPARE(f.okno.PopsaniFotekAlbumPopisek->buddy(), f.okno.PopsaniFotekAlbum);
-        QCOMPARE(f.okno.PopsaniFotekTagyPopisek1->buddy(), f.okno.PopsaniFotekTagy);
-        QCOMPARE(f.okno.PopsaniFotekKategoriePopisek->buddy(), f.okno.PopsaniFotekKategorie);
-        QCOMPARE(pristupne(f.okno.PopsaniFotekTagy)->text(QAccessible::Description),
-                 f.okno.PopsaniFotekTagyPopisek2->text());
+        QCOMPARE(ui(f.okno).PopsaniFotekAlbumPopisek->buddy(), ui(f.okno).PopsaniFotekAlbum);
+        QCOMPARE(ui(f.okno).PopsaniFotekTagyPopisek1->buddy(), ui(f.okno).PopsaniFotekTagy);
+        QCOMPARE(ui(f.okno).PopsaniFotekKategoriePopisek->buddy(),
+                 ui(f.okno).PopsaniFotekKategorie);
+        QCOMPARE(pristupne(ui(f.okno).PopsaniFotekTagy)->text(QAccessible::Description),
+                 ui(f.okno).PopsaniFotekTagyPopisek2->text());
 
         TNoveAlbumForm& d = testing_support::dialogOf<TNoveAlbumForm>(f.okno);
         QCOMPARE(ui(d).NazevPopisek->buddy(), ui(d).Nazev);
@@ -360,7 +366,7 @@ private slots:
         const QString cesta = slozka.filePath(QStringLiteral("dovolená.png"));
         QImage(300, 200, QImage::Format_RGB32).save(cesta, "PNG");
         f.okno.PridejFotku(cesta);
-        QAccessibleInterface* seznam = pristupne(f.okno.VyberFotekSeznam);
+        QAccessibleInterface* seznam = pristupne(ui(f.okno).VyberFotekSeznam);
         QVERIFY(seznam);
         QCOMPARE(seznam->text(QAccessible::Name), QStringLiteral("Fotky k odeslání"));
         QStringList jmena;
@@ -381,15 +387,16 @@ private slots:
     // status line say, so a screen reader speaks it with the progress.
     void theBarsCarryTheRunsState() {
         Okno f("KrokUploadFotek");
-        f.okno.UploadFotekPopisek->setText(QStringLiteral("Odesílám fotku : 2 z 5"));
-        f.okno.setStatusText(QStringLiteral("Zmenšuji fotku ..."));
-        QCOMPARE(jmeno(f.okno.UploadFotekPrubehJedna),
+        ui(f.okno).UploadFotekPopisek->setText(QStringLiteral("Odesílám fotku : 2 z 5"));
+        f.okno.prostredi().setStatusText(QStringLiteral("Zmenšuji fotku ..."));
+        QCOMPARE(jmeno(ui(f.okno).UploadFotekPrubehJedna),
                  QStringLiteral("Průběh fotky: Zmenšuji fotku ..."));
-        QCOMPARE(jmeno(f.okno.UploadFotekPrubehCelkem), QStringLiteral("Odesílám fotku : 2 z 5"));
-        f.okno.setStatusText(QString());
-        QCOMPARE(jmeno(f.okno.UploadFotekPrubehJedna), QStringLiteral("Průběh fotky"));
-        f.okno.UploadFotekTlacitkoZrusit->click();
-        QCOMPARE(jmeno(f.okno.UploadFotekPrubehCelkem),
+        QCOMPARE(jmeno(ui(f.okno).UploadFotekPrubehCelkem),
+                 QStringLiteral("Odesílám fotku : 2 z 5"));
+        f.okno.prostredi().setStatusText(QString());
+        QCOMPARE(jmeno(ui(f.okno).UploadFotekPrubehJedna), QStringLiteral("Průběh fotky"));
+        ui(f.okno).UploadFotekTlacitkoZrusit->click();
+        QCOMPARE(jmeno(ui(f.okno).UploadFotekPrubehCelkem),
                  QStringLiteral("Probíhá přerušení nahrávání ..."));
     }
 };

@@ -1,4 +1,6 @@
 #include "tests/app/okno_fixture.h"
+#include "tests/support/main_window_access.h"
+#include "tests/support/window_controls.h"
 
 #include "app/dialogs/nastaveni.h"
 #include "app/widgets/click_label.h"
@@ -11,6 +13,8 @@ using testing_support::FakeAnswer;
 using testing_support::FakeHttpClient;
 
 namespace {
+
+using testing_support::ui;
 
 const QString kPrihlasteSe =
     QStringLiteral("Pro odesílání fotek na server\nse musíte nejprve přihlásit.");
@@ -57,8 +61,8 @@ class RelaceOknoTest : public QObject {
     static FakeHttpClient& limit(OknoFixture& f) { return f.klient(&ServiceClients::HTTPlimit); }
 
     static void prihlasen(OknoFixture& f, const QString& sessid = QStringLiteral("abc")) {
-        f.okno.Stav.Sessid = sessid;
-        f.okno.Stav.Prezdivka = QStringLiteral("jirka");
+        testing_support::stav(f.okno).Sessid = sessid;
+        testing_support::stav(f.okno).Prezdivka = QStringLiteral("jirka");
     }
     static void pripraveno(OknoFixture& f) {
         f.okno.show();
@@ -72,7 +76,8 @@ private slots:
 
     void startUpWithARememberedPasswordLogsInWithoutADialog() {
         OknoFixture f;
-        QVERIFY(f.okno.Ucty.rememberPassword(0, QStringLiteral("tajne")).isEmpty());
+        QVERIFY(
+            testing_support::ucty(f.okno).rememberPassword(0, QStringLiteral("tajne")).isEmpty());
         login(f).answerWith({relace("s1")});
         limit(f).answerWith({FakeAnswer::ok("1048576 2097152")});
         f.okno.show();
@@ -81,21 +86,22 @@ private slots:
 
         QCOMPARE(f.seams.dialogs.calls, 0);
         QCOMPARE(f.seams.messages.texts(), QStringList());
-        QCOMPARE(f.okno.Stav.Sessid, QStringLiteral("s1"));
-        QCOMPARE(f.okno.Tag, 2);
-        QVERIFY(f.okno.InfoPrihlaseniNe->isHidden());
-        QVERIFY(!f.okno.InfoPrihlaseniAnoTitulek->isHidden());
-        QVERIFY(!f.okno.InfoPrihlaseniAnoHodnota->isHidden());
-        QCOMPARE(f.okno.InfoPrihlaseniAnoHodnota->text(), QStringLiteral("jirka"));
-        QCOMPARE(f.okno.HotovoTextyLink1->text(), QStringLiteral("http://snimora.cz/jirka"));
-        QCOMPARE(f.okno.InfoDatovyLimit->text(),
+        QCOMPARE(f.okno.stav().Sessid, QStringLiteral("s1"));
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
+        QVERIFY(ui(f.okno).InfoPrihlaseniNe->isHidden());
+        QVERIFY(!ui(f.okno).InfoPrihlaseniAnoTitulek->isHidden());
+        QVERIFY(!ui(f.okno).InfoPrihlaseniAnoHodnota->isHidden());
+        QCOMPARE(ui(f.okno).InfoPrihlaseniAnoHodnota->text(), QStringLiteral("jirka"));
+        QCOMPARE(ui(f.okno).HotovoTextyLink1->text(), QStringLiteral("http://snimora.cz/jirka"));
+        QCOMPARE(ui(f.okno).InfoDatovyLimit->text(),
                  QStringLiteral("V těchto 15 dnech bylo přeneseno 1.00 MB z datového limitu, "
                                 "který je 2.00 MB."));
-        QVERIFY(!f.okno.InfoDatovyLimit->isHidden());
-        QVERIFY(!f.okno.LinkDatovyLimit->isHidden());
-        QCOMPARE(f.okno.LinkDatovyLimit->x(),
-                 f.okno.InfoDatovyLimit->x() + f.okno.InfoDatovyLimit->width() + 8);
-        QCOMPARE(f.okno.LinkDatovyLimit->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QVERIFY(!ui(f.okno).InfoDatovyLimit->isHidden());
+        QVERIFY(!ui(f.okno).LinkDatovyLimit->isHidden());
+        QCOMPARE(ui(f.okno).LinkDatovyLimit->x(),
+                 ui(f.okno).InfoDatovyLimit->x() + ui(f.okno).InfoDatovyLimit->width() + 8);
+        QCOMPARE(ui(f.okno).LinkDatovyLimit->palette().color(QPalette::WindowText),
+                 QColor(0, 0, 255));
         QVERIFY(!f.seams.cursor.hourglass);
     }
 
@@ -116,12 +122,12 @@ private slots:
         QCOMPARE(f.nastaveni.readText("Uzivatele", ""), QStringLiteral("1"));
         QCOMPARE(f.nastaveni.readText("Uzivatele", "u0"), QStringLiteral("nova"));
         QCOMPARE(f.nastaveni.readText("Uzivatele", "vychozi"), QStringLiteral("0"));
-        QCOMPARE(f.okno.Ucty.password(0), QStringLiteral("heslo"));
+        QCOMPARE(f.okno.ucty().password(0), QStringLiteral("heslo"));
         QCOMPARE(testing_support::dialogOf<TNastaveniForm>(f.okno)
                      .NastaveniUzivateleVybrany->currentText(),
                  QStringLiteral("nova"));
         QCOMPARE(test(f).log, (QStringList{"close", "GET /s2/export/init.php"}));
-        QCOMPARE(f.okno.Stav.DatovyLimitCelkem, 100);
+        QCOMPARE(f.okno.stav().DatovyLimitCelkem, 100);
     }
 
     void startUpWithoutAnAccountOffersToQuit() {
@@ -162,8 +168,8 @@ private slots:
         QCOMPARE(f.seams.messages.shown.size(), 1);
         QCOMPARE(f.seams.application.quitRequests, 0);
         QCOMPARE(f.nastaveni.readText("Uzivatele", "u0"), QStringLiteral("nova"));
-        QVERIFY(f.okno.Ucty.password(0).isEmpty()); // not ticked
-        QCOMPARE(f.okno.Tag, 2);
+        QVERIFY(f.okno.ucty().password(0).isEmpty()); // not ticked
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 
     // --- "Pokračovat >" -------------------------------------------------------------
@@ -224,7 +230,7 @@ private slots:
         if (otazka)
             f.seams.messages.answers.enqueue(questionAnswer); // the only box of such a row
 
-        QTest::mouseClick(f.okno.VyberFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoNext, Qt::LeftButton);
 
         QCOMPARE(f.seams.messages.texts(), messages);
         QCOMPARE(f.seams.browser.opened, opened);
@@ -237,8 +243,8 @@ private slots:
         // Below the limit it goes on to the describe step (its lists are tested with it);
         // otherwise the step stays as it was.
         const bool dale = limitAnswers.value(0).endsWith(u" 10") && !otazka;
-        QCOMPARE(f.okno.KrokPopsaniFotek->isVisible(), dale);
-        QCOMPARE(f.okno.KrokVyberFotek->isHidden(), dale);
+        QCOMPARE(ui(f.okno).KrokPopsaniFotek->isVisible(), dale);
+        QCOMPARE(ui(f.okno).KrokVyberFotek->isHidden(), dale);
         QCOMPARE(limit(f).answers.size(), 0);
     }
 
@@ -249,17 +255,17 @@ private slots:
         f.pridejPolozku();
         pripraveno(f);
         prihlasen(f);
-        f.okno.Stav.DatovyLimitPreneseno = 1;
-        f.okno.Stav.DatovyLimitCelkem = 10; // from an earlier fetch
+        testing_support::stav(f.okno).DatovyLimitPreneseno = 1;
+        testing_support::stav(f.okno).DatovyLimitCelkem = 10; // from an earlier fetch
         limit(f).answerWith({FakeAnswer::noResponse(), FakeAnswer::noResponse()});
 
-        QTest::mouseClick(f.okno.VyberFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoNext, Qt::LeftButton);
 
         QCOMPARE(f.seams.messages.texts(), QStringList{kLimitNedostupny});
         QVERIFY(f.klient(&ServiceClients::HTTPalba).log.isEmpty());
         QVERIFY(f.klient(&ServiceClients::HTTPkategorie).log.isEmpty());
-        QVERIFY(f.okno.KrokVyberFotek->isVisible());
-        QCOMPARE(f.okno.Tag, 2);
+        QVERIFY(ui(f.okno).KrokVyberFotek->isVisible());
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 
     // A nick is shown as typed, never read as markup.
@@ -269,7 +275,8 @@ private slots:
             store.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
                             QStringLiteral("<b>jirka</b>"));
         });
-        QVERIFY(f.okno.Ucty.rememberPassword(0, QStringLiteral("tajne")).isEmpty());
+        QVERIFY(
+            testing_support::ucty(f.okno).rememberPassword(0, QStringLiteral("tajne")).isEmpty());
         login(f).answerWith({relace("s1")});
         limit(f).answerWith({FakeAnswer::ok("1 2")});
         f.okno.show();
@@ -277,11 +284,11 @@ private slots:
         f.okno.FormActivate();
 
         const QString nick = QStringLiteral("<b>jirka</b>");
-        QCOMPARE(f.okno.InfoPrihlaseniAnoHodnota->text(), nick);
-        QCOMPARE(f.okno.HotovoTextyLink1->text(), "http://snimora.cz/" + nick);
+        QCOMPARE(ui(f.okno).InfoPrihlaseniAnoHodnota->text(), nick);
+        QCOMPARE(ui(f.okno).HotovoTextyLink1->text(), "http://snimora.cz/" + nick);
         // Drawn with its tags: as wide as the whole text, not as "jirka".
-        for (QLabel* label :
-             {f.okno.InfoPrihlaseniAnoHodnota, static_cast<QLabel*>(f.okno.HotovoTextyLink1)}) {
+        for (QLabel* label : {ui(f.okno).InfoPrihlaseniAnoHodnota,
+                              static_cast<QLabel*>(ui(f.okno).HotovoTextyLink1)}) {
             QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(nick),
                      qPrintable(label->objectName()));
         }
@@ -358,11 +365,12 @@ private slots:
         f.okno.show();
         prihlasen(f);
         f.okno.UzamkniOvladani();
-        f.okno.InfoDatovyLimit->show();
-        f.okno.LinkDatovyLimit->show();
-        for (ClickLabel* odkaz : {f.okno.Hlavicka1, f.okno.LinkDatovyLimit, f.okno.InfoDatovyLimit})
+        ui(f.okno).InfoDatovyLimit->show();
+        ui(f.okno).LinkDatovyLimit->show();
+        for (ClickLabel* odkaz :
+             {ui(f.okno).Hlavicka1, ui(f.okno).LinkDatovyLimit, ui(f.okno).InfoDatovyLimit})
             QTest::mouseClick(odkaz, Qt::LeftButton);
-        f.okno.VyberFotekTlacitkoNastaveniClick();
+        emit ui(f.okno).VyberFotekTlacitkoNastaveni->clicked();
         QCOMPARE(f.seams.browser.opened, QStringList());
         QCOMPARE(f.seams.messages.texts(), QStringList());
         QVERIFY(limit(f).log.isEmpty() && test(f).log.isEmpty());
@@ -377,7 +385,7 @@ private slots:
         prihlasen(f);
         limit(f).answerWith({FakeAnswer::ok("1048576 2097152"), FakeAnswer::withStatus(500),
                              FakeAnswer::withStatus(500), FakeAnswer::ok("2097152 2097152")});
-        ClickLabel* info = f.okno.InfoDatovyLimit;
+        ClickLabel* info = ui(f.okno).InfoDatovyLimit;
 
         QVERIFY(f.okno.NactiDatovyLimit());
         const int sirkaCisel = info->width();
@@ -392,9 +400,10 @@ private slots:
         QCOMPARE(info->toolTip(), QStringLiteral("Znovunačíst informace o datovém limitu."));
         QVERIFY(info->width() > sirkaCisel);
         // "Zvýšit limit?" keeps its colour and moves after the longer text.
-        QCOMPARE(f.okno.LinkDatovyLimit->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(f.okno.LinkDatovyLimit->x(), info->x() + info->width() + 8);
-        QCOMPARE(f.okno.Stav.DatovyLimitCelkem, 2097152);
+        QCOMPARE(ui(f.okno).LinkDatovyLimit->palette().color(QPalette::WindowText),
+                 QColor(0, 0, 255));
+        QCOMPARE(ui(f.okno).LinkDatovyLimit->x(), info->x() + info->width() + 8);
+        QCOMPARE(f.okno.stav().DatovyLimitCelkem, 2097152);
 
         QTest::mouseClick(info, Qt::LeftButton);
 
@@ -404,8 +413,9 @@ private slots:
         QVERIFY(!info->font().bold() && !info->font().underline());
         QCOMPARE(info->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(info->toolTip().isEmpty());
-        QCOMPARE(f.okno.LinkDatovyLimit->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(f.okno.LinkDatovyLimit->x(), info->x() + info->width() + 8);
+        QCOMPARE(ui(f.okno).LinkDatovyLimit->palette().color(QPalette::WindowText),
+                 QColor(255, 0, 0));
+        QCOMPARE(ui(f.okno).LinkDatovyLimit->x(), info->x() + info->width() + 8);
     }
 
     void aLimitAnswerWithoutFiguresHidesTheLabel() {
@@ -415,9 +425,9 @@ private slots:
         limit(f).answerWith({FakeAnswer::ok("1 2"), FakeAnswer::ok("1 2 3")});
         QVERIFY(f.okno.NactiDatovyLimit());
         QVERIFY(!f.okno.NactiDatovyLimit());
-        QVERIFY(f.okno.InfoDatovyLimit->isHidden());
-        QVERIFY(!f.okno.LinkDatovyLimit->isHidden()); // left as it was
-        QCOMPARE(f.okno.Stav.DatovyLimitCelkem, 2);
+        QVERIFY(ui(f.okno).InfoDatovyLimit->isHidden());
+        QVERIFY(!ui(f.okno).LinkDatovyLimit->isHidden()); // left as it was
+        QCOMPARE(f.okno.stav().DatovyLimitCelkem, 2);
     }
 
     // --- The login dialog -----------------------------------------------------------

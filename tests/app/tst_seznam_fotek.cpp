@@ -2,6 +2,7 @@
 #include "tests/app/okno_fixture.h"
 #include "tests/support/quadrants.h"
 #include "tests/support/temporary_home.h"
+#include "tests/support/window_controls.h"
 
 #include <QFrame>
 #include <QImage>
@@ -16,6 +17,8 @@
 #include <stdexcept>
 
 namespace {
+
+using testing_support::ui;
 
 const QString kNepodporovany = QStringLiteral("Tento formát fotky není podporovaný.");
 const QString kNenalezena = QStringLiteral("Zdrojová fotka nebyla nalezena.");
@@ -82,7 +85,7 @@ private slots:
         QCOMPARE(soubory(f), (QStringList{"krajina.jpg", "obrazek.png"}));
 
         f.seams.fileDialogs.answers.enqueue({bmp_, velkaPismena_});
-        QTest::mouseClick(f.okno.VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoPridat, Qt::LeftButton);
         QCOMPARE(f.seams.fileDialogs.asked.size(), 1);
         QCOMPARE(f.seams.fileDialogs.asked.first().title,
                  QStringLiteral("Vyberte fotky, které chcete nahrát na server"));
@@ -106,11 +109,11 @@ private slots:
         QCOMPARE(soubory(f), (QStringList{"krajina.jpg", "obrazek.png", "bitmapa.bmp", "FOTO.JPG",
                                           "maly.png", "krajina.jpg"}));
         QVERIFY(f.seams.messages.shown.isEmpty());
-        QCOMPARE(f.okno.Tag, 2);
-        QCOMPARE(f.okno.Info->text(), kPripraveno);
-        QVERIFY(f.okno.VyberFotekSeznamInfo->isHidden());
-        QVERIFY(f.okno.VyberFotekTlacitkoNext->isEnabled());
-        QCOMPARE(f.okno.VyberFotekNahledy.size(), 6);
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
+        QCOMPARE(ui(f.okno).Info->text(), kPripraveno);
+        QVERIFY(ui(f.okno).VyberFotekSeznamInfo->isHidden());
+        QVERIFY(ui(f.okno).VyberFotekTlacitkoNext->isEnabled());
+        QCOMPARE(f.okno.nahledy().size(), 6);
         QCOMPARE(f.seams.cursor.hourglass, false);
     }
 
@@ -138,7 +141,7 @@ private slots:
         f.seams.application.args = nabizene;
         pripravene(f);
         f.seams.fileDialogs.answers.enqueue(nabizene);
-        f.okno.VyberFotekTlacitkoPridatClick();
+        emit ui(f.okno).VyberFotekTlacitkoPridat->clicked();
         f.okno.PrijmiPretazeneSoubory(nabizene);
         QTRY_COMPARE(f.okno.pocetFotek(), 3 * nabizene.size());
         QVERIFY(f.seams.messages.shown.isEmpty());
@@ -152,7 +155,7 @@ private slots:
         f.seams.application.args = {png_};
         f.okno.show();
         f.okno.FormActivate();
-        QCOMPARE(f.okno.focusWidget(), f.okno.VyberFotekTlacitkoNext);
+        QCOMPARE(f.okno.focusWidget(), ui(f.okno).VyberFotekTlacitkoNext);
     }
 
     void theRecordHoldsPathSizeAndNoTurn_data() {
@@ -175,8 +178,8 @@ private slots:
         QCOMPARE(z.Rozmery, rozmery);
         QCOMPARE(z.Otoceni, 0);
         QCOMPARE(f.okno.VyberFotekSeznamInfoTip(0), rozmery);
-        QCOMPARE(f.okno.VyberFotekSeznam->item(0)->toolTip(), rozmery);
-        QCOMPARE(f.okno.VyberFotekNahledy.first().size(), QSize(100, 100));
+        QCOMPARE(ui(f.okno).VyberFotekSeznam->item(0)->toolTip(), rozmery);
+        QCOMPARE(f.okno.nahledy().first().size(), QSize(100, 100));
     }
 
     // The refused files of one choice or drop are named in one message,
@@ -196,7 +199,7 @@ private slots:
             f.okno.PrijmiPretazeneSoubory(cesty);
         } else {
             f.seams.fileDialogs.answers.enqueue(cesty);
-            QTest::mouseClick(f.okno.VyberFotekTlacitkoPridat, Qt::LeftButton);
+            QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoPridat, Qt::LeftButton);
         }
 
         QCOMPARE(soubory(f), (QStringList{"obrazek.png", "krajina.jpg"}));
@@ -209,7 +212,7 @@ private slots:
         QCOMPARE(m.caption, QStringLiteral("Chyba"));
         QCOMPARE(m.icon, platform::MessageIcon::None);
         QCOMPARE(m.buttons, platform::MessageButtons::Ok);
-        QCOMPARE(f.okno.Tag, 2);
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 
     void oneRefusedFileIsNamedInItsBox() {
@@ -241,7 +244,7 @@ private slots:
         pripravene(f);
         auto slozkaDialogu = [&f] {
             f.seams.fileDialogs.answers.enqueue({}); // cancelled
-            QTest::mouseClick(f.okno.VyberFotekTlacitkoPridat, Qt::LeftButton);
+            QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoPridat, Qt::LeftButton);
             return f.seams.fileDialogs.asked.last().folder;
         };
         QCOMPARE(slozkaDialogu(), domov.home());
@@ -258,7 +261,7 @@ private slots:
         // Choosing photos remembers their folder in the program's settings,
         // for this window and the next start.
         f.seams.fileDialogs.answers.enqueue({png_});
-        QTest::mouseClick(f.okno.VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoPridat, Qt::LeftButton);
         QCOMPARE(f.okno.pocetFotek(), 1);
         QCOMPARE(f.nastaveni.readText(QString(), "slozka_fotek"), dir_.path());
         QCOMPARE(slozkaDialogu(), dir_.path());
@@ -271,11 +274,11 @@ private slots:
     void aFailedAddEmptiesTheStatusLine() {
         OknoFixture f;
         pripravene(f);
-        f.okno.setStatusText("něco");
+        f.okno.prostredi().setStatusText("něco");
         f.okno.PridejFotku(poskozeny_);
-        QCOMPARE(f.okno.Info->text(), QString());
+        QCOMPARE(ui(f.okno).Info->text(), QString());
         QCOMPARE(f.okno.pocetFotek(), 0);
-        QVERIFY(f.okno.VyberFotekNahledy.isEmpty());
+        QVERIFY(f.okno.nahledy().isEmpty());
     }
 
     void theSameFileTwiceGivesTwoItems() {
@@ -290,12 +293,12 @@ private slots:
     void dropsWaitForTheChooseStepAndTheReadyState() {
         OknoFixture f;
         pripravene(f);
-        f.okno.ZobrazKrok(f.okno.KrokPopsaniFotek);
+        f.okno.ZobrazKrok(ui(f.okno).KrokPopsaniFotek);
         f.okno.PrijmiPretazeneSoubory({png_});
         QCOMPARE(f.seams.messages.texts(), QStringList{"Nyní nelze přidávat fotky."});
         QCOMPARE(f.okno.pocetFotek(), 0);
 
-        f.okno.ZobrazKrok(f.okno.KrokVyberFotek);
+        f.okno.ZobrazKrok(ui(f.okno).KrokVyberFotek);
         f.okno.UzamkniOvladani();
         f.okno.PrijmiPretazeneSoubory({png_}); // busy: dropped silently
         QCOMPARE(f.okno.pocetFotek(), 0);
@@ -341,19 +344,19 @@ private slots:
             };
         }
 
-        QTest::mouseClick(f.okno.VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoPridat, Qt::LeftButton);
 
         QCOMPARE(f.seams.messages.texts(), QStringList{text});
         QCOMPARE(f.seams.messages.shown.first().caption, QStringLiteral("Snimora nahrávač"));
-        QCOMPARE(f.okno.Tag, 2);
-        QVERIFY(f.okno.VyberFotekTlacitkoPridat->isEnabled());
-        QVERIFY(!f.okno.VyberFotekTlacitkoPridat->isDown());
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
+        QVERIFY(ui(f.okno).VyberFotekTlacitkoPridat->isEnabled());
+        QVERIFY(!ui(f.okno).VyberFotekTlacitkoPridat->isDown());
         QCOMPARE(f.seams.cursor.hourglass, false);
 
         f.seams.fileDialogs.onOpen = nullptr;
         f.seams.pump.onCall = nullptr;
         f.seams.fileDialogs.answers.enqueue({png60_});
-        QTest::mouseClick(f.okno.VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoPridat, Qt::LeftButton);
         QCOMPARE(soubory(f).last(), QStringLiteral("maly.png"));
     }
 
@@ -362,12 +365,12 @@ private slots:
         pripravene(f);
         for (int i = 0; i < 12; ++i) {
             f.okno.PridejFotku(png60_);
-            QListWidget* seznam = f.okno.VyberFotekSeznam;
+            QListWidget* seznam = ui(f.okno).VyberFotekSeznam;
             const QRect posledni = seznam->visualItemRect(seznam->item(seznam->count() - 1));
             QVERIFY2(seznam->viewport()->rect().intersects(posledni),
                      qPrintable(QString::number(i)));
         }
-        QVERIFY(f.okno.VyberFotekSeznam->verticalScrollBar()->value() > 0);
+        QVERIFY(ui(f.okno).VyberFotekSeznam->verticalScrollBar()->value() > 0);
     }
 
     // --- Removing -------------------------------------------------------------
@@ -391,20 +394,20 @@ private slots:
         OknoFixture f;
         pripravene(f);
         f.okno.PrijmiPretazeneSoubory({jpg_, png_, bmp_, png60_});
-        f.okno.VyberFotekSeznam->clearSelection(); // the user picks anew
+        ui(f.okno).VyberFotekSeznam->clearSelection(); // the user picks anew
         for (int i : vybrane)
-            f.okno.VyberFotekSeznam->item(i)->setSelected(true);
+            ui(f.okno).VyberFotekSeznam->item(i)->setSelected(true);
         if (klavesou)
-            QTest::keyClick(f.okno.VyberFotekSeznam, Qt::Key_Delete, Qt::ShiftModifier);
+            QTest::keyClick(ui(f.okno).VyberFotekSeznam, Qt::Key_Delete, Qt::ShiftModifier);
         else
-            QTest::mouseClick(f.okno.VyberFotekTlacitkoOdebrat, Qt::LeftButton);
+            QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoOdebrat, Qt::LeftButton);
 
         QCOMPARE(soubory(f), zbyva);
-        QCOMPARE(f.okno.VyberFotekNahledy.size(), 4); // the store only grows
+        QCOMPARE(f.okno.nahledy().size(), 4); // the store only grows
         if (zbyva.isEmpty()) {
-            QVERIFY(!f.okno.VyberFotekSeznamInfo->isHidden());
-            QVERIFY(!f.okno.VyberFotekTlacitkoNext->isEnabled());
-            QCOMPARE(f.okno.Info->text(), QString());
+            QVERIFY(!ui(f.okno).VyberFotekSeznamInfo->isHidden());
+            QVERIFY(!ui(f.okno).VyberFotekTlacitkoNext->isEnabled());
+            QCOMPARE(ui(f.okno).Info->text(), QString());
         }
         // Each remaining item still shows its own thumbnail.
         for (int i = 0; i < f.okno.pocetFotek(); ++i) {
@@ -412,10 +415,9 @@ private slots:
                 QStringList({"krajina.jpg", "obrazek.png", "bitmapa.bmp", "maly.png"})
                     .indexOf(zbyva.at(i));
             const QImage ikona =
-                f.okno.VyberFotekSeznam->item(i)->icon().pixmap(100, 100).toImage();
+                ui(f.okno).VyberFotekSeznam->item(i)->icon().pixmap(100, 100).toImage();
             QCOMPARE(ikona.convertToFormat(QImage::Format_RGB32),
-                     f.okno.VyberFotekNahledy.at(nahled).toImage().convertToFormat(
-                         QImage::Format_RGB32));
+                     f.okno.nahledy().at(nahled).toImage().convertToFormat(QImage::Format_RGB32));
         }
     }
 
@@ -425,18 +427,18 @@ private slots:
         OknoFixture f;
         pripravene(f);
         f.okno.PrijmiPretazeneSoubory({jpg_, png_});
-        f.okno.VyberFotekSeznam->item(0)->setSelected(false);
+        ui(f.okno).VyberFotekSeznam->item(0)->setSelected(false);
         f.okno.PrijmiPretazeneSoubory({bmp_, png60_});
 
         QList<int> vybrane;
-        for (QListWidgetItem* p : f.okno.VyberFotekSeznam->selectedItems())
-            vybrane.append(f.okno.VyberFotekSeznam->row(p));
+        for (QListWidgetItem* p : ui(f.okno).VyberFotekSeznam->selectedItems())
+            vybrane.append(ui(f.okno).VyberFotekSeznam->row(p));
         std::sort(vybrane.begin(), vybrane.end());
         QCOMPARE(vybrane, (QList<int>{2, 3}));
-        QCOMPARE(f.okno.VyberFotekSeznam->currentRow(), 3);
-        QVERIFY(f.okno.VyberFotekTlacitkoOdebrat->isEnabled());
+        QCOMPARE(ui(f.okno).VyberFotekSeznam->currentRow(), 3);
+        QVERIFY(ui(f.okno).VyberFotekTlacitkoOdebrat->isEnabled());
 
-        QTest::keyClick(f.okno.VyberFotekSeznam, Qt::Key_Delete);
+        QTest::keyClick(ui(f.okno).VyberFotekSeznam, Qt::Key_Delete);
         QCOMPARE(soubory(f), (QStringList{"krajina.jpg", "obrazek.png"}));
     }
 
@@ -469,17 +471,17 @@ private slots:
         OknoFixture f;
         pripravene(f);
         f.okno.PridejFotku(jpg_);
-        f.okno.VyberFotekSeznam->item(0)->setSelected(true);
+        ui(f.okno).VyberFotekSeznam->item(0)->setSelected(true);
         for (int smer : otoceni)
-            QTest::mouseClick(smer > 0 ? f.okno.VyberFotekTlacitkoVpravo
-                                       : f.okno.VyberFotekTlacitkoVlevo,
+            QTest::mouseClick(smer > 0 ? ui(f.okno).VyberFotekTlacitkoVpravo
+                                       : ui(f.okno).VyberFotekTlacitkoVlevo,
                               Qt::LeftButton);
         QCOMPARE(f.okno.zaznamFotky(0).Otoceni, vysledek);
         QCOMPARE(f.okno.VyberFotekSeznamInfoTip(0), rozmery);
-        QCOMPARE(f.okno.VyberFotekSeznam->item(0)->toolTip(), rozmery);
-        QCOMPARE(f.okno.VyberFotekNahledy.size(), 1 + otoceni.size());
-        QCOMPARE(f.okno.Info->text(), kPripraveno);
-        QVERIFY(f.okno.VyberFotekSeznam->item(0)->isSelected());
+        QCOMPARE(ui(f.okno).VyberFotekSeznam->item(0)->toolTip(), rozmery);
+        QCOMPARE(f.okno.nahledy().size(), 1 + otoceni.size());
+        QCOMPARE(ui(f.okno).Info->text(), kPripraveno);
+        QVERIFY(ui(f.okno).VyberFotekSeznam->item(0)->isSelected());
     }
 
     void aLeftTurnTurnsTheThumbnailCounterClockwise() {
@@ -487,7 +489,7 @@ private slots:
         pripravene(f);
         f.okno.PridejFotku(jpg_); // red top-left, green top-right, 100 x 75 on white
         f.okno.OtocFotku(0, -1);
-        const QImage nahled = f.okno.VyberFotekNahledy.last().toImage();
+        const QImage nahled = f.okno.nahledy().last().toImage();
         QCOMPARE(nahled.size(), QSize(100, 100));
         // Standing 75 wide and 100 high: white bands left and right.
         QVERIFY(close(nahled.pixel(5, 50), Qt::white));
@@ -504,14 +506,14 @@ private slots:
         QFile::copy(png_, kopie);
         f.okno.PrijmiPretazeneSoubory({png_, kopie, png60_});
         QFile::remove(kopie);
-        f.okno.VyberFotekSeznam->selectAll();
-        f.okno.VyberFotekTlacitkoOtocitClick(f.okno.VyberFotekTlacitkoVpravo);
+        ui(f.okno).VyberFotekSeznam->selectAll();
+        emit ui(f.okno).VyberFotekTlacitkoVpravo->clicked();
 
         QCOMPARE(soubory(f), (QStringList{"obrazek.png", "maly.png"}));
         QCOMPARE(f.okno.zaznamFotky(0).Otoceni, 1);
         QCOMPARE(f.okno.zaznamFotky(1).Otoceni, 1);
         QCOMPARE(f.seams.messages.texts(), QStringList{kNenalezena});
-        QCOMPARE(f.okno.Tag, 2);
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 
     // --- The state of the step ------------------------------------------------
@@ -519,32 +521,32 @@ private slots:
     void buttonsFollowTheListAndTheSelection() {
         OknoFixture f;
         pripravene(f);
-        QVERIFY(!f.okno.VyberFotekSeznamInfo->isHidden());
-        QVERIFY(!f.okno.VyberFotekTlacitkoNext->isEnabled());
+        QVERIFY(!ui(f.okno).VyberFotekSeznamInfo->isHidden());
+        QVERIFY(!ui(f.okno).VyberFotekTlacitkoNext->isEnabled());
         f.okno.PrijmiPretazeneSoubory({png_, png60_});
-        QVERIFY(f.okno.VyberFotekTlacitkoOdebrat->isEnabled()); // the new photos are selected
-        f.okno.VyberFotekSeznam->clearSelection();
-        QVERIFY(!f.okno.VyberFotekTlacitkoOdebrat->isEnabled());
-        f.okno.VyberFotekSeznam->item(0)->setSelected(true);
-        QVERIFY(f.okno.VyberFotekTlacitkoOdebrat->isEnabled());
-        QVERIFY(f.okno.VyberFotekTlacitkoVlevo->isEnabled());
-        f.okno.VyberFotekSeznam->clearSelection();
-        QVERIFY(!f.okno.VyberFotekTlacitkoVpravo->isEnabled());
+        QVERIFY(ui(f.okno).VyberFotekTlacitkoOdebrat->isEnabled()); // the new photos are selected
+        ui(f.okno).VyberFotekSeznam->clearSelection();
+        QVERIFY(!ui(f.okno).VyberFotekTlacitkoOdebrat->isEnabled());
+        ui(f.okno).VyberFotekSeznam->item(0)->setSelected(true);
+        QVERIFY(ui(f.okno).VyberFotekTlacitkoOdebrat->isEnabled());
+        QVERIFY(ui(f.okno).VyberFotekTlacitkoVlevo->isEnabled());
+        ui(f.okno).VyberFotekSeznam->clearSelection();
+        QVERIFY(!ui(f.okno).VyberFotekTlacitkoVpravo->isEnabled());
     }
 
     void nothingActsWhileBusy() {
         OknoFixture f;
         pripravene(f);
         f.okno.PrijmiPretazeneSoubory({png_, png60_});
-        f.okno.VyberFotekSeznam->selectAll();
+        ui(f.okno).VyberFotekSeznam->selectAll();
         f.okno.UzamkniOvladani();
 
         f.seams.fileDialogs.answers.enqueue({jpg_});
-        f.okno.VyberFotekTlacitkoPridatClick();
-        f.okno.VyberFotekTlacitkoOdebratClick();
-        QTest::keyClick(f.okno.VyberFotekSeznam, Qt::Key_Delete);
-        f.okno.VyberFotekTlacitkoOtocitClick(f.okno.VyberFotekTlacitkoVpravo);
-        f.okno.VyberFotekTlacitkoNextClick();
+        emit ui(f.okno).VyberFotekTlacitkoPridat->clicked();
+        emit ui(f.okno).VyberFotekTlacitkoOdebrat->clicked();
+        QTest::keyClick(ui(f.okno).VyberFotekSeznam, Qt::Key_Delete);
+        emit ui(f.okno).VyberFotekTlacitkoVpravo->clicked();
+        emit ui(f.okno).VyberFotekTlacitkoNext->clicked();
 
         QVERIFY(f.seams.fileDialogs.asked.isEmpty());
         QCOMPARE(f.okno.pocetFotek(), 2);
@@ -555,7 +557,7 @@ private slots:
     void continuingNeedsPhotos() {
         OknoFixture f;
         pripravene(f);
-        f.okno.VyberFotekTlacitkoNextClick();
+        emit ui(f.okno).VyberFotekTlacitkoNext->clicked();
         QCOMPARE(
             f.seams.messages.texts(),
             QStringList{"Nejprve musí být vybrány fotky,\nkteré se budou odesílat na server."});
@@ -565,9 +567,9 @@ private slots:
     void cancellingTheDialogAddsNothing() {
         OknoFixture f;
         pripravene(f);
-        f.okno.VyberFotekTlacitkoPridatClick(); // no answer queued: cancelled
+        emit ui(f.okno).VyberFotekTlacitkoPridat->clicked(); // no answer queued: cancelled
         QCOMPARE(f.okno.pocetFotek(), 0);
-        QCOMPARE(f.okno.Tag, 2);
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 };
 

@@ -107,14 +107,14 @@ private slots:
         QCOMPARE(start.seams.messages.shown.size(), 1);
         QCOMPARE(start.seams.messages.shown.first().caption, QStringLiteral("Nová verze"));
         QVERIFY(!viditelnaOkna.contains(true));
-        QCOMPARE(start.okno().Klienti.HTTPverze->Tag, 0);
+        QCOMPARE(start.okno().klienti().HTTPverze->Tag, 0);
         // Closed without a choice: postponed to tomorrow, and the start goes on.
         QCOMPARE(nastaveni.readText(QString(), "version_check"), QStringLiteral("1.0.2.0"));
         QCOMPARE(nastaveni.readText(QString(), "version_date"),
                  platform::ShortDateForm(QLocale::system()).write(QDate(2024, 12, 14)));
         QCOMPARE(start.seams.application.quitRequests, 0);
         start.okno().FormActivate();
-        QCOMPARE(start.okno().Tag, 2);
+        QCOMPARE(start.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 
     void yesEndsTheProgramBeforeAnyOtherStartUpStep() {
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(start.seams.application.quitRequests, 1);
 
         start.okno().FormActivate();
-        QCOMPARE(start.okno().Tag, 0);
+        QCOMPARE(start.okno().pripravenost(), THlavniForm::Pripravenost::PredStartem);
         QCOMPARE(start.seams.messages.shown.size(), 1); // no other question or message
         QCOMPARE(start.seams.dialogs.calls, 0);         // no login dialog
         QCOMPARE(start.okno().pocetFotek(), 0);
@@ -158,7 +158,7 @@ private slots:
             });
             prvni.okno().FormActivate();
             QCOMPARE(prvni.seams.dialogs.calls, 1);
-            QCOMPARE(prvni.okno().Tag, 2);
+            QCOMPARE(prvni.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
         }
         QVERIFY(zastupciPredPrihlasenim);
         QCOMPARE(nastaveni.readText(QString(), QString()), QStringLiteral("Snimora nahrávač"));
@@ -302,7 +302,7 @@ private slots:
         start.okno().FormActivate();
         QCOMPARE(start.seams.messages.shown.size(), 0);
         QCOMPARE(nastaveni.readText(QString(), QString()), QStringLiteral("Snimora nahrávač"));
-        QCOMPARE(start.okno().Tag, 2);
+        QCOMPARE(start.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 
     // A development build run so leaves the user's desktop and menu alone and
@@ -315,7 +315,7 @@ private slots:
         Start start(nastaveni);
         start.okno().FormActivate();
         QCOMPARE(start.seams.dialogs.calls, 1); // the login goes on as ever
-        QCOMPARE(start.okno().Tag, 2);
+        QCOMPARE(start.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
         QVERIFY(QDir(domov.desktop()).isEmpty());
         QVERIFY(!QFileInfo::exists(domov.applications()));
         QVERIFY(!QFileInfo::exists(domov.path(".local/share/icons")));

@@ -81,21 +81,22 @@ struct UcetSeSluzbou : testing_support::WindowOnService {
 
     // The figures the service itself gives for the session.
     QString popisekSluzby() {
-        const QPair<qint64, qint64> cisla = service.dataLimit(okno().Stav.Sessid.toLatin1());
+        const QPair<qint64, qint64> cisla = service.dataLimit(okno().stav().Sessid.toLatin1());
         return popisekLimitu(cisla.first, cisla.second);
     }
 
     void overPrihlaseni() {
-        QVERIFY(!okno().Stav.Sessid.isEmpty());
-        QCOMPARE(okno().Stav.Prezdivka, QStringLiteral("demo"));
-        QVERIFY(okno().InfoPrihlaseniNe->isHidden());
-        QVERIFY(!okno().InfoPrihlaseniAnoHodnota->isHidden());
-        QCOMPARE(okno().InfoPrihlaseniAnoHodnota->text(), QStringLiteral("demo"));
-        QVERIFY(!okno().InfoDatovyLimit->isHidden());
-        QCOMPARE(okno().InfoDatovyLimit->text(), popisekSluzby());
-        QVERIFY(!okno().LinkDatovyLimit->isHidden());
-        QCOMPARE(okno().LinkDatovyLimit->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(okno().Tag, 2);
+        QVERIFY(!okno().stav().Sessid.isEmpty());
+        QCOMPARE(okno().stav().Prezdivka, QStringLiteral("demo"));
+        QVERIFY(ui(okno()).InfoPrihlaseniNe->isHidden());
+        QVERIFY(!ui(okno()).InfoPrihlaseniAnoHodnota->isHidden());
+        QCOMPARE(ui(okno()).InfoPrihlaseniAnoHodnota->text(), QStringLiteral("demo"));
+        QVERIFY(!ui(okno()).InfoDatovyLimit->isHidden());
+        QCOMPARE(ui(okno()).InfoDatovyLimit->text(), popisekSluzby());
+        QVERIFY(!ui(okno()).LinkDatovyLimit->isHidden());
+        QCOMPARE(ui(okno()).LinkDatovyLimit->palette().color(QPalette::WindowText),
+                 QColor(0, 0, 255));
+        QCOMPARE(okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
         QVERIFY(!seams.cursor.hourglass);
     }
 };
@@ -139,7 +140,7 @@ private slots:
         QVERIFY(f.dialogy.first().hesloPrazdne);
         f.overPrihlaseni();
         // Not ticked: the wrong password stays stored, as the user left it.
-        QCOMPARE(f.okno().Ucty.password(0), QStringLiteral("spatne"));
+        QCOMPARE(f.okno().ucty().password(0), QStringLiteral("spatne"));
     }
 
     // The service ends a session after two idle seconds here; the next step
@@ -155,18 +156,18 @@ private slots:
                         {QStringLiteral("--session-lifetime"), QStringLiteral("2")});
         QVERIFY2(f.service.ok(), qPrintable(f.service.errorText()));
         f.spust();
-        const QString stara = f.okno().Stav.Sessid;
+        const QString stara = f.okno().stav().Sessid;
         QVERIFY(!stara.isEmpty());
         if (pokracovat)
             f.pridejFotku();
 
         QThread::msleep(3500);
         QCOMPARE(f.service.dataLimit(stara.toLatin1()), (QPair<qint64, qint64>(-1, -1)));
-        QTest::mouseClick(pokracovat ? static_cast<QWidget*>(f.okno().VyberFotekTlacitkoNext)
-                                     : f.okno().Hlavicka1,
+        QTest::mouseClick(pokracovat ? static_cast<QWidget*>(ui(f.okno()).VyberFotekTlacitkoNext)
+                                     : ui(f.okno()).Hlavicka1,
                           Qt::LeftButton);
 
-        const QString nova = f.okno().Stav.Sessid;
+        const QString nova = f.okno().stav().Sessid;
         QVERIFY(!nova.isEmpty());
         QVERIFY(nova != stara);
         QCOMPARE(f.seams.dialogs.calls, 0); // the remembered password logged in again
@@ -181,18 +182,18 @@ private slots:
         UcetSeSluzbou f{QString()}; // no remembered password
         QVERIFY2(f.service.ok(), qPrintable(f.service.errorText()));
         f.spust(); // the user cancels the start-up's login dialog
-        QVERIFY(f.okno().Stav.Sessid.isEmpty());
-        QVERIFY(!f.okno().InfoPrihlaseniNe->isHidden());
-        QVERIFY(f.okno().InfoDatovyLimit->isHidden());
+        QVERIFY(f.okno().stav().Sessid.isEmpty());
+        QVERIFY(!ui(f.okno()).InfoPrihlaseniNe->isHidden());
+        QVERIFY(ui(f.okno()).InfoDatovyLimit->isHidden());
         f.pridejFotku();
         f.odpovezDialogu(QString(), QStringLiteral("demo"));
 
-        QTest::mouseClick(f.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno()).VyberFotekTlacitkoNext, Qt::LeftButton);
 
         QCOMPARE(f.seams.messages.texts(), QStringList{kPrihlasteSe});
         QCOMPARE(f.seams.dialogs.calls, 2);
         f.overPrihlaseni();
-        QVERIFY(f.okno().Stav.DatovyLimitPreneseno < f.okno().Stav.DatovyLimitCelkem);
+        QVERIFY(f.okno().stav().DatovyLimitPreneseno < f.okno().stav().DatovyLimitCelkem);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "tests/app/okno_fixture.h"
+#include "tests/support/main_window_access.h"
 #include "tests/support/quadrants.h"
+#include "tests/support/window_controls.h"
 
 #include "app/widgets/click_label.h"
 
@@ -15,6 +17,8 @@ using testing_support::FakeAnswer;
 using testing_support::FakeHttpClient;
 
 namespace {
+
+using testing_support::ui;
 
 const QString kBezSpojeniPrihlaseni =
     QStringLiteral("Nepodařilo se navázat spojení se serverem pro přihlášení.");
@@ -36,10 +40,10 @@ struct Upload : OknoFixture {
     Upload() {
         okno.show();
         okno.FormActivate(); // the login dialog is cancelled: no answer is scripted
-        okno.Stav.Sessid = QStringLiteral("0123abcd");
-        okno.Stav.Prezdivka = QStringLiteral("jirka");
-        okno.Stav.DatovyLimitPreneseno = 0;
-        okno.Stav.DatovyLimitCelkem = 100 << 20;
+        testing_support::stav(okno).Sessid = QStringLiteral("0123abcd");
+        testing_support::stav(okno).Prezdivka = QStringLiteral("jirka");
+        testing_support::stav(okno).DatovyLimitPreneseno = 0;
+        testing_support::stav(okno).DatovyLimitCelkem = 100 << 20;
         for (const char* jmeno : {"prvni.jpg", "druha.png"}) {
             const QString cesta = dir.filePath(QString::fromLatin1(jmeno));
             testing_support::quadrants(300, 200).save(cesta);
@@ -50,9 +54,9 @@ struct Upload : OknoFixture {
         klient(&ServiceClients::HTTPkategorie).answerWith({FakeAnswer::ok("2\tLid\xE9\n")});
         okno.NactiAlba();
         okno.NactiKategorie();
-        okno.PopsaniFotekKategorie->setCurrentIndex(1);
-        okno.PopsaniFotekTagy->setText(QStringLiteral("auto, krajina"));
-        okno.ZobrazKrok(okno.KrokPopsaniFotek);
+        ui(okno).PopsaniFotekKategorie->setCurrentIndex(1);
+        ui(okno).PopsaniFotekTagy->setText(QStringLiteral("auto, krajina"));
+        okno.ZobrazKrok(ui(okno).KrokPopsaniFotek);
         seams.messages.shown.clear();
     }
 
@@ -87,30 +91,30 @@ private slots:
         f.prijmiFotku("502");
         QList<int> pruhyPriOdesilani;
         f.upload().onSend = [&](const platform::HttpRequest& pozadavek) {
-            pruhyPriOdesilani << f.okno.UploadFotekPrubehJedna->value()
-                              << f.okno.UploadFotekPrubehCelkem->value();
+            pruhyPriOdesilani << ui(f.okno).UploadFotekPrubehJedna->value()
+                              << ui(f.okno).UploadFotekPrubehCelkem->value();
             // The body goes out in two halves.
             f.upload().answers.head().progress = {pozadavek.body.size() / 2, pozadavek.body.size()};
-            QVERIFY(f.okno.KrokUploadFotek->isVisible());
-            QCOMPARE(f.okno.Info->text(), QStringLiteral("Probíhá komunikace se serverem ..."));
+            QVERIFY(ui(f.okno).KrokUploadFotek->isVisible());
+            QCOMPARE(ui(f.okno).Info->text(), QStringLiteral("Probíhá komunikace se serverem ..."));
         };
 
-        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekTlacitkoNext, Qt::LeftButton);
 
         QVERIFY2(f.seams.messages.shown.isEmpty(), qPrintable(f.seams.messages.texts().join('|')));
-        QVERIFY(f.okno.KrokHotovo->isVisible());
-        QVERIFY(f.okno.KrokUploadFotek->isHidden());
+        QVERIFY(ui(f.okno).KrokHotovo->isVisible());
+        QVERIFY(ui(f.okno).KrokUploadFotek->isHidden());
         QCOMPARE(f.okno.pocetFotek(), 2); // the list stays as it is
-        QCOMPARE(f.okno.Stav.PocetFotek, 2);
-        QCOMPARE(f.okno.UploadFotekPopisek->text(), QStringLiteral("Odesílám fotku : 2 z 2"));
-        QCOMPARE(f.okno.UploadFotekPrubehJedna->value(), 220);
-        QCOMPARE(f.okno.UploadFotekPrubehCelkem->maximum(), 440);
-        QCOMPARE(f.okno.UploadFotekPrubehCelkem->value(), 440);
+        QCOMPARE(f.okno.stav().PocetFotek, 2);
+        QCOMPARE(ui(f.okno).UploadFotekPopisek->text(), QStringLiteral("Odesílám fotku : 2 z 2"));
+        QCOMPARE(ui(f.okno).UploadFotekPrubehJedna->value(), 220);
+        QCOMPARE(ui(f.okno).UploadFotekPrubehCelkem->maximum(), 440);
+        QCOMPARE(ui(f.okno).UploadFotekPrubehCelkem->value(), 440);
         // Before each upload the photo is shrunk (100) and the run bar follows.
         QCOMPARE(pruhyPriOdesilani, (QList<int>{100, 100, 100, 320}));
-        QVERIFY(f.okno.UploadFotekInfoZrusit->isHidden());
-        QCOMPARE(f.okno.UploadFotekNahled->pixmap().size(), QSize(100, 100));
-        QCOMPARE(f.okno.Tag, 2);
+        QVERIFY(ui(f.okno).UploadFotekInfoZrusit->isHidden());
+        QCOMPARE(ui(f.okno).UploadFotekNahled->pixmap().size(), QSize(100, 100));
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
 
         QCOMPARE(f.upload().requests.size(), 2);
         QVERIFY(f.upload().requests[0].path.startsWith("/0123abcd/cgi-bin/upload.cgi?sessid="));
@@ -127,54 +131,54 @@ private slots:
     void describeStepButtonsDoNothingWhileBusy() {
         Upload f;
         f.okno.UzamkniOvladani();
-        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoNext, Qt::LeftButton);
-        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoBack, Qt::LeftButton);
-        QVERIFY(f.okno.KrokPopsaniFotek->isVisible());
+        QTest::mouseClick(ui(f.okno).PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekTlacitkoBack, Qt::LeftButton);
+        QVERIFY(ui(f.okno).KrokPopsaniFotek->isVisible());
         QVERIFY(f.upload().requests.isEmpty());
 
         f.okno.OdemkniOvladani();
-        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoBack, Qt::LeftButton);
-        QVERIFY(f.okno.KrokVyberFotek->isVisible());
+        QTest::mouseClick(ui(f.okno).PopsaniFotekTlacitkoBack, Qt::LeftButton);
+        QVERIFY(ui(f.okno).KrokVyberFotek->isVisible());
         QCOMPARE(f.okno.vybraneIdAlba(), std::optional<qint32>(12));
-        QCOMPARE(f.okno.PopsaniFotekTagy->text(), QStringLiteral("auto, krajina"));
+        QCOMPARE(ui(f.okno).PopsaniFotekTagy->text(), QStringLiteral("auto, krajina"));
     }
 
     void zrusitWorksWhileTheWindowIsBusy() {
         Upload f;
         f.prijmiFotku("501");
         f.upload().onSend = [&](const platform::HttpRequest&) {
-            QCOMPARE(f.okno.Tag, 1);
-            QVERIFY(f.okno.UploadFotekTlacitkoZrusit->isEnabled());
-            QTest::mouseClick(f.okno.UploadFotekTlacitkoZrusit, Qt::LeftButton);
-            QVERIFY(f.okno.UploadFotekInfoZrusit->isVisible());
+            QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Zaneprazdneno);
+            QVERIFY(ui(f.okno).UploadFotekTlacitkoZrusit->isEnabled());
+            QTest::mouseClick(ui(f.okno).UploadFotekTlacitkoZrusit, Qt::LeftButton);
+            QVERIFY(ui(f.okno).UploadFotekInfoZrusit->isVisible());
         };
 
-        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekTlacitkoNext, Qt::LeftButton);
 
         QVERIFY(f.seams.messages.shown.isEmpty());
         QVERIFY(f.hotovo().requests.isEmpty()); // the upload finished; nothing after it
-        QVERIFY(f.okno.KrokVyberFotek->isVisible());
+        QVERIFY(ui(f.okno).KrokVyberFotek->isVisible());
         QCOMPARE(f.okno.pocetFotek(), 2);
-        QVERIFY(f.okno.Stav.UploadZrusen);
-        QCOMPARE(f.okno.Tag, 2);
-        QCOMPARE(f.okno.Info->text(),
+        QVERIFY(f.okno.stav().UploadZrusen);
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
+        QCOMPARE(ui(f.okno).Info->text(),
                  QStringLiteral("Nyní lze fotky otočit nebo pokračovat popisem a výběrem alba"));
     }
 
     void aFullLimitAsksAndOpensTheLimitPage() {
         Upload f;
-        f.okno.Stav.DatovyLimitPreneseno = f.okno.Stav.DatovyLimitCelkem;
+        testing_support::stav(f.okno).DatovyLimitPreneseno = f.okno.stav().DatovyLimitCelkem;
         f.seams.messages.answers.enqueue(platform::MessageAnswer::Yes);
         f.test().answerWith({FakeAnswer::ok("ok")}); // the page's session refresh
 
-        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekTlacitkoNext, Qt::LeftButton);
 
         QCOMPARE(f.seams.messages.texts(), QStringList{kDotaz});
         QCOMPARE(f.seams.messages.shown[0].caption, QStringLiteral("Upozornění"));
         QCOMPARE(f.seams.messages.shown[0].icon, platform::MessageIcon::Information);
         QCOMPARE(f.seams.browser.opened.size(), 1);
         QVERIFY(f.seams.browser.opened[0].endsWith("/0123abcd/uploadfs.php"));
-        QVERIFY(f.okno.KrokPopsaniFotek->isVisible());
+        QVERIFY(ui(f.okno).KrokPopsaniFotek->isVisible());
         QVERIFY(f.upload().requests.isEmpty());
     }
 
@@ -212,14 +216,14 @@ private slots:
                 f.limit().answerWith({FakeAnswer::ok("<html>Chyba</html>")});
         }
 
-        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekTlacitkoNext, Qt::LeftButton);
 
         QCOMPARE(f.seams.messages.texts(), zpravy);
         QVERIFY(f.seams.browser.opened.isEmpty());
         QVERIFY(f.upload().requests.isEmpty());
-        QVERIFY(f.okno.KrokVyberFotek->isVisible());
+        QVERIFY(ui(f.okno).KrokVyberFotek->isVisible());
         QCOMPARE(f.okno.pocetFotek(), 2);
-        QCOMPARE(f.okno.Tag, 2);
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 
     // The description failed after the service had taken the photo: the
@@ -230,14 +234,14 @@ private slots:
         f.popis().answers.clear();
         f.popis().answerWith({FakeAnswer::withStatus(500), FakeAnswer::withStatus(500)});
 
-        QTest::mouseClick(f.okno.PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).PopsaniFotekTlacitkoNext, Qt::LeftButton);
 
         QCOMPARE(f.seams.messages.texts(),
                  QStringList{QStringLiteral("Fotka je na serveru uložena, ale bez názvu, klíčových "
                                             "slov a kategorie.\n(Server odmítl požadavek na "
                                             "popsání fotky.)")});
         QCOMPARE(f.okno.pocetFotek(), 1);
-        QVERIFY(f.okno.KrokVyberFotek->isVisible());
+        QVERIFY(ui(f.okno).KrokVyberFotek->isVisible());
     }
 
     void doneStepOpensTheAlbumPages_data() {
@@ -255,7 +259,7 @@ private slots:
         QFETCH(QString, ovladac);
         QFETCH(QString, konecAdresy);
         Upload f;
-        f.okno.ZobrazKrok(f.okno.KrokHotovo);
+        f.okno.ZobrazKrok(ui(f.okno).KrokHotovo);
         QWidget* cil = f.okno.findChild<QWidget*>(ovladac);
         QVERIFY(cil);
 
@@ -276,11 +280,11 @@ private slots:
     // the address to copy.
     void aPageTheDesktopCannotOpenIsGivenAsItsAddress() {
         Upload f;
-        f.okno.ZobrazKrok(f.okno.KrokHotovo);
+        f.okno.ZobrazKrok(ui(f.okno).KrokHotovo);
         f.seams.browser.opens = false;
         f.test().answerWith({FakeAnswer::ok("ok")});
 
-        QTest::mouseClick(f.okno.HotovoTlacitkoProhlednout, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).HotovoTlacitkoProhlednout, Qt::LeftButton);
 
         QCOMPARE(f.seams.browser.opened.size(), 1);
         QCOMPARE(f.seams.messages.shown.size(), 1);
@@ -290,31 +294,31 @@ private slots:
                                         "stránku sami, její adresa je:\n\n") +
                              f.seams.browser.opened.first());
         QVERIFY(f.seams.browser.opened.first().endsWith(u"/0123abcd/photos.php?aid=12"));
-        QVERIFY(f.okno.KrokHotovo->isVisible());
-        QCOMPARE(f.okno.Tag, 2);
+        QVERIFY(ui(f.okno).KrokHotovo->isVisible());
+        QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 
     void nahratDalsiFotkyStartsAFreshBatch() {
         Upload f;
-        f.okno.ZobrazKrok(f.okno.KrokHotovo);
-        f.okno.setStatusText(QStringLiteral("něco"));
+        f.okno.ZobrazKrok(ui(f.okno).KrokHotovo);
+        f.okno.prostredi().setStatusText(QStringLiteral("něco"));
 
         f.okno.UzamkniOvladani();
-        QTest::mouseClick(f.okno.HotovoTlacitkoZnovu, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).HotovoTlacitkoZnovu, Qt::LeftButton);
         QCOMPARE(f.okno.pocetFotek(), 2);
 
         f.okno.OdemkniOvladani();
-        QTest::mouseClick(f.okno.HotovoTlacitkoZnovu, Qt::LeftButton);
+        QTest::mouseClick(ui(f.okno).HotovoTlacitkoZnovu, Qt::LeftButton);
         QCOMPARE(f.okno.pocetFotek(), 0);
-        QCOMPARE(f.okno.PopsaniFotekAlbum->count(), 0);
-        QCOMPARE(f.okno.PopsaniFotekKategorie->count(), 0);
-        QVERIFY(f.okno.PopsaniFotekTagy->text().isEmpty());
-        QVERIFY(f.okno.KrokVyberFotek->isVisible());
-        QVERIFY(f.okno.VyberFotekSeznamInfo->isVisible());
-        QVERIFY(!f.okno.VyberFotekTlacitkoNext->isEnabled());
-        QVERIFY(f.okno.Info->text().isEmpty());
-        QCOMPARE(f.okno.Stav.Sessid, QStringLiteral("0123abcd")); // still logged in
-        QCOMPARE(f.okno.Stav.DatovyLimitCelkem, 100 << 20);
+        QCOMPARE(ui(f.okno).PopsaniFotekAlbum->count(), 0);
+        QCOMPARE(ui(f.okno).PopsaniFotekKategorie->count(), 0);
+        QVERIFY(ui(f.okno).PopsaniFotekTagy->text().isEmpty());
+        QVERIFY(ui(f.okno).KrokVyberFotek->isVisible());
+        QVERIFY(ui(f.okno).VyberFotekSeznamInfo->isVisible());
+        QVERIFY(!ui(f.okno).VyberFotekTlacitkoNext->isEnabled());
+        QVERIFY(ui(f.okno).Info->text().isEmpty());
+        QCOMPARE(f.okno.stav().Sessid, QStringLiteral("0123abcd")); // still logged in
+        QCOMPARE(f.okno.stav().DatovyLimitCelkem, 100 << 20);
     }
 };
 

@@ -74,17 +74,17 @@ struct Cesta : testing_support::WindowOnService {
 
     // "Pokračovat >", the album, a category and the keywords, "Dokončit".
     QString popisANahraj(const std::function<void()>& predDokoncenim = {}) {
-        QTest::mouseClick(okno().VyberFotekTlacitkoNext, Qt::LeftButton);
-        if (!okno().KrokPopsaniFotek->isVisible())
+        QTest::mouseClick(ui(okno()).VyberFotekTlacitkoNext, Qt::LeftButton);
+        if (!ui(okno()).KrokPopsaniFotek->isVisible())
             return {};
-        okno().PopsaniFotekAlbum->setCurrentIndex(
-            okno().PopsaniFotekAlbum->findText(QStringLiteral("Silnice")));
-        okno().PopsaniFotekKategorie->setCurrentIndex(1);
-        okno().PopsaniFotekTagy->setText(QStringLiteral("auto, krajina, řeka"));
+        ui(okno()).PopsaniFotekAlbum->setCurrentIndex(
+            ui(okno()).PopsaniFotekAlbum->findText(QStringLiteral("Silnice")));
+        ui(okno()).PopsaniFotekKategorie->setCurrentIndex(1);
+        ui(okno()).PopsaniFotekTagy->setText(QStringLiteral("auto, krajina, řeka"));
         if (predDokoncenim)
             predDokoncenim();
-        QTest::mouseClick(okno().PopsaniFotekTlacitkoNext, Qt::LeftButton);
-        return okno().PopsaniFotekKategorie->itemText(1);
+        QTest::mouseClick(ui(okno()).PopsaniFotekTlacitkoNext, Qt::LeftButton);
+        return ui(okno()).PopsaniFotekKategorie->itemText(1);
     }
 
     // Read with a session of its own: the first one may have ended meanwhile.
@@ -121,7 +121,7 @@ struct Cesta : testing_support::WindowOnService {
         seams.fileDialogs.answers.enqueue({fotka("a.png", 300, 200, "PNG"),
                                            fotka("b.png", 300, 200, "PNG"),
                                            fotka("c.png", 300, 200, "PNG")});
-        QTest::mouseClick(okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(okno()).VyberFotekTlacitkoPridat, Qt::LeftButton);
     }
 
     QStringList seznam() {
@@ -133,9 +133,9 @@ struct Cesta : testing_support::WindowOnService {
 
     // True while photo `n` of the run is on its way to the upload host.
     bool odesilaFotku(int n) {
-        return okno().UploadFotekPopisek->text() ==
+        return ui(okno()).UploadFotekPopisek->text() ==
                    QStringLiteral("Odesílám fotku : %1 z 3").arg(n) &&
-               okno().UploadFotekPrubehJedna->value() > 100;
+               ui(okno()).UploadFotekPrubehJedna->value() > 100;
     }
 
     // A second run sends the rest: every photo is then on the service once.
@@ -143,7 +143,7 @@ struct Cesta : testing_support::WindowOnService {
         seams.pump.onCall = nullptr;
         seams.messages.shown.clear();
         popisANahraj();
-        return seams.messages.shown.isEmpty() && okno().KrokHotovo->isVisible() &&
+        return seams.messages.shown.isEmpty() && ui(okno()).KrokHotovo->isVisible() &&
                nazvyAlba() == QStringList{"a", "b", "c"};
     }
 };
@@ -170,23 +170,23 @@ private slots:
         Cesta c;
         QVERIFY2(c.priprav(),
                  qPrintable(c.service.errorText() + c.seams.messages.texts().join('|')));
-        QCOMPARE(c.okno().InfoPrihlaseniAnoHodnota->text(), QStringLiteral("demo"));
+        QCOMPARE(ui(c.okno()).InfoPrihlaseniAnoHodnota->text(), QStringLiteral("demo"));
 
         c.seams.fileDialogs.answers.enqueue({c.fotka("krajina.jpg", 4000, 3000, "JPG"),
                                              c.fotka("Léto 2005.PNG", 1000, 500, "PNG"),
                                              c.fotka("mapa.bmp", 640, 480, "BMP")});
-        QTest::mouseClick(c.okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(c.okno()).VyberFotekTlacitkoPridat, Qt::LeftButton);
         QCOMPARE(c.okno().pocetFotek(), 3);
-        c.okno().VyberFotekSeznam->clearSelection(); // the new photos were selected
-        c.okno().VyberFotekSeznam->item(0)->setSelected(true);
-        QTest::mouseClick(c.okno().VyberFotekTlacitkoVpravo, Qt::LeftButton);
+        ui(c.okno()).VyberFotekSeznam->clearSelection(); // the new photos were selected
+        ui(c.okno()).VyberFotekSeznam->item(0)->setSelected(true);
+        QTest::mouseClick(ui(c.okno()).VyberFotekTlacitkoVpravo, Qt::LeftButton);
         QCOMPARE(c.okno().zaznamFotky(0).Otoceni, 1);
 
         const QString kategorie = c.popisANahraj();
 
         QVERIFY2(c.seams.messages.shown.isEmpty(), qPrintable(c.seams.messages.texts().join('|')));
-        QVERIFY(c.okno().KrokHotovo->isVisible());
-        QCOMPARE(c.okno().Tag, 2);
+        QVERIFY(ui(c.okno()).KrokHotovo->isVisible());
+        QCOMPARE(c.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
 
         const QList<FotkaNaSluzbe> fotky = c.fotkyAlba();
         QCOMPARE(fotky.size(), 3);
@@ -216,7 +216,7 @@ private slots:
         }
 
         // The done step opens the album in the browser.
-        QTest::mouseClick(c.okno().HotovoTlacitkoProhlednout, Qt::LeftButton);
+        QTest::mouseClick(ui(c.okno()).HotovoTlacitkoProhlednout, Qt::LeftButton);
         QCOMPARE(c.seams.browser.opened.size(), 1);
         QVERIFY(c.seams.browser.opened[0].endsWith("/photos.php?aid=" + QString::number(c.idAlba)));
     }
@@ -239,14 +239,14 @@ private slots:
         soubor.close();
 
         c.seams.fileDialogs.answers.enqueue({cesta});
-        QTest::mouseClick(c.okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(c.okno()).VyberFotekTlacitkoPridat, Qt::LeftButton);
         QCOMPARE(c.okno().pocetFotek(), 1);
         QCOMPARE(c.okno().VyberFotekSeznamInfoTip(0), QStringLiteral("1200x1600"));
 
         c.popisANahraj();
 
         QVERIFY2(c.seams.messages.shown.isEmpty(), qPrintable(c.seams.messages.texts().join('|')));
-        QVERIFY(c.okno().KrokHotovo->isVisible());
+        QVERIFY(ui(c.okno()).KrokHotovo->isVisible());
         const QList<FotkaNaSluzbe> fotky = c.fotkyAlba();
         QCOMPARE(fotky.size(), 1);
         QCOMPARE(fotky[0].nazev, QStringLiteral("IMG_0042"));
@@ -279,19 +279,19 @@ private slots:
         for (const auto& f : fotky)
             cesty.append(c.fotka(f.jmeno, f.velikost.width(), f.velikost.height(), f.format));
         c.seams.fileDialogs.answers.enqueue(cesty);
-        QTest::mouseClick(c.okno().VyberFotekTlacitkoPridat, Qt::LeftButton);
+        QTest::mouseClick(ui(c.okno()).VyberFotekTlacitkoPridat, Qt::LeftButton);
         QCOMPARE(c.okno().pocetFotek(), 4);
         for (int i = 0; i < 4; ++i) {
-            c.okno().VyberFotekSeznam->clearSelection();
-            c.okno().VyberFotekSeznam->item(i)->setSelected(true);
+            ui(c.okno()).VyberFotekSeznam->clearSelection();
+            ui(c.okno()).VyberFotekSeznam->item(i)->setSelected(true);
             for (int k = 0; k < fotky[i].otoceni; ++k)
-                QTest::mouseClick(c.okno().VyberFotekTlacitkoVpravo, Qt::LeftButton);
+                QTest::mouseClick(ui(c.okno()).VyberFotekTlacitkoVpravo, Qt::LeftButton);
             QCOMPARE(c.okno().zaznamFotky(i).Otoceni, fotky[i].otoceni);
         }
         QMap<QString, QSet<QString>> nahledyPodlePopisku;
         c.seams.pump.onCall = [&](int) {
-            const QString popisek = c.okno().UploadFotekPopisek->text();
-            const QPixmap nahled = c.okno().UploadFotekNahled->pixmap();
+            const QString popisek = ui(c.okno()).UploadFotekPopisek->text();
+            const QPixmap nahled = ui(c.okno()).UploadFotekNahled->pixmap();
             if (popisek.startsWith(QStringLiteral("Odesílám")) && !nahled.isNull())
                 nahledyPodlePopisku[popisek].insert(barva(nahled.toImage(), 25, 25));
         };
@@ -299,7 +299,7 @@ private slots:
         c.popisANahraj();
 
         QVERIFY2(c.seams.messages.shown.isEmpty(), qPrintable(c.seams.messages.texts().join('|')));
-        QVERIFY(c.okno().KrokHotovo->isVisible());
+        QVERIFY(ui(c.okno()).KrokHotovo->isVisible());
         for (int i = 0; i < 4; ++i)
             QCOMPARE(
                 nahledyPodlePopisku.value(QStringLiteral("Odesílám fotku : %1 z 4").arg(i + 1)),
@@ -327,8 +327,8 @@ private slots:
         const int port = c.service.port();
         bool zastavena = false;
         c.seams.pump.onCall = [&](int) {
-            if (!zastavena &&
-                c.okno().UploadFotekPopisek->text() == QStringLiteral("Odesílám fotku : 2 z 3")) {
+            if (!zastavena && ui(c.okno()).UploadFotekPopisek->text() ==
+                                  QStringLiteral("Odesílám fotku : 2 z 3")) {
                 zastavena = true;
                 c.service.process().stop();
             }
@@ -343,10 +343,10 @@ private slots:
                  QStringList{QStringLiteral("Nepodařilo se navázat spojení se serverem pro "
                                             "získání informace o datovém limitu.")});
         QCOMPARE(c.seams.messages.shown[0].caption, QStringLiteral("Chyba"));
-        QVERIFY(c.okno().KrokVyberFotek->isVisible());
+        QVERIFY(ui(c.okno()).KrokVyberFotek->isVisible());
         QCOMPARE(c.seznam(), (QStringList{"b.png", "c.png"})); // a.png is on the service
-        QCOMPARE(c.okno().Tag, 2);
-        QCOMPARE(c.okno().Info->text(), kPripraveno);
+        QCOMPARE(c.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
+        QCOMPARE(ui(c.okno()).Info->text(), kPripraveno);
 
         // The service comes back; the user sends the rest.
         QVERIFY(c.service.restart({"--port", QString::number(port)}));
@@ -367,8 +367,8 @@ private slots:
         Cesta c;
         QVERIFY2(c.priprav(), qPrintable(c.service.errorText()));
         c.pridejTriFotky();
-        QTest::mouseClick(c.okno().VyberFotekTlacitkoNext, Qt::LeftButton);
-        QVERIFY(c.okno().KrokPopsaniFotek->isVisible());
+        QTest::mouseClick(ui(c.okno()).VyberFotekTlacitkoNext, Qt::LeftButton);
+        QVERIFY(ui(c.okno()).KrokPopsaniFotek->isVisible());
         c.service.process().stop();
 
         if (noveAlbum) {
@@ -379,16 +379,16 @@ private slots:
                 QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
                 return d.result();
             });
-            QTest::mouseClick(c.okno().PopsaniFotekAlbumPridat, Qt::LeftButton);
+            QTest::mouseClick(ui(c.okno()).PopsaniFotekAlbumPridat, Qt::LeftButton);
         } else {
-            QTest::mouseClick(c.okno().PopsaniFotekTlacitkoNext, Qt::LeftButton);
+            QTest::mouseClick(ui(c.okno()).PopsaniFotekTlacitkoNext, Qt::LeftButton);
         }
 
         QCOMPARE(c.seams.messages.texts(),
                  QStringList{
                      QStringLiteral("Nepodařilo se navázat spojení se serverem pro přihlášení.")});
         QCOMPARE(c.seznam(), (QStringList{"a.png", "b.png", "c.png"}));
-        QCOMPARE(c.okno().Tag, 2);
+        QCOMPARE(c.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }
 
     void zrusitStopsTheRunAfterTheRequestUnderWay() {
@@ -399,18 +399,18 @@ private slots:
         c.seams.pump.onCall = [&](int) {
             if (!zruseno && c.odesilaFotku(2)) {
                 zruseno = true;
-                QTest::mouseClick(c.okno().UploadFotekTlacitkoZrusit, Qt::LeftButton);
+                QTest::mouseClick(ui(c.okno()).UploadFotekTlacitkoZrusit, Qt::LeftButton);
             }
         };
 
         c.popisANahraj();
 
         QVERIFY(zruseno);
-        QVERIFY(c.okno().UploadFotekInfoZrusit->isVisibleTo(c.okno().KrokUploadFotek));
+        QVERIFY(ui(c.okno()).UploadFotekInfoZrusit->isVisibleTo(ui(c.okno()).KrokUploadFotek));
         QVERIFY2(c.seams.messages.shown.isEmpty(), qPrintable(c.seams.messages.texts().join('|')));
-        QVERIFY(c.okno().KrokVyberFotek->isVisible());
+        QVERIFY(ui(c.okno()).KrokVyberFotek->isVisible());
         QCOMPARE(c.seznam(), (QStringList{"b.png", "c.png"}));
-        QCOMPARE(c.okno().Tag, 2);
+        QCOMPARE(c.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
         // b.png reached the upload host but was never confirmed: not in the album.
         QCOMPARE(c.nazvyAlba(), QStringList{"a"});
         QVERIFY(c.posliZbytek());
@@ -421,15 +421,15 @@ private slots:
     void aSessionThatEndedIsRenewedByTheRun() {
         Cesta c({"--session-lifetime", "3"});
         QVERIFY2(c.priprav(), qPrintable(c.service.errorText()));
-        const QString prvniRelace = c.okno().Stav.Sessid;
+        const QString prvniRelace = c.okno().stav().Sessid;
         c.pridejTriFotky();
 
         c.popisANahraj([] { QTest::qWait(4500); });
 
         QVERIFY2(c.seams.messages.shown.isEmpty(), qPrintable(c.seams.messages.texts().join('|')));
-        QVERIFY(c.okno().KrokHotovo->isVisible());
-        QVERIFY(!c.okno().Stav.Sessid.isEmpty());
-        QVERIFY(c.okno().Stav.Sessid != prvniRelace);
+        QVERIFY(ui(c.okno()).KrokHotovo->isVisible());
+        QVERIFY(!c.okno().stav().Sessid.isEmpty());
+        QVERIFY(c.okno().stav().Sessid != prvniRelace);
         QCOMPARE(c.nazvyAlba(), (QStringList{"a", "b", "c"}));
     }
 
@@ -447,9 +447,9 @@ private slots:
                                             "více informací?")});
         QCOMPARE(c.seams.browser.opened.size(), 1);
         QVERIFY(c.seams.browser.opened[0].endsWith(QStringLiteral("/uploadfs.php")));
-        QVERIFY(c.okno().KrokVyberFotek->isVisible());
+        QVERIFY(ui(c.okno()).KrokVyberFotek->isVisible());
         QCOMPARE(c.seznam(), (QStringList{"b.png", "c.png"}));
-        QCOMPARE(c.okno().Tag, 2);
+        QCOMPARE(c.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
         QCOMPARE(c.nazvyAlba(), QStringList{"a"});
     }
 };

@@ -60,7 +60,7 @@ QByteArray WindowOnService::address() const {
 bool WindowOnService::start() {
     okno().show();
     okno().FormActivate();
-    return okno().jePripraven() && !okno().Stav.Sessid.isEmpty();
+    return okno().jePripraven() && !okno().stav().Sessid.isEmpty();
 }
 
 } // namespace testing_support

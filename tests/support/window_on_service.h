@@ -36,10 +36,10 @@ public:
         QString nick = QStringLiteral("demo");
         // Sealed in the store before the window is made; none when empty.
         QString rememberedPassword = QStringLiteral("demo");
-        QStringList serviceArguments; // after --newest-version
+        QStringList serviceArguments = {}; // after --newest-version
         KeySource keys = KeySource::RunOnly;
-        std::optional<platform::HttpLimits> limits; // the client's own when none
-        HttpMaker http;                             // the real libcurl client when empty
+        std::optional<platform::HttpLimits> limits = {}; // the client's own when none
+        HttpMaker http = {};                             // the real libcurl client when empty
     };
 
     // Starts the service and makes the window (not shown yet); ok() tells

@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
         << double(seams.pump.calls) / count << " per photo)" << Qt::endl;
     out << "memory: before " << rssBefore / 1024 << " MiB, after " << currentRssKb() / 1024
         << " MiB, peak " << peakRssKb() / 1024 << " MiB; thumbnails alone "
-        << window.VyberFotekNahledy.size() * 100 * 100 * 4 / 1024 / 1024 << " MiB" << Qt::endl;
+        << window.nahledy().size() * 100 * 100 * 4 / 1024 / 1024 << " MiB" << Qt::endl;
     out << "peak while adding: " << peakWhileAdding / 1024 << " MiB ("
         << (peakWhileAdding - rssBefore) / 1024 << " MiB above the start)" << Qt::endl;
     out << "longest time without events while adding: " << longestWithoutEvents << " ms"
@@ -205,12 +205,11 @@ int main(int argc, char** argv) {
         platform::Image full = photos::NactiFotku(photos.at(i));
         photos::VytvorNahled(full, photos::kThumbnailBackground);
         out << "thumbnail " << i << ": mean absolute difference from the full decode "
-            << testing_support::meanAbsoluteDifference(window.VyberFotekNahledy.at(i).toImage(),
+            << testing_support::meanAbsoluteDifference(window.nahledy().at(i).toImage(),
                                                        full.toQImage())
             << " levels, "
-            << testing_support::meanAbsoluteDifference(
-                   boxBlurred(window.VyberFotekNahledy.at(i).toImage()),
-                   boxBlurred(full.toQImage()))
+            << testing_support::meanAbsoluteDifference(boxBlurred(window.nahledy().at(i).toImage()),
+                                                       boxBlurred(full.toQImage()))
             << " once both are blurred 3 x 3" << Qt::endl;
     }
 

@@ -2,6 +2,8 @@
 
 #include "app/hlavni.h"
 #include "app/widgets/click_label.h"
+#include "tests/support/main_window_access.h"
+#include "tests/support/window_controls.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +15,8 @@
 namespace staging {
 
 namespace {
+
+using testing_support::ui;
 
 QImage landscape(int index, QSize size) {
     static const QColor skies[] = {
@@ -52,41 +56,42 @@ QStringList writeSamplePhotos(const QString& folder) {
 }
 
 void logIn(THlavniForm& okno, const QString& nick) {
-    okno.Stav.Prezdivka = nick;
-    okno.InfoPrihlaseniNe->hide();
-    okno.InfoPrihlaseniAnoHodnota->setText(nick);
-    okno.InfoPrihlaseniAnoTitulek->show();
-    okno.InfoPrihlaseniAnoHodnota->show();
-    okno.HotovoTextyLink1->setText(QStringLiteral("http://snimora.cz/") + nick);
-    okno.HotovoTextyLink1->adjustSize();
-    okno.InfoDatovyLimit->setText(QStringLiteral(
+    testing_support::stav(okno).Prezdivka = nick;
+    ui(okno).InfoPrihlaseniNe->hide();
+    ui(okno).InfoPrihlaseniAnoHodnota->setText(nick);
+    ui(okno).InfoPrihlaseniAnoTitulek->show();
+    ui(okno).InfoPrihlaseniAnoHodnota->show();
+    ui(okno).HotovoTextyLink1->setText(QStringLiteral("http://snimora.cz/") + nick);
+    ui(okno).HotovoTextyLink1->adjustSize();
+    ui(okno).InfoDatovyLimit->setText(QStringLiteral(
         "V těchto 15 dnech bylo přeneseno 12.40 MB z datového limitu, který je 100.00 MB."));
-    okno.InfoDatovyLimit->adjustSize();
-    okno.InfoDatovyLimit->show();
-    okno.LinkDatovyLimit->move(okno.InfoDatovyLimit->x() + okno.InfoDatovyLimit->width() + 8,
-                               okno.LinkDatovyLimit->y());
-    okno.LinkDatovyLimit->show();
+    ui(okno).InfoDatovyLimit->adjustSize();
+    ui(okno).InfoDatovyLimit->show();
+    ui(okno).LinkDatovyLimit->move(ui(okno).InfoDatovyLimit->x() +
+                                       ui(okno).InfoDatovyLimit->width() + 8,
+                                   ui(okno).LinkDatovyLimit->y());
+    ui(okno).LinkDatovyLimit->show();
     okno.FormResize();
 }
 
 void fillDescribeStep(THlavniForm& okno) {
-    okno.PopsaniFotekAlbum->clear();
-    okno.PopsaniFotekAlbum->addItem(QStringLiteral("Dovolená"), 1);
-    okno.PopsaniFotekAlbum->addItem(QStringLiteral("Rodina"), 7);
-    okno.PopsaniFotekKategorie->clear();
-    okno.PopsaniFotekKategorie->addItem(QStringLiteral("-- žádná kategorie --"), 0);
-    okno.PopsaniFotekKategorie->addItem(QStringLiteral("Příroda"), 3);
-    okno.PopsaniFotekKategorie->setCurrentIndex(1);
-    okno.PopsaniFotekTagy->setText(QStringLiteral("moře, pláž, léto"));
+    ui(okno).PopsaniFotekAlbum->clear();
+    ui(okno).PopsaniFotekAlbum->addItem(QStringLiteral("Dovolená"), 1);
+    ui(okno).PopsaniFotekAlbum->addItem(QStringLiteral("Rodina"), 7);
+    ui(okno).PopsaniFotekKategorie->clear();
+    ui(okno).PopsaniFotekKategorie->addItem(QStringLiteral("-- žádná kategorie --"), 0);
+    ui(okno).PopsaniFotekKategorie->addItem(QStringLiteral("Příroda"), 3);
+    ui(okno).PopsaniFotekKategorie->setCurrentIndex(1);
+    ui(okno).PopsaniFotekTagy->setText(QStringLiteral("moře, pláž, léto"));
 }
 
 void fillUploadStep(THlavniForm& okno) {
-    okno.UploadFotekNahled->setPixmap(okno.VyberFotekNahledy.value(2));
-    okno.UploadFotekPopisek->setText(QStringLiteral("Odesílám fotku : 3 z 5"));
-    okno.UploadFotekPopisek->adjustSize();
-    okno.UploadFotekPrubehJedna->setValue(160);
-    okno.UploadFotekPrubehCelkem->setRange(0, 5 * 220);
-    okno.UploadFotekPrubehCelkem->setValue(2 * 220 + 160);
+    ui(okno).UploadFotekNahled->setPixmap(okno.nahledy().value(2));
+    ui(okno).UploadFotekPopisek->setText(QStringLiteral("Odesílám fotku : 3 z 5"));
+    ui(okno).UploadFotekPopisek->adjustSize();
+    ui(okno).UploadFotekPrubehJedna->setValue(160);
+    ui(okno).UploadFotekPrubehCelkem->setRange(0, 5 * 220);
+    ui(okno).UploadFotekPrubehCelkem->setValue(2 * 220 + 160);
 }
 
 } // namespace staging

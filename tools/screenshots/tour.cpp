@@ -1,6 +1,7 @@
 #include "tools/screenshots/tour.h"
 
 #include "app/hlavni.h"
+#include "tests/support/window_controls.h"
 #include "tools/screenshots/camera.h"
 #include "tools/screenshots/scripted_user.h"
 #include "tools/screenshots/staging.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+using testing_support::ui;
+
 const QString kNick = QStringLiteral("demo");
 const QString kPassword = QStringLiteral("demo");
 
@@ -42,7 +45,7 @@ Tour::Tour(THlavniForm& hlavni, ScriptedUser& user, Camera& camera, QString phot
       photos_(std::move(photos)) {}
 
 bool Tour::ready() const {
-    return hlavni_.Tag == 2 && !QApplication::activeModalWidget();
+    return hlavni_.jePripraven() && !QApplication::activeModalWidget();
 }
 
 void Tour::run() {
@@ -85,14 +88,16 @@ void Tour::startUp() {
     hlavni_.activateWindow();
     // The first activation runs the start-up: first-run shortcuts, the
     // account and the login.
-    if (!user_.waitFor([this] { return hlavni_.Tag != 0; }, 5000)) {
+    if (!user_.waitFor(
+            [this] { return hlavni_.pripravenost() != THlavniForm::Pripravenost::PredStartem; },
+            5000)) {
         say(QStringLiteral("The window was not activated; starting it up directly."));
         hlavni_.FormActivate();
     }
     if (!user_.waitFor([this] { return ready(); }, 60000))
         say(QStringLiteral("The start-up did not finish within a minute."));
-    loggedIn_ = !hlavni_.Stav.Sessid.isEmpty();
-    say(loggedIn_ ? QStringLiteral("Logged in as %1.").arg(hlavni_.Stav.Prezdivka)
+    loggedIn_ = !hlavni_.stav().Sessid.isEmpty();
+    say(loggedIn_ ? QStringLiteral("Logged in as %1.").arg(hlavni_.stav().Prezdivka)
                   : QStringLiteral("Not logged in after the start-up."));
     camera_.real(&hlavni_, QStringLiteral("01-vyber-fotek-prazdny"));
 }
@@ -117,14 +122,16 @@ void Tour::choosePhotos() {
     // The window takes dropped files in from a queued call, after the drop.
     const int expected = int(photos_.size());
     if (!user_.waitFor(
-            [this, expected] { return hlavni_.VyberFotekSeznam->count() >= expected && ready(); },
+            [this, expected] {
+                return ui(hlavni_).VyberFotekSeznam->count() >= expected && ready();
+            },
             30000))
         say(QStringLiteral("Not every dropped photo reached the list."));
 
-    if (hlavni_.VyberFotekSeznam->count() > 1) {
-        hlavni_.VyberFotekSeznam->clearSelection();
-        hlavni_.VyberFotekSeznam->item(1)->setSelected(true);
-        ScriptedUser::click(hlavni_.VyberFotekTlacitkoVpravo);
+    if (ui(hlavni_).VyberFotekSeznam->count() > 1) {
+        ui(hlavni_).VyberFotekSeznam->clearSelection();
+        ui(hlavni_).VyberFotekSeznam->item(1)->setSelected(true);
+        ScriptedUser::click(ui(hlavni_).VyberFotekTlacitkoVpravo);
         user_.waitFor([this] { return ready(); }, 10000);
     }
     camera_.real(&hlavni_, QStringLiteral("02-vyber-fotek"));
@@ -141,7 +148,7 @@ void Tour::fileDialog() {
         camera_.real(dialog, QStringLiteral("06-vyber-souboru"));
         static_cast<QDialog*>(dialog)->reject();
     });
-    user_.clickSoon(hlavni_.VyberFotekTlacitkoPridat);
+    user_.clickSoon(ui(hlavni_).VyberFotekTlacitkoPridat);
     user_.waitFor([this, &seen] { return seen && ready(); }, 15000);
     QDir::setCurrent(before);
 }
@@ -149,24 +156,24 @@ void Tour::fileDialog() {
 // --- Describing, new album, upload, done ------------------------------------------------
 
 bool Tour::describe() {
-    ScriptedUser::click(hlavni_.VyberFotekTlacitkoNext);
-    const bool reached =
-        user_.waitFor([this] { return hlavni_.KrokPopsaniFotek->isVisible() && ready(); }, 3000);
+    ScriptedUser::click(ui(hlavni_).VyberFotekTlacitkoNext);
+    const bool reached = user_.waitFor(
+        [this] { return ui(hlavni_).KrokPopsaniFotek->isVisible() && ready(); }, 3000);
     if (!reached) {
         say(QStringLiteral("\"Pokračovat >\" did not lead to the describe step: staging it."));
         if (!loggedIn_)
             staging::logIn(hlavni_, kNick);
         staging::fillDescribeStep(hlavni_);
-        hlavni_.ZobrazKrok(hlavni_.KrokPopsaniFotek);
+        hlavni_.ZobrazKrok(ui(hlavni_).KrokPopsaniFotek);
         camera_.staged(&hlavni_, QStringLiteral("03-popsani-fotek"));
         return false;
     }
-    const int album = hlavni_.PopsaniFotekAlbum->findText(QStringLiteral("Dovolená"));
+    const int album = ui(hlavni_).PopsaniFotekAlbum->findText(QStringLiteral("Dovolená"));
     if (album >= 0)
-        hlavni_.PopsaniFotekAlbum->setCurrentIndex(album);
-    if (hlavni_.PopsaniFotekKategorie->count() > 1)
-        hlavni_.PopsaniFotekKategorie->setCurrentIndex(1);
-    ScriptedUser::type(hlavni_.PopsaniFotekTagy, QStringLiteral("moře, pláž, léto"));
+        ui(hlavni_).PopsaniFotekAlbum->setCurrentIndex(album);
+    if (ui(hlavni_).PopsaniFotekKategorie->count() > 1)
+        ui(hlavni_).PopsaniFotekKategorie->setCurrentIndex(1);
+    ScriptedUser::type(ui(hlavni_).PopsaniFotekTagy, QStringLiteral("moře, pláž, léto"));
     camera_.real(&hlavni_, QStringLiteral("03-popsani-fotek"));
     return true;
 }
@@ -189,7 +196,7 @@ void Tour::newAlbum(bool reachable) {
             else
                 static_cast<QDialog*>(dialog)->reject();
         });
-        user_.clickSoon(hlavni_.PopsaniFotekAlbumPridat);
+        user_.clickSoon(ui(hlavni_).PopsaniFotekAlbumPridat);
         user_.waitFor([this, &seen] { return seen && ready(); }, 30000);
     }
     if (!seen)
@@ -200,34 +207,35 @@ void Tour::upload(bool reachable) {
     bool pictured = false;
     bool done = false;
     if (reachable) {
-        QProgressBar* celkem = hlavni_.UploadFotekPrubehCelkem;
+        QProgressBar* celkem = ui(hlavni_).UploadFotekPrubehCelkem;
         user_.when(
             [this, celkem] {
-                return hlavni_.KrokUploadFotek->isVisible() &&
+                return ui(hlavni_).KrokUploadFotek->isVisible() &&
                        celkem->value() >
                            celkem->minimum() + (celkem->maximum() - celkem->minimum()) / 4;
             },
             [this, &pictured] {
                 pictured = camera_.real(&hlavni_, QStringLiteral("04-upload-fotek"));
             });
-        ScriptedUser::click(hlavni_.PopsaniFotekTlacitkoNext);
-        done = user_.waitFor([this] { return hlavni_.KrokHotovo->isVisible() && ready(); }, 5000);
+        ScriptedUser::click(ui(hlavni_).PopsaniFotekTlacitkoNext);
+        done =
+            user_.waitFor([this] { return ui(hlavni_).KrokHotovo->isVisible() && ready(); }, 5000);
         user_.forgetPending();
     }
     if (!pictured) {
         say(QStringLiteral("The upload step was not reached in a real run: staging it."));
         staging::fillUploadStep(hlavni_);
-        hlavni_.ZobrazKrok(hlavni_.KrokUploadFotek);
+        hlavni_.ZobrazKrok(ui(hlavni_).KrokUploadFotek);
         camera_.staged(&hlavni_, QStringLiteral("04-upload-fotek"));
     }
     if (done) {
         camera_.real(&hlavni_, QStringLiteral("05-hotovo"));
-        ScriptedUser::click(hlavni_.HotovoTlacitkoZnovu);
+        ScriptedUser::click(ui(hlavni_).HotovoTlacitkoZnovu);
     } else {
-        hlavni_.ZobrazKrok(hlavni_.KrokHotovo);
+        hlavni_.ZobrazKrok(ui(hlavni_).KrokHotovo);
         hlavni_.FormResize();
         camera_.staged(&hlavni_, QStringLiteral("05-hotovo"));
-        hlavni_.ZobrazKrok(hlavni_.KrokVyberFotek);
+        hlavni_.ZobrazKrok(ui(hlavni_).KrokVyberFotek);
     }
     user_.waitFor([this] { return ready(); }, 5000);
 }
@@ -244,7 +252,7 @@ void Tour::accountDialog() {
         else
             static_cast<QDialog*>(dialog)->reject();
     });
-    user_.clickSoon(hlavni_.VyberFotekTlacitkoNastaveni);
+    user_.clickSoon(ui(hlavni_).VyberFotekTlacitkoNastaveni);
     user_.waitFor([this, &seen] { return seen && ready(); }, 5000);
     user_.forgetPending();
     if (!seen)

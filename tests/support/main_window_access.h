@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/hlavni.h"
+
+// The one door through which a test sets up what the window otherwise only
+// changes itself: a session as if a login had given it, a figure of an
+// earlier data-limit fetch, a remembered password, the busy state alone.
+struct MainWindowTestAccess {
+    static RunState& stav(THlavniForm& w) { return w.Stav; }
+    static AccountStore& ucty(THlavniForm& w) { return w.Ucty; }
+    static void setReadiness(THlavniForm& w, THlavniForm::Pripravenost p) { w.pripravenost_ = p; }
+};
+
+namespace testing_support {
+inline RunState& stav(THlavniForm& w) {
+    return MainWindowTestAccess::stav(w);
+}
+inline AccountStore& ucty(THlavniForm& w) {
+    return MainWindowTestAccess::ucty(w);
+}
+// Only the state, none of what locking the controls does.
+inline void setReadiness(THlavniForm& w, THlavniForm::Pripravenost p) {
+    MainWindowTestAccess::setReadiness(w, p);
+}
+} // namespace testing_support
