@@ -15,6 +15,7 @@
 #include "platform/store/memory_settings_store.h"
 #include "tests/support/main_window_access.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/test_http_server.h"
 #include "tests/support/window_controls.h"
 
@@ -64,11 +65,10 @@ int main(int argc, char** argv) {
     testing_support::ScriptedSeams seams;
     seams.pump.alsoRunQtEvents = true;
     platform::MemorySettingsStore store;
-    store.writeText("Servery", "sluzba", server.hostAndPort());
+    testing_support::storeServiceHost(store, &ServiceHosts::service, server.hostAndPort());
     // One account without a password: the start-up asks for it, nobody answers, and the
     // window is ready without a session (the list needs none).
-    store.writeText("Uzivatele", QString(), "1");
-    store.writeText("Uzivatele", "u0", "jirka");
+    testing_support::storeAccounts(store, {QStringLiteral("jirka")});
     platform::CurlHttpClientFactory http(seams.pump);
     THlavniForm okno({seams.seams(), store, http});
     okno.show();

@@ -7,6 +7,7 @@
 #include "tests/support/fake_http_client.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/service_hosts_environment.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/window_controls.h"
 
 #include <QCheckBox>
@@ -31,8 +32,7 @@ struct OknoFixture {
     // start-up logs in with it, and with no answer scripted for the login
     // dialog the user cancels.
     static void jedenUcet(platform::MemorySettingsStore& store) {
-        store.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
-        store.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"), QStringLiteral("jirka"));
+        testing_support::storeAccounts(store, {QStringLiteral("jirka")});
     }
 
     // The store as the test needs it before the windows are made.

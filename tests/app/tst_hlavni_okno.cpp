@@ -1,5 +1,6 @@
 #include "tests/app/okno_fixture.h"
 #include "tests/support/main_window_access.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/window_controls.h"
 
 #include "app/dialogs/nastaveni.h"
@@ -51,8 +52,8 @@ private slots:
     void theWindowOwnsTenClientsBoundToTheStoredHosts() {
         testing_support::ScriptedSeams seams;
         platform::MemorySettingsStore nastaveni;
-        nastaveni.writeText("Servery", "upload", "127.0.0.1:8123");
-        nastaveni.writeText("Servery", "verejny", "fotky.example:81");
+        testing_support::storeServiceHost(nastaveni, &ServiceHosts::upload, "127.0.0.1:8123");
+        testing_support::storeServiceHost(nastaveni, &ServiceHosts::publicHost, "fotky.example:81");
         testing_support::FakeHttpClientFactory http;
         THlavniForm okno({seams.seams(), nastaveni, http});
         QCOMPARE(http.made.size(), 10);

@@ -9,6 +9,7 @@
 #include "service/service_requests.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/service_hosts_environment.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/test_http_server.h"
 
 #include <QElapsedTimer>
@@ -37,11 +38,10 @@ private slots:
         server.enqueue(ScriptedExchange::reply(200, ""));
         server.setFallback(ScriptedExchange::stall());
         platform::MemorySettingsStore nastaveni;
-        nastaveni.writeText("Servery", "sluzba", server.hostAndPort());
+        testing_support::storeServiceHost(nastaveni, &ServiceHosts::service, server.hostAndPort());
         // One stored account: the start-up logs in with it (the user cancels
         // the dialog) instead of asking for an account.
-        nastaveni.writeText("Uzivatele", "", "1");
-        nastaveni.writeText("Uzivatele", "u0", "jirka");
+        testing_support::storeAccounts(nastaveni, {QStringLiteral("jirka")});
 
         testing_support::ScriptedSeams scripted; // records the boxes the program shows
         platform::QtEventPump pumpa;

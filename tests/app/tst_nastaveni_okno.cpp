@@ -3,6 +3,7 @@
 // the store, the list and the session.
 #include "tests/app/okno_fixture.h"
 #include "tests/support/main_window_access.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/window_controls.h"
 
 #include "app/dialogs/nastaveni.h"
@@ -32,14 +33,12 @@ void bezUctu(platform::MemorySettingsStore&) {}
 // "jirka" (no password), "eva" (password "evino") and "petr" (password
 // "petrovo"); "vychozi" names eva.
 void triUcty(platform::MemorySettingsStore& store) {
-    const QString k = QStringLiteral("Uzivatele");
-    store.writeText(k, QString(), QStringLiteral("3"));
-    store.writeText(k, QStringLiteral("u0"), QStringLiteral("jirka"));
-    store.writeText(k, QStringLiteral("u1"), QStringLiteral("eva"));
-    store.writeText(k, QStringLiteral("u2"), QStringLiteral("petr"));
+    testing_support::storeAccounts(
+        store, {QStringLiteral("jirka"), QStringLiteral("eva"), QStringLiteral("petr")}, 1);
+    // Passwords as an older version stored them: the program only reads this form.
+    const QString k = AccountStore::kKey;
     store.writeText(k, QStringLiteral("p1"), QStringLiteral("6576696E6F"));     // evino
     store.writeText(k, QStringLiteral("p2"), QStringLiteral("706574726F766F")); // petrovo
-    store.writeText(k, QStringLiteral("vychozi"), QStringLiteral("1"));
 }
 
 QStringList polozky(const QComboBox* box) {

@@ -5,6 +5,7 @@
 #include "tests/app/okno_fixture.h"
 #include "tests/support/main_window_access.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/test_http_server.h"
 #include "tests/support/window_controls.h"
 
@@ -34,7 +35,7 @@ struct OknoPresHttp {
     std::unique_ptr<THlavniForm> hlavni;
 
     OknoPresHttp() {
-        nastaveni.writeText("Servery", "sluzba", server.hostAndPort());
+        testing_support::storeServiceHost(nastaveni, &ServiceHosts::service, server.hostAndPort());
         OknoFixture::jedenUcet(nastaveni); // the start-up's login is cancelled
         hlavni =
             std::make_unique<THlavniForm>(HlavniFormZavislosti{seams.seams(), nastaveni, http});

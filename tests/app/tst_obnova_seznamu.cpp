@@ -14,6 +14,7 @@
 #include "tests/support/quadrants.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/service_hosts_environment.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/window_controls.h"
 
 #include <QApplication>
@@ -64,8 +65,7 @@ std::optional<journal::Snapshot> denikNaDisku(const QString& cesta = cestaDeniku
 struct Program {
     explicit Program(int port) {
         const QString host = QStringLiteral("127.0.0.1:%1").arg(port);
-        for (const char* jmeno : {"login", "sluzba", "upload", "verejny"})
-            nastaveni.writeText(QStringLiteral("Servery"), QString::fromLatin1(jmeno), host);
+        testing_support::storeServiceHosts(nastaveni, host);
     }
 
     testing_support::ScriptedSeams seams;

@@ -1,5 +1,6 @@
 #include "tests/app/okno_fixture.h"
 #include "tests/support/main_window_access.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/window_controls.h"
 
 #include "app/dialogs/nastaveni.h"
@@ -271,9 +272,7 @@ private slots:
     // A nick is shown as typed, never read as markup.
     void aNickIsShownAsPlainText() {
         OknoFixture f([](platform::MemorySettingsStore& store) {
-            OknoFixture::jedenUcet(store);
-            store.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
-                            QStringLiteral("<b>jirka</b>"));
+            testing_support::storeAccounts(store, {QStringLiteral("<b>jirka</b>")});
         });
         QVERIFY(
             testing_support::ucty(f.okno).rememberPassword(0, QStringLiteral("tajne")).isEmpty());

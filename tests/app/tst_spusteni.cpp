@@ -6,6 +6,7 @@
 #include "platform/ui/short_date.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/temporary_home.h"
 #include "tests/support/window_controls.h"
 
@@ -39,9 +40,7 @@ struct Start {
         // One account without a remembered password: the login that follows
         // the first-run step shows the login dialog, which the user cancels.
         if (nastaveni.readText(QStringLiteral("Uzivatele"), QStringLiteral("u0")).isEmpty()) {
-            nastaveni.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
-            nastaveni.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"),
-                                QStringLiteral("jirka"));
+            testing_support::storeAccounts(nastaveni, {QStringLiteral("jirka")});
         }
         if (priprava)
             priprava(seams);

@@ -18,6 +18,7 @@
 #include "tests/support/image_difference.h"
 #include "tests/support/photo_like.h"
 #include "tests/support/scripted_seams.h"
+#include "tests/support/stored_settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -161,8 +162,7 @@ int main(int argc, char** argv) {
     };
     platform::MemorySettingsStore settings;
     // One stored account, so that the start-up logs in instead of asking for one.
-    settings.writeText(QStringLiteral("Uzivatele"), QString(), QStringLiteral("1"));
-    settings.writeText(QStringLiteral("Uzivatele"), QStringLiteral("u0"), QStringLiteral("jirka"));
+    testing_support::storeAccounts(settings, {QStringLiteral("jirka")});
     testing_support::FakeHttpClientFactory http;
     // A run that leaves the desktop's launchers alone: the first start is over.
     settings.writeText(QString(), QString(), kNazevAplikace);
