@@ -33,66 +33,55 @@ constexpr int kMaxTiles = 1024;
 // An EXIF block larger than this is not one a camera wrote.
 constexpr std::size_t kMaxExifBytes = 1 << 20;
 
-struct Context {
-    heif_context* get = heif_context_alloc();
-    ~Context() {
-        if (get)
-            heif_context_free(get);
-    }
+// Each object libheif allocates is owned by a unique_ptr with libheif's own
+// free function: freed exactly once whichever way a reader leaves, and moved,
+// never copied.
+template <auto Free> struct FreedBy {
+    template <typename T> void operator()(T* object) const { Free(object); }
 };
+using Context = std::unique_ptr<heif_context, FreedBy<&heif_context_free>>;
+using Handle = std::unique_ptr<heif_image_handle, FreedBy<&heif_image_handle_release>>;
+using Picture = std::unique_ptr<heif_image, FreedBy<&heif_image_release>>;
+using DecodingOptions =
+    std::unique_ptr<heif_decoding_options, FreedBy<&heif_decoding_options_free>>;
+using NclxProfile =
+    std::unique_ptr<heif_color_profile_nclx, FreedBy<&heif_nclx_color_profile_free>>;
 
-struct Handle {
-    heif_image_handle* get = nullptr;
-    ~Handle() {
-        if (get)
-            heif_image_handle_release(get);
-    }
-};
-
-struct Picture {
-    heif_image* get = nullptr;
-    ~Picture() {
-        if (get)
-            heif_image_release(get);
-    }
-};
-
-// An nclx colour description that libheif allocated, freed once by
-// libheif's own function whichever way the reader leaves.
-struct NclxFree {
-    void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
-};
-using NclxProfile = std::unique_ptr<heif_color_profile_nclx, NclxFree>;
-
-// libheif hands out a description it has filled even when it then reports
-// an error (primaries or a matrix of no known kind): it is taken over either
-// way, and only a description read without an error is given back.
-NclxProfile ownedNclx(heif_color_profile_nclx* handedOut, const heif_error& error) {
-    NclxProfile nclx(handedOut);
+// What a libheif function hands out through its out parameter. libheif may
+// fill it and then report an error (an nclx description with primaries or a
+// matrix of no known kind): it is taken over either way, and only what came
+// without an error is given back.
+template <typename Owner, typename Call> Owner handedOut(Call call) {
+    typename Owner::pointer raw = nullptr;
+    const heif_error error = call(&raw);
+    Owner owned(raw);
     if (error.code != heif_error_Ok)
-        nclx.reset();
-    return nclx;
+        owned.reset();
+    return owned;
 }
 
 NclxProfile nclxOf(const heif_image_handle* handle) {
-    heif_color_profile_nclx* handedOut = nullptr;
-    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &handedOut);
-    return ownedNclx(handedOut, error);
+    return handedOut<NclxProfile>([handle](heif_color_profile_nclx** out) {
+        return heif_image_handle_get_nclx_color_profile(handle, out);
+    });
 }
 
 NclxProfile nclxOf(const heif_image* picture) {
-    heif_color_profile_nclx* handedOut = nullptr;
-    const heif_error error = heif_image_get_nclx_color_profile(picture, &handedOut);
-    return ownedNclx(handedOut, error);
+    return handedOut<NclxProfile>([picture](heif_color_profile_nclx** out) {
+        return heif_image_get_nclx_color_profile(picture, out);
+    });
 }
 
-struct DecodingOptions {
-    heif_decoding_options* get = heif_decoding_options_alloc();
-    ~DecodingOptions() {
-        if (get)
-            heif_decoding_options_free(get);
+// Options for a decode that applies the image's own turns and keeps more
+// than 8 bits where the file has them; null when libheif has no memory.
+DecodingOptions decodingOptions() {
+    DecodingOptions options(heif_decoding_options_alloc());
+    if (options) {
+        options->ignore_transformations = 0;
+        options->convert_hdr_to_8bit = 0;
     }
-};
+    return options;
+}
 
 void initialiseOnce() {
     static std::once_flag once;
@@ -111,24 +100,32 @@ bool isHeif(QByteArrayView bytes) {
 // libheif refuses it.
 struct File {
     QByteArrayView bytes;
-    Context context;
+    Context context{heif_context_alloc()};
     Handle primary;
     heif_item_id primaryId = 0;
 
     explicit File(QByteArrayView data) : bytes(data) {
-        if (!context.get || !isHeif(data))
+        if (!context || !isHeif(data))
             return;
         initialiseOnce();
-        heif_context_set_maximum_image_size_limit(context.get, kMaxImageSide);
-        if (heif_context_read_from_memory_without_copy(context.get, data.data(),
+        heif_context_set_maximum_image_size_limit(context.get(), kMaxImageSide);
+        if (heif_context_read_from_memory_without_copy(context.get(), data.data(),
                                                        std::size_t(data.size()), nullptr)
                 .code != heif_error_Ok)
             return;
-        if (heif_context_get_primary_image_ID(context.get, &primaryId).code != heif_error_Ok ||
-            heif_context_get_primary_image_handle(context.get, &primary.get).code != heif_error_Ok)
-            primary.get = nullptr;
+        if (heif_context_get_primary_image_ID(context.get(), &primaryId).code != heif_error_Ok)
+            return;
+        primary = handedOut<Handle>([this](heif_image_handle** out) {
+            return heif_context_get_primary_image_handle(context.get(), out);
+        });
     }
 };
+
+Handle thumbnailOf(const File& file, heif_item_id id) {
+    return handedOut<Handle>([&file, id](heif_image_handle** out) {
+        return heif_image_handle_get_thumbnail(file.primary.get(), id, out);
+    });
+}
 
 // Both the size as shown and the stored size before a crop must be allowed.
 bool sizeAllowed(const heif_image_handle* handle) {
@@ -155,16 +152,17 @@ bool auxiliaryImagesAllowed(const File& file, const heif_image_handle* handle,
     const int listed =
         heif_image_handle_get_list_of_auxiliary_image_IDs(handle, kFilter, ids.data(), count);
     for (int i = 0; i < listed && i < count; ++i) {
-        Handle auxiliary;
-        if (heif_image_handle_get_auxiliary_image_handle(handle, ids[i], &auxiliary.get).code !=
-            heif_error_Ok)
+        const Handle auxiliary = handedOut<Handle>([handle, id = ids[i]](heif_image_handle** out) {
+            return heif_image_handle_get_auxiliary_image_handle(handle, id, out);
+        });
+        if (!auxiliary)
             continue; // libheif cannot open it either, so it decodes nothing of it
         const std::int64_t pixels =
-            std::max(std::int64_t(heif_image_handle_get_width(auxiliary.get)) *
-                         heif_image_handle_get_height(auxiliary.get),
-                     std::int64_t(heif_image_handle_get_ispe_width(auxiliary.get)) *
-                         heif_image_handle_get_ispe_height(auxiliary.get));
-        if (!sizeAllowed(auxiliary.get) || pixels > storedPixels ||
+            std::max(std::int64_t(heif_image_handle_get_width(auxiliary.get())) *
+                         heif_image_handle_get_height(auxiliary.get()),
+                     std::int64_t(heif_image_handle_get_ispe_width(auxiliary.get())) *
+                         heif_image_handle_get_ispe_height(auxiliary.get()));
+        if (!sizeAllowed(auxiliary.get()) || pixels > storedPixels ||
             heifItemFacts(file.bytes, ids[i]).derivedFrom > kMaxTiles)
             return false;
     }
@@ -278,31 +276,29 @@ Image decodeItem(const File& file, const heif_image_handle* handle, heif_item_id
         return {};
     const DecodeTurn turn(file.bytes.size() + raster + working);
 
-    DecodingOptions options;
-    if (!options.get)
+    const DecodingOptions options = decodingOptions();
+    if (!options)
         return {};
-    options.get->ignore_transformations = 0;
-    options.get->convert_hdr_to_8bit = 0;
     const heif_chroma chroma =
         layout.deep
             ? (layout.channels == 4 ? heif_chroma_interleaved_RRGGBBAA_LE
                                     : heif_chroma_interleaved_RRGGBB_LE)
             : (layout.channels == 4 ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
-    Picture picture;
-    if (heif_decode_image(handle, &picture.get, heif_colorspace_RGB, chroma, options.get).code !=
-            heif_error_Ok ||
-        !picture.get)
+    const Picture picture = handedOut<Picture>([&](heif_image** out) {
+        return heif_decode_image(handle, out, heif_colorspace_RGB, chroma, options.get());
+    });
+    if (!picture)
         return {};
     int stride = 0;
     const std::uint8_t* plane =
-        heif_image_get_plane_readonly(picture.get, heif_channel_interleaved, &stride);
-    if (!plane || heif_image_get_width(picture.get, heif_channel_interleaved) != width ||
-        heif_image_get_height(picture.get, heif_channel_interleaved) != height ||
+        heif_image_get_plane_readonly(picture.get(), heif_channel_interleaved, &stride);
+    if (!plane || heif_image_get_width(picture.get(), heif_channel_interleaved) != width ||
+        heif_image_get_height(picture.get(), heif_channel_interleaved) != height ||
         stride < width * layout.channels * int(sampleBytes))
         return {};
     if (layout.deep) {
         const int range =
-            heif_image_get_bits_per_pixel_range(picture.get, heif_channel_interleaved);
+            heif_image_get_bits_per_pixel_range(picture.get(), heif_channel_interleaved);
         if (range < 9 || range > 16)
             return {};
         layout.maximum = (1u << range) - 1;
@@ -323,24 +319,23 @@ Image decodeItem(const File& file, const heif_image_handle* handle, heif_item_id
 // that libheif stands both alike. A thumbnail that was turned in its pixels
 // instead would need a look at the pixels to be trusted; it is passed over.
 std::optional<heif_item_id> standInThumbnail(const File& file, int longerSide) {
-    const int count = heif_image_handle_get_number_of_thumbnails(file.primary.get);
+    const int count = heif_image_handle_get_number_of_thumbnails(file.primary.get());
     if (count <= 0 || longerSide <= 0)
         return std::nullopt;
     QList<heif_item_id> ids(std::min(count, 64));
-    const int listed =
-        heif_image_handle_get_list_of_thumbnail_IDs(file.primary.get, ids.data(), int(ids.size()));
-    const std::int64_t width = heif_image_handle_get_width(file.primary.get);
-    const std::int64_t height = heif_image_handle_get_height(file.primary.get);
+    const int listed = heif_image_handle_get_list_of_thumbnail_IDs(file.primary.get(), ids.data(),
+                                                                   int(ids.size()));
+    const std::int64_t width = heif_image_handle_get_width(file.primary.get());
+    const std::int64_t height = heif_image_handle_get_height(file.primary.get());
     const auto primaryTurns = heifItemFacts(file.bytes, file.primaryId).transformations;
     std::optional<heif_item_id> best;
     std::int64_t bestPixels = 0;
     for (int i = 0; i < listed && i < ids.size(); ++i) {
-        Handle thumbnail;
-        if (heif_image_handle_get_thumbnail(file.primary.get, ids[i], &thumbnail.get).code !=
-            heif_error_Ok)
+        const Handle thumbnail = thumbnailOf(file, ids[i]);
+        if (!thumbnail)
             continue;
-        const std::int64_t w = heif_image_handle_get_width(thumbnail.get);
-        const std::int64_t h = heif_image_handle_get_height(thumbnail.get);
+        const std::int64_t w = heif_image_handle_get_width(thumbnail.get());
+        const std::int64_t h = heif_image_handle_get_height(thumbnail.get());
         const bool largeEnough = std::max(w, h) >= longerSide;
         const bool sameProportions = std::abs(w * height - h * width) <= std::max(width, height);
         if (!largeEnough || !sameProportions || (best && w * h >= bestPixels) ||
@@ -353,9 +348,9 @@ std::optional<heif_item_id> standInThumbnail(const File& file, int longerSide) {
 }
 
 Image decodePrimary(const File& file) {
-    Image image = decodeItem(file, file.primary.get, file.primaryId);
+    Image image = decodeItem(file, file.primary.get(), file.primaryId);
     if (image.isValid())
-        image.setCarriedExif(carriedExifOf(file.primary.get));
+        image.setCarriedExif(carriedExifOf(file.primary.get()));
     return image;
 }
 
@@ -518,7 +513,7 @@ void convertBlocks(const BlockSums* blocks, int count, int width, int rows, cons
 // The primary image averaged in blocks of `factor` x `factor` as it is
 // shown. Nothing when its planes are of a layout left to the full decode.
 std::optional<Image> decodePrimarySmall(const File& file, int factor) {
-    const heif_image_handle* handle = file.primary.get;
+    const heif_image_handle* handle = file.primary.get();
     const HeifItemFacts facts = heifItemFacts(file.bytes, file.primaryId);
     if (!sizeAllowed(handle) || facts.derivedFrom > kMaxTiles)
         return Image{};
@@ -551,30 +546,28 @@ std::optional<Image> decodePrimarySmall(const File& file, int factor) {
         return Image{};
     const DecodeTurn turn(file.bytes.size() + raster + working);
 
-    DecodingOptions options;
-    if (!options.get)
+    const DecodingOptions options = decodingOptions();
+    if (!options)
         return Image{};
-    options.get->ignore_transformations = 0;
-    options.get->convert_hdr_to_8bit = 0;
-    Picture picture;
-    if (heif_decode_image(handle, &picture.get, heif_colorspace_YCbCr, ownChroma, options.get)
-                .code != heif_error_Ok ||
-        !picture.get)
+    const Picture picture = handedOut<Picture>([&](heif_image** out) {
+        return heif_decode_image(handle, out, heif_colorspace_YCbCr, ownChroma, options.get());
+    });
+    if (!picture)
         return Image{};
 
-    const heif_colorspace space = heif_image_get_colorspace(picture.get);
-    const heif_chroma chroma = heif_image_get_chroma_format(picture.get);
+    const heif_colorspace space = heif_image_get_colorspace(picture.get());
+    const heif_chroma chroma = heif_image_get_chroma_format(picture.get());
     if (space != heif_colorspace_YCbCr ||
         (chroma != heif_chroma_420 && chroma != heif_chroma_422 && chroma != heif_chroma_444))
         return std::nullopt;
-    const std::optional<YcbcrRules> rules = ycbcrRulesOf(picture.get);
+    const std::optional<YcbcrRules> rules = ycbcrRulesOf(picture.get());
     if (!rules)
         return std::nullopt;
     SmallDecode how;
     how.factor = factor;
     how.rules = *rules;
-    how.bits = heif_image_get_bits_per_pixel_range(picture.get, heif_channel_Y);
-    how.premultiplied = heif_image_is_premultiplied_alpha(picture.get) != 0;
+    how.bits = heif_image_get_bits_per_pixel_range(picture.get(), heif_channel_Y);
+    how.premultiplied = heif_image_is_premultiplied_alpha(picture.get()) != 0;
     if (how.bits < 8 || how.bits > 16)
         return std::nullopt;
     const int storage = how.bits > 8 ? 16 : 8;
@@ -588,7 +581,7 @@ std::optional<Image> decodePrimarySmall(const File& file, int factor) {
         if (plane == 3 && !withAlpha)
             continue;
         const heif_channel channel = channels[plane];
-        if (!heif_image_has_channel(picture.get, channel)) {
+        if (!heif_image_has_channel(picture.get(), channel)) {
             if (plane == 3)
                 break; // an alpha image libheif left out: opaque, as in the full decode
             return std::nullopt;
@@ -597,21 +590,21 @@ std::optional<Image> decodePrimarySmall(const File& file, int factor) {
         const int shiftX = chromaPlane ? planes.chromaShiftX : 0;
         const int shiftY = chromaPlane ? planes.chromaShiftY : 0;
         // Every pixel's sample, and its nearest chroma sample, must be there.
-        if (heif_image_get_width(picture.get, channel) < ((width + shiftX) >> shiftX) ||
-            heif_image_get_height(picture.get, channel) < ((height + shiftY) >> shiftY) ||
-            heif_image_get_bits_per_pixel(picture.get, channel) != storage)
+        if (heif_image_get_width(picture.get(), channel) < ((width + shiftX) >> shiftX) ||
+            heif_image_get_height(picture.get(), channel) < ((height + shiftY) >> shiftY) ||
+            heif_image_get_bits_per_pixel(picture.get(), channel) != storage)
             return std::nullopt;
         if (plane == 3)
-            how.alphaBits = heif_image_get_bits_per_pixel_range(picture.get, channel);
-        else if (heif_image_get_bits_per_pixel_range(picture.get, channel) != how.bits)
+            how.alphaBits = heif_image_get_bits_per_pixel_range(picture.get(), channel);
+        else if (heif_image_get_bits_per_pixel_range(picture.get(), channel) != how.bits)
             return std::nullopt;
         planes.rows[plane] =
-            heif_image_get_plane_readonly(picture.get, channel, &planes.strides[plane]);
+            heif_image_get_plane_readonly(picture.get(), channel, &planes.strides[plane]);
         if (!planes.rows[plane])
             return std::nullopt;
     }
-    if (heif_image_get_width(picture.get, heif_channel_Y) != width ||
-        heif_image_get_height(picture.get, heif_channel_Y) != height)
+    if (heif_image_get_width(picture.get(), heif_channel_Y) != width ||
+        heif_image_get_height(picture.get(), heif_channel_Y) != height)
         return std::nullopt;
     const bool hasAlpha = planes.rows[3] != nullptr;
     if (hasAlpha && (how.alphaBits < 8 || how.alphaBits > 16))
@@ -643,28 +636,26 @@ std::optional<Image> decodePrimarySmall(const File& file, int factor) {
 
 Image decodeHeif(QByteArrayView bytes) {
     const File file(bytes);
-    if (!file.primary.get)
+    if (!file.primary)
         return {};
     return decodePrimary(file);
 }
 
 Image::Reduced decodeHeifReduced(QByteArrayView bytes, int longerSide) {
     const File file(bytes);
-    if (!file.primary.get || !sizeAllowed(file.primary.get))
+    if (!file.primary || !sizeAllowed(file.primary.get()))
         return {};
-    const int width = heif_image_handle_get_width(file.primary.get);
-    const int height = heif_image_handle_get_height(file.primary.get);
+    const int width = heif_image_handle_get_width(file.primary.get());
+    const int height = heif_image_handle_get_height(file.primary.get());
     if (const std::optional<heif_item_id> id = standInThumbnail(file, longerSide)) {
-        Handle thumbnail;
-        if (heif_image_handle_get_thumbnail(file.primary.get, *id, &thumbnail.get).code ==
-            heif_error_Ok) {
-            Image image = decodeItem(file, thumbnail.get, *id);
+        if (const Handle thumbnail = thumbnailOf(file, *id)) {
+            Image image = decodeItem(file, thumbnail.get(), *id);
             // Made from the primary's pixels: without its own description
             // it is in the primary's colours.
             if (image.isValid() && !image.colourSpace() &&
-                heif_image_handle_get_color_profile_type(thumbnail.get) ==
+                heif_image_handle_get_color_profile_type(thumbnail.get()) ==
                     heif_color_profile_type_not_present)
-                image.setColourSpace(colourSpaceOf(file.primary.get));
+                image.setColourSpace(colourSpaceOf(file.primary.get()));
             if (image.isValid())
                 return {std::move(image), width, height};
         }
