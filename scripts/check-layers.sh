@@ -4,7 +4,10 @@
 #   - only the windows (app/) and the Qt seams (platform/ui/qt/) include a
 #     Qt Widgets header: the other libraries of the program are Qt Core/Gui;
 #   - the windows connect a signal only through pripoj/pripojObsluhu, which
-#     run the handler inside a catch, never with a bare connect().
+#     run the handler inside a catch, never with a bare connect();
+#   - no file of the program (app/ and every library below it, the local
+#     service included) includes anything under tests/: test support stays
+#     out of the product.
 #
 #   usage: scripts/check-layers.sh [TREE]   (default: this checkout)
 #
@@ -25,6 +28,7 @@ widgets=$(find "$headers/QtWidgets" -maxdepth 1 -type f -name 'Q*' ! -name '*.h'
   sort | paste -sd '|')
 widget_include="^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QtWidgets(/[^>]*)?|${widgets})>"
 app_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"app/'
+tests_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]tests/'
 
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
@@ -33,15 +37,20 @@ else
   mapfile -t files < <(find . -type f \( -name '*.cpp' -o -name '*.h' \) -printf '%P\n' | sort)
 fi
 
-below=() below_plain=() windows=()
+below=() below_plain=() windows=() program=()
 for f in "${files[@]}"; do
   case "$f" in
-  core/* | platform/* | photos/* | service/* | accounts/* | albums/* | upload/* | server/*)
+  core/* | platform/* | photos/* | service/* | accounts/* | albums/* | upload/* | journal/* | \
+    server/*)
     below+=("$f")
+    program+=("$f")
     case "$f" in platform/ui/qt/*) ;; *) below_plain+=("$f") ;; esac
     ;;
-  app/widgets/guarded_handler.h) ;; # the one place that connects, inside the catch
-  app/*) windows+=("$f") ;;
+  app/*)
+    program+=("$f")
+    # guarded_handler.h is the one place that connects, inside the catch.
+    [ "$f" = app/widgets/guarded_handler.h ] || windows+=("$f")
+    ;;
   esac
 done
 
@@ -64,6 +73,8 @@ report "includes the windows (app/): a library below them must not reach up" \
   < <(hits "$app_include" "${below[@]}")
 report "includes Qt Widgets: only app/ and platform/ui/qt/ use widgets" \
   < <(hits "$widget_include" "${below_plain[@]}")
+report "includes test support (tests/): the program never builds on it" \
+  < <(hits "$tests_include" "${program[@]}")
 # What follows // is a comment; a word before connect( (disconnect, pripoj)
 # is another function.
 report "a bare connect(): connect handlers with pripoj or pripojObsluhu" < <(

@@ -38,16 +38,19 @@ case_() {
 up="includes the windows"
 widgets="includes Qt Widgets"
 bare="a bare connect()"
+support="includes test support"
 
 # A library below the windows includes them.
 case_ accounts-includes-main-window accounts/nastaveni.cpp "$up" '#include "app/hlavni.h"'
 case_ service-includes-widget-helper service/x.h "$up" '  #  include "app/widgets/design.h"'
 case_ server-includes-windows server/routes.cpp "$up" '#include "app/command_line.h"'
+case_ journal-includes-windows journal/journal.cpp "$up" '#include "app/hlavni.h"'
 # Widgets below the windows, by class header and by module header.
 case_ upload-includes-a-button upload/upload_run.cpp "$widgets" '#include <QPushButton>'
 case_ albums-includes-a-dialog albums/list_loading.h "$widgets" '#include <QDialog>'
 case_ core-includes-the-module core/x.h "$widgets" '#include <QtWidgets>'
 case_ photos-includes-module-path photos/x.cpp "$widgets" '#include <QtWidgets/QWidget>'
+case_ journal-includes-a-box journal/x.cpp "$widgets" '#include <QMessageBox>'
 case_ platform-includes-application platform/store/x.cpp "$widgets" '#include <QApplication>'
 # A bare connect in the windows, however it is spelled.
 case_ window-connects-bare app/hlavni_x.cpp "$bare" \
@@ -55,6 +58,11 @@ case_ window-connects-bare app/hlavni_x.cpp "$bare" \
 case_ dialog-connects-qualified app/dialogs/x.cpp "$bare" \
   '    QObject::connect(a, &A::b, this, [this] { c(); });'
 case_ connect-with-space app/x.cpp "$bare" '    connect (a, &A::b, this, &C::d);'
+# Test support in the program, from the windows or from below them.
+case_ window-includes-support app/hlavni_x.cpp "$support" '#include "tests/support/scripted_seams.h"'
+case_ dialog-includes-support app/dialogs/x.cpp "$support" '  # include <tests/support/fake_http.h>'
+case_ journal-includes-support journal/x.cpp "$support" '#include "tests/support/temp_files.h"'
+case_ server-includes-support server/x.cpp "$support" '#include "tests/support/x.h"'
 
 # What stays allowed.
 case_ gui-in-photos photos/x.cpp ok '#include <QImage>
@@ -68,6 +76,11 @@ case_ tests-include-windows tests/app/tst_x.cpp ok '#include "app/hlavni.h"
 #include <QPushButton>
     QObject::connect(a, &A::b, c, d);'
 case_ tools-include-windows tools/screenshots/x.cpp ok '#include "app/hlavni.h"'
+case_ tests-include-support tests/app/tst_x.cpp ok '#include "tests/support/scripted_seams.h"'
+case_ tools-include-support tools/screenshots/x.cpp ok '#include "tests/support/window_on_service.h"'
+case_ bench-includes-support bench/x.cpp ok '#include "tests/support/fake_upload_window.h"'
+case_ journal-in-service service/x.cpp ok '#include "journal/journal.h"'
+case_ a-tests-word-in-a-string photos/x.cpp ok '    const char* p = "tests/support/x.h";'
 case_ guarded-connects app/x.cpp ok '    pripoj(a, &A::b, &THlavniForm::c);
     pripojObsluhu(a, &A::b, this, [this] { c(); }, ukaz);
     disconnect(a, nullptr, this, nullptr);
