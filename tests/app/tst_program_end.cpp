@@ -19,7 +19,7 @@
 using testing_support::ScriptedExchange;
 using testing_support::TestHttpServer;
 
-class KonecProgramuTest : public QObject {
+class ProgramEndTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -94,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KonecProgramuTest)
-#include "tst_konec_programu.moc"
+QTEST_MAIN(ProgramEndTest)
+#include "tst_program_end.moc"

@@ -24,7 +24,7 @@ public:
 
 } // namespace
 
-class AplikaceTest : public QObject {
+class ApplicationTest : public QObject {
     Q_OBJECT
 private slots:
     void anErrorEscapingAHandlerIsShownAndWorkGoesOn() {
@@ -111,8 +111,8 @@ private slots:
 
 int main(int argc, char** argv) {
     SnimoraApplication aplikace(argc, argv);
-    AplikaceTest test;
+    ApplicationTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_aplikace.moc"
+#include "tst_application.moc"

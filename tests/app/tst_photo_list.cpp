@@ -1,5 +1,5 @@
 #include "app/shell/instalace.h"
-#include "tests/app/okno_fixture.h"
+#include "tests/app/window_fixture.h"
 #include "tests/support/quadrants.h"
 #include "tests/support/temporary_home.h"
 #include "tests/support/window_controls.h"
@@ -33,7 +33,7 @@ bool close(QRgb a, QColor b) {
 
 } // namespace
 
-class SeznamFotekTest : public QObject {
+class PhotoListTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
@@ -51,14 +51,14 @@ class SeznamFotekTest : public QObject {
         return file.fileName();
     }
 
-    QStringList soubory(const OknoFixture& f) const {
+    QStringList soubory(const WindowFixture& f) const {
         QStringList result;
         for (int i = 0; i < f.okno.pocetFotek(); ++i)
             result.append(QFileInfo(f.okno.zaznamFotky(i).Soubor).fileName());
         return result;
     }
 
-    static void pripravene(OknoFixture& f) {
+    static void pripravene(WindowFixture& f) {
         f.okno.show();
         f.okno.FormActivate();
     }
@@ -78,7 +78,7 @@ private slots:
     // --- Adding ---------------------------------------------------------------
 
     void addingByEachRouteKeepsTheOrder() {
-        OknoFixture f;
+        WindowFixture f;
         f.seams.application.args = {jpg_, png_};
         f.okno.show();
         f.okno.FormActivate(); // command line first, at start-up
@@ -137,7 +137,7 @@ private slots:
         }
         QVERIFY(vzory.contains("*.jpe") && vzory.contains("*.tiff"));
 
-        OknoFixture f;
+        WindowFixture f;
         f.seams.application.args = nabizene;
         pripravene(f);
         f.seams.fileDialogs.answers.enqueue(nabizene);
@@ -151,7 +151,7 @@ private slots:
     }
 
     void theStartUpLeavesTheFocusOnTheControlItFocused() {
-        OknoFixture f;
+        WindowFixture f;
         f.seams.application.args = {png_};
         f.okno.show();
         f.okno.FormActivate();
@@ -169,7 +169,7 @@ private slots:
     void theRecordHoldsPathSizeAndNoTurn() {
         QFETCH(QString, cesta);
         QFETCH(QString, rozmery);
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         f.okno.PridejFotku(cesta);
         QCOMPARE(f.okno.pocetFotek(), 1);
@@ -191,7 +191,7 @@ private slots:
     }
     void unloadableFilesAreReportedAndTheRestOfTheBatchIsAdded() {
         QFETCH(bool, pretazene);
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         const QStringList cesty{
             png_, poskozeny_, text_, cizi_, dir_.path() + "/", dir_.filePath("chybi.jpg"), jpg_};
@@ -216,7 +216,7 @@ private slots:
     }
 
     void oneRefusedFileIsNamedInItsBox() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         f.okno.PrijmiPretazeneSoubory({png_, text_});
         QCOMPARE(f.seams.messages.texts(),
@@ -228,7 +228,7 @@ private slots:
 
     // A folder full of other files gives a box of a sensible height.
     void aLongListOfRefusedFilesIsCut() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         f.okno.PrijmiPretazeneSoubory(QStringList(25, text_));
         const QStringList radky = f.seams.messages.texts().value(0).split('\n');
@@ -240,7 +240,7 @@ private slots:
     // time in the desktop's pictures folder, without one in the home folder.
     void theOpenFileDialogStartsWherePhotosWereLastChosen() {
         testing_support::TemporaryHome domov;
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         auto slozkaDialogu = [&f] {
             f.seams.fileDialogs.answers.enqueue({}); // cancelled
@@ -272,7 +272,7 @@ private slots:
     }
 
     void aFailedAddEmptiesTheStatusLine() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         f.okno.prostredi().setStatusText("něco");
         f.okno.PridejFotku(poskozeny_);
@@ -282,7 +282,7 @@ private slots:
     }
 
     void theSameFileTwiceGivesTwoItems() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         f.okno.PrijmiPretazeneSoubory({png_, png_});
         QCOMPARE(f.okno.pocetFotek(), 2);
@@ -291,7 +291,7 @@ private slots:
     }
 
     void dropsWaitForTheChooseStepAndTheReadyState() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         f.okno.ZobrazKrok(ui(f.okno).KrokPopsaniFotek);
         f.okno.PrijmiPretazeneSoubory({png_});
@@ -306,7 +306,7 @@ private slots:
     }
 
     void aDropEndsBeforeThePhotosAreDecoded() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(png_), QUrl::fromLocalFile(jpg_)});
@@ -333,7 +333,7 @@ private slots:
     void anErrorEscapingAButtonHandlerIsShownAndWorkGoesOn() {
         QFETCH(bool, priPridavani);
         QFETCH(QString, text);
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         if (priPridavani) {
             f.seams.fileDialogs.answers.enqueue({png_});
@@ -361,7 +361,7 @@ private slots:
     }
 
     void theNewRowComesIntoView() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         for (int i = 0; i < 12; ++i) {
             f.okno.PridejFotku(png60_);
@@ -391,7 +391,7 @@ private slots:
         QFETCH(QList<int>, vybrane);
         QFETCH(bool, klavesou);
         QFETCH(QStringList, zbyva);
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         f.okno.PrijmiPretazeneSoubory({jpg_, png_, bmp_, png60_});
         ui(f.okno).VyberFotekSeznam->clearSelection(); // the user picks anew
@@ -424,7 +424,7 @@ private slots:
     // The photos of each batch become the selection, the last of them the
     // current photo; Delete then removes just those.
     void theNewPhotosAreTheSelection() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         f.okno.PrijmiPretazeneSoubory({jpg_, png_});
         ui(f.okno).VyberFotekSeznam->item(0)->setSelected(false);
@@ -443,7 +443,7 @@ private slots:
     }
 
     void removingOutsideTheListDoesNothing() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         f.okno.PridejFotku(png_);
         f.okno.OdeberFotku(-1);
@@ -468,7 +468,7 @@ private slots:
         QFETCH(QList<int>, otoceni);
         QFETCH(int, vysledek);
         QFETCH(QString, rozmery);
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         f.okno.PridejFotku(jpg_);
         ui(f.okno).VyberFotekSeznam->item(0)->setSelected(true);
@@ -485,7 +485,7 @@ private slots:
     }
 
     void aLeftTurnTurnsTheThumbnailCounterClockwise() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         f.okno.PridejFotku(jpg_); // red top-left, green top-right, 100 x 75 on white
         f.okno.OtocFotku(0, -1);
@@ -500,7 +500,7 @@ private slots:
     }
 
     void aVanishedPhotoIsRemovedWhileTheOthersTurn() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         const QString kopie = dir_.filePath("zmizi.png");
         QFile::copy(png_, kopie);
@@ -519,7 +519,7 @@ private slots:
     // --- The state of the step ------------------------------------------------
 
     void buttonsFollowTheListAndTheSelection() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         QVERIFY(!ui(f.okno).VyberFotekSeznamInfo->isHidden());
         QVERIFY(!ui(f.okno).VyberFotekTlacitkoNext->isEnabled());
@@ -535,7 +535,7 @@ private slots:
     }
 
     void nothingActsWhileBusy() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         f.okno.PrijmiPretazeneSoubory({png_, png60_});
         ui(f.okno).VyberFotekSeznam->selectAll();
@@ -555,7 +555,7 @@ private slots:
     }
 
     void continuingNeedsPhotos() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         emit ui(f.okno).VyberFotekTlacitkoNext->clicked();
         QCOMPARE(
@@ -565,7 +565,7 @@ private slots:
     }
 
     void cancellingTheDialogAddsNothing() {
-        OknoFixture f;
+        WindowFixture f;
         pripravene(f);
         emit ui(f.okno).VyberFotekTlacitkoPridat->clicked(); // no answer queued: cancelled
         QCOMPARE(f.okno.pocetFotek(), 0);
@@ -573,5 +573,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SeznamFotekTest)
-#include "tst_seznam_fotek.moc"
+QTEST_MAIN(PhotoListTest)
+#include "tst_photo_list.moc"

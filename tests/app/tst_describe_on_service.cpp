@@ -75,7 +75,7 @@ const QStringList kKategorie{"-- žádná kategorie --",
 
 } // namespace
 
-class PopisSeSluzbouTest : public QObject {
+class DescribeOnServiceTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -147,5 +147,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PopisSeSluzbouTest)
-#include "tst_popis_se_sluzbou.moc"
+QTEST_MAIN(DescribeOnServiceTest)
+#include "tst_describe_on_service.moc"

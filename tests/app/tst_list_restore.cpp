@@ -167,7 +167,7 @@ struct FotkaNaSluzbe {
 
 } // namespace
 
-class ObnovaSeznamuTest : public QObject {
+class ListRestoreTest : public QObject {
     Q_OBJECT
 
     // The album's photos as its page on the service shows them, by name.
@@ -408,8 +408,8 @@ int main(int argc, char** argv) {
     QApplication aplikace(argc, argv);
     if (qEnvironmentVariableIsSet(kBodKonce))
         return zabityBeh();
-    ObnovaSeznamuTest test;
+    ListRestoreTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_obnova_seznamu.moc"
+#include "tst_list_restore.moc"

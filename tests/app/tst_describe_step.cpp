@@ -1,4 +1,4 @@
-#include "tests/app/okno_fixture.h"
+#include "tests/app/window_fixture.h"
 #include "tests/support/main_window_access.h"
 #include "tests/support/window_controls.h"
 
@@ -34,7 +34,7 @@ QStringList polozky(const QComboBox* box) {
 }
 
 // The main window, ready, logged in as jirka, on the describe step.
-struct Popis : OknoFixture {
+struct Popis : WindowFixture {
     Popis() {
         okno.show();
         okno.FormActivate();
@@ -74,7 +74,7 @@ struct Popis : OknoFixture {
 
 } // namespace
 
-class PopsaniFotekTest : public QObject {
+class DescribeStepTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -495,7 +495,7 @@ private slots:
             QTest::keyClicks(ui(d).Nazev, QStringLiteral("Hory"));
             QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
         });
-        f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("jirka", "heslo"));
+        f.seams.dialogs.answers.enqueue(WindowFixture::prihlaseni("jirka", "heslo"));
         f.klient(&ServiceClients::HTTPlogin)
             .answerWith({FakeAnswer::redirect("http://login.snimora.cz/n0v4/unewest.php")});
         f.limit().answerWith({FakeAnswer::ok("1 10")});
@@ -517,7 +517,7 @@ private slots:
             QTest::keyClicks(ui(d).Nazev, QStringLiteral("Hory"));
             QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
         });
-        f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("jirka", "heslo"));
+        f.seams.dialogs.answers.enqueue(WindowFixture::prihlaseni("jirka", "heslo"));
         auto& login = f.klient(&ServiceClients::HTTPlogin);
         login.answerWith({FakeAnswer::withStatus(500)});
         login.onSend = [&f](const platform::HttpRequest&) { f.seams.application.requestQuit(); };
@@ -554,7 +554,7 @@ private slots:
             QTest::keyClicks(ui(d).Nazev, QStringLiteral("Hory"));
             QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
         });
-        f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("jirka", "heslo"));
+        f.seams.dialogs.answers.enqueue(WindowFixture::prihlaseni("jirka", "heslo"));
         f.klient(&ServiceClients::HTTPlogin)
             .answerWith({FakeAnswer::noResponse(), FakeAnswer::noResponse()});
         f.noveAlbum().answerWith({FakeAnswer::noResponse()});
@@ -624,5 +624,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PopsaniFotekTest)
-#include "tst_popsani_fotek.moc"
+QTEST_MAIN(DescribeStepTest)
+#include "tst_describe_step.moc"

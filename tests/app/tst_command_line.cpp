@@ -6,7 +6,7 @@
 using Request = CommandLine::Request;
 Q_DECLARE_METATYPE(Request)
 
-class PrikazovaRadkaTest : public QObject {
+class CommandLineTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -64,5 +64,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PrikazovaRadkaTest)
-#include "tst_prikazova_radka.moc"
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "tst_command_line.moc"

@@ -1,4 +1,4 @@
-#include "tests/app/okno_fixture.h"
+#include "tests/app/window_fixture.h"
 #include "tests/support/main_window_access.h"
 #include "tests/support/stored_settings.h"
 #include "tests/support/window_controls.h"
@@ -54,18 +54,18 @@ QList<QWidget*> poradiTabulatoru(QWidget* prvni, int kolik) {
 
 } // namespace
 
-class RelaceOknoTest : public QObject {
+class WindowSessionTest : public QObject {
     Q_OBJECT
 
-    static FakeHttpClient& login(OknoFixture& f) { return f.klient(&ServiceClients::HTTPlogin); }
-    static FakeHttpClient& test(OknoFixture& f) { return f.klient(&ServiceClients::HTTPtest); }
-    static FakeHttpClient& limit(OknoFixture& f) { return f.klient(&ServiceClients::HTTPlimit); }
+    static FakeHttpClient& login(WindowFixture& f) { return f.klient(&ServiceClients::HTTPlogin); }
+    static FakeHttpClient& test(WindowFixture& f) { return f.klient(&ServiceClients::HTTPtest); }
+    static FakeHttpClient& limit(WindowFixture& f) { return f.klient(&ServiceClients::HTTPlimit); }
 
-    static void prihlasen(OknoFixture& f, const QString& sessid = QStringLiteral("abc")) {
+    static void prihlasen(WindowFixture& f, const QString& sessid = QStringLiteral("abc")) {
         testing_support::stav(f.okno).Sessid = sessid;
         testing_support::stav(f.okno).Prezdivka = QStringLiteral("jirka");
     }
-    static void pripraveno(OknoFixture& f) {
+    static void pripraveno(WindowFixture& f) {
         f.okno.show();
         f.okno.OdemkniOvladani();
     }
@@ -76,7 +76,7 @@ private slots:
     // --- Start-up -------------------------------------------------------------------
 
     void startUpWithARememberedPasswordLogsInWithoutADialog() {
-        OknoFixture f;
+        WindowFixture f;
         QVERIFY(
             testing_support::ucty(f.okno).rememberPassword(0, QStringLiteral("tajne")).isEmpty());
         login(f).answerWith({relace("s1")});
@@ -107,8 +107,8 @@ private slots:
     }
 
     void startUpWithoutAnAccountAddsOneThroughTheLoginDialog() {
-        OknoFixture f(bezUctu);
-        f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("nova", "heslo", true));
+        WindowFixture f(bezUctu);
+        f.seams.dialogs.answers.enqueue(WindowFixture::prihlaseni("nova", "heslo", true));
         login(f).answerWith({relace("s2")});
         test(f).answerWith({FakeAnswer::ok()});
         limit(f).answerWith({FakeAnswer::ok("0 100")});
@@ -132,7 +132,7 @@ private slots:
     }
 
     void startUpWithoutAnAccountOffersToQuit() {
-        OknoFixture f(bezUctu);
+        WindowFixture f(bezUctu);
         f.seams.application.args = {QStringLiteral("/nikde/fotka.jpg")};
         f.seams.messages.answers.enqueue(MessageAnswer::Yes);
         f.okno.show();
@@ -155,9 +155,9 @@ private slots:
     }
 
     void refusingToQuitStartsAddingAgain() {
-        OknoFixture f(bezUctu);
+        WindowFixture f(bezUctu);
         f.seams.dialogs.answers.enqueue([](QDialog&) { return 0; });
-        f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("nova", "heslo"));
+        f.seams.dialogs.answers.enqueue(WindowFixture::prihlaseni("nova", "heslo"));
         f.seams.messages.answers.enqueue(MessageAnswer::No);
         login(f).answerWith({relace("s3")});
         test(f).answerWith({FakeAnswer::ok()});
@@ -213,13 +213,13 @@ private slots:
         QFETCH(MessageAnswer, questionAnswer);
         QFETCH(QStringList, messages);
         QFETCH(QStringList, opened);
-        OknoFixture f;
+        WindowFixture f;
         f.pridejPolozku();
         pripraveno(f);
         if (logged)
             prihlasen(f);
         if (dialogConfirms) {
-            f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("jirka", "heslo"));
+            f.seams.dialogs.answers.enqueue(WindowFixture::prihlaseni("jirka", "heslo"));
             login(f).answerWith({relace("abc")});
         }
         for (const FakeAnswer& a : odpovedi(limitAnswers))
@@ -252,7 +252,7 @@ private slots:
     // With the service down, the figures' own message is the only one: the
     // lists would fail the same way, each with its own box.
     void continueStopsAtTheFirstFailureToReachTheService() {
-        OknoFixture f;
+        WindowFixture f;
         f.pridejPolozku();
         pripraveno(f);
         prihlasen(f);
@@ -271,7 +271,7 @@ private slots:
 
     // A nick is shown as typed, never read as markup.
     void aNickIsShownAsPlainText() {
-        OknoFixture f([](platform::MemorySettingsStore& store) {
+        WindowFixture f([](platform::MemorySettingsStore& store) {
             testing_support::storeAccounts(store, {QStringLiteral("<b>jirka</b>")});
         });
         QVERIFY(
@@ -310,7 +310,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(bool, logged);
         QFETCH(QString, opened);
-        OknoFixture f;
+        WindowFixture f;
         pripraveno(f);
         if (logged)
             prihlasen(f);
@@ -334,7 +334,7 @@ private slots:
     }
 
     void aLinkWhoseSessionEndedIsNotDefined() {
-        OknoFixture f;
+        WindowFixture f;
         pripraveno(f);
         prihlasen(f);
         test(f).answerWith({FakeAnswer::withStatus(403)}); // the session is over
@@ -346,7 +346,7 @@ private slots:
     }
 
     void aLinkOpensNothingOnceTheProgramIsEnding() {
-        OknoFixture f;
+        WindowFixture f;
         pripraveno(f);
         prihlasen(f);
         // The session check is cut short: the program was asked to end.
@@ -360,7 +360,7 @@ private slots:
     }
 
     void linksAndTheLimitWaitForTheReadyState() {
-        OknoFixture f;
+        WindowFixture f;
         f.okno.show();
         prihlasen(f);
         f.okno.UzamkniOvladani();
@@ -379,7 +379,7 @@ private slots:
     // --- The footer -----------------------------------------------------------------
 
     void theReloadLinkFetchesTheFiguresAgain() {
-        OknoFixture f;
+        WindowFixture f;
         pripraveno(f);
         prihlasen(f);
         limit(f).answerWith({FakeAnswer::ok("1048576 2097152"), FakeAnswer::withStatus(500),
@@ -418,7 +418,7 @@ private slots:
     }
 
     void aLimitAnswerWithoutFiguresHidesTheLabel() {
-        OknoFixture f;
+        WindowFixture f;
         pripraveno(f);
         prihlasen(f);
         limit(f).answerWith({FakeAnswer::ok("1 2"), FakeAnswer::ok("1 2 3")});
@@ -432,7 +432,7 @@ private slots:
     // --- The login dialog -----------------------------------------------------------
 
     void theLoginDialogStartsEmptyWithTheFocusWhereTyping() {
-        OknoFixture f;
+        WindowFixture f;
         TPrihlaseniForm& d = testing_support::dialogOf<TPrihlaseniForm>(f.okno);
         QCOMPARE(d.size(), QSize(249, 195));
         QCOMPARE(poradiTabulatoru(ui(d).Jmeno, 5),
@@ -468,7 +468,7 @@ private slots:
         QFETCH(QString, jmeno);
         QFETCH(QString, heslo);
         QFETCH(bool, accepted);
-        OknoFixture f;
+        WindowFixture f;
         TPrihlaseniForm& d = testing_support::dialogOf<TPrihlaseniForm>(f.okno);
         ui(d).Jmeno->setReadOnly(false);
         d.show();
@@ -482,7 +482,7 @@ private slots:
     }
 
     void theRegistrationLinkOpensItsPageWithoutASession() {
-        OknoFixture f;
+        WindowFixture f;
         TPrihlaseniForm& d = testing_support::dialogOf<TPrihlaseniForm>(f.okno);
         d.show();
         QTest::mouseClick(ui(d).InfoLink, Qt::LeftButton);
@@ -491,5 +491,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RelaceOknoTest)
-#include "tst_relace_okno.moc"
+QTEST_MAIN(WindowSessionTest)
+#include "tst_window_session.moc"

@@ -1,7 +1,7 @@
 // The account dialog "Změnit účet" in the real windows, over scripted seams
 // and fake HTTP clients: what it shows, and what each of its handlers does to
 // the store, the list and the session.
-#include "tests/app/okno_fixture.h"
+#include "tests/app/window_fixture.h"
 #include "tests/support/main_window_access.h"
 #include "tests/support/stored_settings.h"
 #include "tests/support/window_controls.h"
@@ -60,25 +60,25 @@ QList<QWidget*> poradiTabulatoru(QWidget* prvni, int kolik) {
 
 } // namespace
 
-class NastaveniOknoTest : public QObject {
+class AccountDialogTest : public QObject {
     Q_OBJECT
 
-    static FakeHttpClient& login(OknoFixture& f) { return f.klient(&ServiceClients::HTTPlogin); }
-    static FakeHttpClient& test(OknoFixture& f) { return f.klient(&ServiceClients::HTTPtest); }
-    static FakeHttpClient& limit(OknoFixture& f) { return f.klient(&ServiceClients::HTTPlimit); }
+    static FakeHttpClient& login(WindowFixture& f) { return f.klient(&ServiceClients::HTTPlogin); }
+    static FakeHttpClient& test(WindowFixture& f) { return f.klient(&ServiceClients::HTTPtest); }
+    static FakeHttpClient& limit(WindowFixture& f) { return f.klient(&ServiceClients::HTTPlimit); }
 
-    static QString hodnota(OknoFixture& f, const QString& jmeno) {
+    static QString hodnota(WindowFixture& f, const QString& jmeno) {
         return f.nastaveni.readText(QStringLiteral("Uzivatele"), jmeno, QStringLiteral("-"));
     }
     // Ready, with the account of that nick logged in under the session "abc".
-    static void prihlasen(OknoFixture& f, const QString& nick) {
+    static void prihlasen(WindowFixture& f, const QString& nick) {
         f.okno.show();
         f.okno.OdemkniOvladani();
         testing_support::stav(f.okno).Sessid = QStringLiteral("abc");
         testing_support::stav(f.okno).Prezdivka = nick;
     }
     // The next showing of the account dialog: the user's actions run in it.
-    static void vUctech(OknoFixture& f, const std::function<void(TNastaveniForm&)>& akce) {
+    static void vUctech(WindowFixture& f, const std::function<void(TNastaveniForm&)>& akce) {
         f.seams.dialogs.answers.enqueue([akce](QDialog& dialog) {
             auto& d = static_cast<TNastaveniForm&>(dialog);
             d.show();
@@ -86,7 +86,7 @@ class NastaveniOknoTest : public QObject {
             return d.result();
         });
     }
-    static void zmenitUcet(OknoFixture& f) {
+    static void zmenitUcet(WindowFixture& f) {
         QTest::mouseClick(ui(f.okno).VyberFotekTlacitkoNastaveni, Qt::LeftButton);
     }
 
@@ -113,7 +113,7 @@ private slots:
         QFETCH(QString, jmeno);
         QFETCH(QString, text);
         QFETCH(QRect, misto);
-        OknoFixture f(bezUctu);
+        WindowFixture f(bezUctu);
         TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
         QCOMPARE(d.windowTitle(), QStringLiteral("Změnit účet"));
         QCOMPARE(d.size(), QSize(296, 169));
@@ -129,7 +129,7 @@ private slots:
     }
 
     void underlinedLettersReachTheListAndTheButtons() {
-        OknoFixture f;
+        WindowFixture f;
         TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
         QCOMPARE(ui(d).NastaveniUzivateleVybranyPopisek->buddy(), ui(d).NastaveniUzivateleVybrany);
         QCOMPARE(QKeySequence::mnemonic(ui(d).NastaveniUzivateleVybranyPopisek->text()),
@@ -141,7 +141,7 @@ private slots:
     }
 
     void anEmptyStoreLeavesOnlyAddingOpen() {
-        OknoFixture f(bezUctu);
+        WindowFixture f(bezUctu);
         TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
         QCOMPARE(ui(d).NastaveniUzivateleVybrany->count(), 0);
         QVERIFY(!ui(d).NastaveniUzivateleVybrany->isEditable());
@@ -157,7 +157,7 @@ private slots:
     }
 
     void creationLoadsTheStoredAccounts() {
-        OknoFixture f(triUcty);
+        WindowFixture f(triUcty);
         TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
         QCOMPARE(polozky(ui(d).NastaveniUzivateleVybrany), (QStringList{"jirka", "eva", "petr"}));
         QCOMPARE(ui(d).NastaveniUzivateleVybrany->currentIndex(), 1);
@@ -167,7 +167,7 @@ private slots:
     }
 
     void pickingAnEntryOnlyRemembersTheChoice() {
-        OknoFixture f(triUcty);
+        WindowFixture f(triUcty);
         prihlasen(f, QStringLiteral("eva"));
         TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
         d.show();
@@ -182,7 +182,7 @@ private slots:
     }
 
     void activationFocusesContinueOrStartsAdding() {
-        OknoFixture f(triUcty);
+        WindowFixture f(triUcty);
         TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
         d.show();
         d.FormActivate();
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(f.seams.dialogs.calls, 0);
         d.hide();
 
-        OknoFixture prazdny(bezUctu);
+        WindowFixture prazdny(bezUctu);
         testing_support::dialogOf<TNastaveniForm>(prazdny.okno).FormActivate();
         QCOMPARE(prazdny.seams.dialogs.calls, 1); // the login dialog for a new nick
         QVERIFY(!ui(testing_support::dialogOf<TPrihlaseniForm>(prazdny.okno)).Jmeno->isReadOnly());
@@ -199,7 +199,7 @@ private slots:
     // "Přidat účet" logs in under a new nick in the next slot; the dialog then
     // closes and the new account's fresh session stays (only checked again).
     void addingAnAccountLogsInAndCloses() {
-        OknoFixture f(triUcty);
+        WindowFixture f(triUcty);
         prihlasen(f, QStringLiteral("eva"));
         bool jmenoPrazdneAPrepisovatelne = false;
         bool zustalOtevreny = true;
@@ -211,8 +211,8 @@ private slots:
             auto& p = static_cast<TPrihlaseniForm&>(dialog);
             jmenoPrazdneAPrepisovatelne =
                 ui(p).Jmeno->text().isEmpty() && !ui(p).Jmeno->isReadOnly();
-            return OknoFixture::prihlaseni(QStringLiteral("nova"), QStringLiteral("heslo"),
-                                           true)(dialog);
+            return WindowFixture::prihlaseni(QStringLiteral("nova"), QStringLiteral("heslo"),
+                                             true)(dialog);
         });
         login(f).answerWith({relace("s4")});
         test(f).answerWith({FakeAnswer::ok(), FakeAnswer::ok()});
@@ -239,7 +239,7 @@ private slots:
     }
 
     void aFailedAddChangesNeitherListNorCount() {
-        OknoFixture f(triUcty);
+        WindowFixture f(triUcty);
         prihlasen(f, QStringLiteral("eva"));
         bool zustalOtevreny = false;
         QStringList polozkyPo;
@@ -277,7 +277,7 @@ private slots:
         QFETCH(QStringList, zbyle);
         QFETCH(int, novaVolba);
         QFETCH(QStringList, hesla);
-        OknoFixture f(triUcty);
+        WindowFixture f(triUcty);
         TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
         d.NastaveniUzivateleVybranySelect(vybrany);
 
@@ -309,7 +309,7 @@ private slots:
     }
     void removingTheOnlyAccountAsksBeforeClosing() {
         QFETCH(MessageAnswer, odpoved);
-        OknoFixture f;
+        WindowFixture f;
         prihlasen(f, QStringLiteral("jirka"));
         f.seams.messages.answers.enqueue(odpoved);
         bool otevrenyPoOtazce = false;
@@ -353,7 +353,7 @@ private slots:
         QFETCH(int, volba);
         QFETCH(QStringList, testy);
         QFETCH(QString, sessid);
-        OknoFixture f(triUcty);
+        WindowFixture f(triUcty);
         prihlasen(f, QStringLiteral("eva"));
         test(f).answerWith({FakeAnswer::ok()});
         login(f).answerWith({relace("s5")});
@@ -380,5 +380,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NastaveniOknoTest)
-#include "tst_nastaveni_okno.moc"
+QTEST_MAIN(AccountDialogTest)
+#include "tst_account_dialog.moc"

@@ -86,7 +86,7 @@ QCheckBox* volba(const TInstalaceForm& f, const char* jmeno) {
 
 } // namespace
 
-class SpusteniTest : public QObject {
+class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -350,5 +350,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SpusteniTest)
-#include "tst_spusteni.moc"
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

@@ -280,7 +280,7 @@ struct UKlavesnice : testing_support::WindowOnService {
 
 } // namespace
 
-class KlavesniceTest : public QObject {
+class KeyboardTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -498,8 +498,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication aplikace(argc, argv);
     nastavVzhled(aplikace);
-    KlavesniceTest test;
+    KeyboardTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_klavesnice.moc"
+#include "tst_keyboard.moc"

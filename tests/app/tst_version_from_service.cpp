@@ -24,7 +24,7 @@ void nastavHosty(const QString& adresa) {
 
 } // namespace
 
-class VerzeZeSluzbyTest : public QObject {
+class VersionFromServiceTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
@@ -108,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(VerzeZeSluzbyTest)
-#include "tst_verze_ze_sluzby.moc"
+QTEST_MAIN(VersionFromServiceTest)
+#include "tst_version_from_service.moc"

@@ -1,4 +1,4 @@
-#include "tests/app/okno_fixture.h"
+#include "tests/app/window_fixture.h"
 #include "tests/support/main_window_access.h"
 #include "tests/support/stored_settings.h"
 #include "tests/support/window_controls.h"
@@ -22,7 +22,7 @@
 
 using platform::MessageAnswer;
 
-class HlavniOknoTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -32,7 +32,7 @@ private slots:
     }
 
     void constructionShowsTheChooseStepWithTheVersionInTheCaption() {
-        OknoFixture f;
+        WindowFixture f;
         QCOMPARE(f.okno.windowTitle(), QStringLiteral("Snimora nahrávač ver. 1.0.1.5"));
         QCOMPARE(f.okno.verzeProgramu(), QStringLiteral("1.0.1.5"));
         QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::PredStartem);
@@ -63,7 +63,7 @@ private slots:
     }
 
     void fiveWindowsWithTheirCaptions() {
-        OknoFixture f;
+        WindowFixture f;
         QCOMPARE(testing_support::dialogOf<TPrihlaseniForm>(f.okno).windowTitle(),
                  QStringLiteral("Přihlášení do služby Snimora"));
         QCOMPARE(testing_support::dialogOf<TNoveAlbumForm>(f.okno).windowTitle(),
@@ -92,7 +92,7 @@ private slots:
     void userActionsWaitForTheReadyState() {
         QFETCH(THlavniForm::Pripravenost, tag);
         QFETCH(bool, acts);
-        OknoFixture f;
+        WindowFixture f;
         f.okno.show();
         f.okno.ZobrazKrok(ui(f.okno).KrokPopsaniFotek);
         testing_support::setReadiness(f.okno, tag);
@@ -102,7 +102,7 @@ private slots:
     }
 
     void lockingDisablesTheSixButtonsAndUnlockingFollowsTheList() {
-        OknoFixture f;
+        WindowFixture f;
         f.okno.UzamkniOvladani();
         QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Zaneprazdneno);
         const QList<QPushButton*> sest = {
@@ -154,7 +154,7 @@ private slots:
         QFETCH(QString, krok);
         QFETCH(int, fotek);
         QFETCH(QString, ocekavanyText);
-        OknoFixture f;
+        WindowFixture f;
         for (int i = 0; i < fotek; ++i)
             f.pridejPolozku();
         f.okno.prostredi().setStatusText(QStringLiteral("předchozí text"));
@@ -168,7 +168,7 @@ private slots:
     }
 
     void theStatusLineHasOneSavedTextSlot() {
-        OknoFixture f;
+        WindowFixture f;
         f.okno.prostredi().setStatusText("A");
         f.okno.prostredi().saveStatusText();
         f.okno.prostredi().setStatusText("B");
@@ -179,7 +179,7 @@ private slots:
     }
 
     void aRequestRunsInTheBusyFrameOfTheWindow() {
-        OknoFixture f;
+        WindowFixture f;
         f.okno.FormActivate();
         f.okno.prostredi().setStatusText(QStringLiteral("Nyní lze fotky otočit"));
         auto* klient =
@@ -218,7 +218,7 @@ private slots:
     void layoutRuleCentresAndStretches() {
         QFETCH(int, sirka);
         QFETCH(int, vyska);
-        OknoFixture f;
+        WindowFixture f;
         f.okno.show();
         f.okno.resize(sirka, vyska);
         THlavniForm& o = f.okno;
@@ -255,7 +255,7 @@ private slots:
     }
 
     void theLoginLabelStaysWhereConstructionMovedIt() {
-        OknoFixture f;
+        WindowFixture f;
         f.okno.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
         QCOMPARE(ui(f.okno).InfoPrihlaseniNe->y(), 32);
@@ -267,7 +267,7 @@ private slots:
     }
 
     void anOddDifferenceRoundsTowardZero() {
-        OknoFixture f;
+        WindowFixture f;
         f.okno.show();
         f.okno.resize(600, 400);
         QCOMPARE(ui(f.okno).VyberFotekSeznamInfo->x(), 147); // (600 - 305) / 2
@@ -284,7 +284,7 @@ private slots:
     void proposedSizesAreRaisedToTheMinimum() {
         QFETCH(QSize, navrh);
         QFETCH(QSize, vysledek);
-        OknoFixture f;
+        WindowFixture f;
         f.okno.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
         QCoreApplication::processEvents();
@@ -295,7 +295,7 @@ private slots:
     }
 
     void theWindowOpensAtItsMinimumOuterSizeAndCannotShrink() {
-        OknoFixture f;
+        WindowFixture f;
         f.okno.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
         QCoreApplication::processEvents();
@@ -313,7 +313,7 @@ private slots:
     void theWindowOpensWhereTheUserLeftIt() {
         QString ulozeno;
         {
-            OknoFixture f;
+            WindowFixture f;
             f.okno.umistiPriOtevreni();
             f.okno.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
@@ -325,8 +325,8 @@ private slots:
         }
         QCOMPARE(ulozeno, QStringLiteral("40,30,640,430"));
 
-        OknoFixture f([&ulozeno](platform::MemorySettingsStore& store) {
-            OknoFixture::jedenUcet(store);
+        WindowFixture f([&ulozeno](platform::MemorySettingsStore& store) {
+            WindowFixture::jedenUcet(store);
             store.writeText(QString(), "okno", ulozeno);
         });
         f.okno.umistiPriOtevreni();
@@ -353,8 +353,8 @@ private slots:
     void aRememberedPlaceIsKeptOnTheScreen() {
         QFETCH(QString, ulozeno);
         QFETCH(QSize, velikost);
-        OknoFixture f([&ulozeno](platform::MemorySettingsStore& store) {
-            OknoFixture::jedenUcet(store);
+        WindowFixture f([&ulozeno](platform::MemorySettingsStore& store) {
+            WindowFixture::jedenUcet(store);
             store.writeText(QString(), "okno", ulozeno);
         });
         f.okno.umistiPriOtevreni();
@@ -440,7 +440,7 @@ private slots:
         QFETCH(QString, krok);
         QFETCH(int, odpoved);
         QFETCH(bool, zavre);
-        OknoFixture f;
+        WindowFixture f;
         for (int i = 0; i < fotek; ++i)
             f.pridejPolozku();
         f.okno.show();
@@ -466,7 +466,7 @@ private slots:
     // --- Start-up -------------------------------------------------------------------
 
     void theStartUpSequenceRunsOnce() {
-        OknoFixture f;
+        WindowFixture f;
         f.okno.FormActivate();
         QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
 
@@ -477,7 +477,7 @@ private slots:
     }
 
     void theFirstRealActivationRunsTheStartUp() {
-        OknoFixture f;
+        WindowFixture f;
         f.okno.show();
         f.okno.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.okno));
@@ -486,7 +486,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(HlavniOknoTest)
-#include "tst_hlavni_okno.moc"
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
 
 using testing_support::ui;

@@ -1,12 +1,12 @@
 // The main window and its dialogs for a person without a mouse or with a
 // screen reader: where the keyboard starts and goes, what Enter, Space and
 // Escape press, and what the accessibility interface says of each control.
-// The real keyboard road (XTest on Xvfb, the local service) is tst_klavesnice.
+// The real keyboard road (XTest on Xvfb, the local service) is tst_keyboard.
 #include "app/dialogs/novealbum.h"
 #include "app/widgets/click_label.h"
-#include "okno_fixture.h"
 #include "tests/support/main_window_access.h"
 #include "tests/support/window_controls.h"
+#include "window_fixture.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -47,7 +47,7 @@ QStringList poradiTabulatoru(QWidget* okno, QWidget* od) {
 }
 
 // The window shown on a step, ready, with two photos of which one is selected.
-struct Okno : OknoFixture {
+struct Okno : WindowFixture {
     explicit Okno(const char* krok) {
         okno.show();
         pridejPolozku();
@@ -60,7 +60,7 @@ struct Okno : OknoFixture {
 
 } // namespace
 
-class PristupnostTest : public QObject {
+class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -265,7 +265,7 @@ private slots:
                 Qt::TabFocus);
     }
 
-    // Underlined letters, one per step, for Alt (tst_klavesnice presses
+    // Underlined letters, one per step, for Alt (tst_keyboard presses
     // them); the visible texts stay as they were.
     void mnemonicsOfEachStep() {
         Okno f("KrokVyberFotek");
@@ -339,7 +339,7 @@ private slots:
     }
 
     void thePopiskyNameTheirFields() {
-        OknoFixture f;
+        WindowFixture f;
         QCOMPARE(ui(f.okno).PopsaniFotekAlbumPopisek->buddy(), ui(f.okno).PopsaniFotekAlbum);
         QCOMPARE(ui(f.okno).PopsaniFotekTagyPopisek1->buddy(), ui(f.okno).PopsaniFotekTagy);
         QCOMPARE(ui(f.okno).PopsaniFotekKategoriePopisek->buddy(),
@@ -361,7 +361,7 @@ private slots:
 
     // Each thumbnail is its file and its size; a turn changes the size said.
     void eachThumbnailSaysItsFileAndSize() {
-        OknoFixture f;
+        WindowFixture f;
         QTemporaryDir slozka;
         const QString cesta = slozka.filePath(QStringLiteral("dovolená.png"));
         QImage(300, 200, QImage::Format_RGB32).save(cesta, "PNG");
@@ -401,5 +401,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PristupnostTest)
-#include "tst_pristupnost.moc"
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"

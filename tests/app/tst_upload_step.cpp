@@ -1,4 +1,4 @@
-#include "tests/app/okno_fixture.h"
+#include "tests/app/window_fixture.h"
 #include "tests/support/main_window_access.h"
 #include "tests/support/quadrants.h"
 #include "tests/support/window_controls.h"
@@ -34,7 +34,7 @@ const QString kDotaz = QStringLiteral(
 // The main window, ready, logged in as jirka, on the describe step with two
 // photos on the list, the album 12 and the category 2 chosen. Every session
 // check answers 200 and every limit fetch shows plenty left.
-struct Upload : OknoFixture {
+struct Upload : WindowFixture {
     QTemporaryDir dir;
 
     Upload() {
@@ -79,7 +79,7 @@ struct Upload : OknoFixture {
 
 } // namespace
 
-class UploadOknoTest : public QObject {
+class UploadStepTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -199,7 +199,7 @@ private slots:
         QFETCH(QString, kdy);
         QFETCH(QStringList, zpravy);
         Upload f;
-        f.seams.dialogs.answers.enqueue(OknoFixture::prihlaseni("jirka", "heslo"));
+        f.seams.dialogs.answers.enqueue(WindowFixture::prihlaseni("jirka", "heslo"));
         if (kdy == u"login") {
             // The session check gets no answer and nothing vouches for the session.
             f.test().answerWith({FakeAnswer::noResponse()});
@@ -322,5 +322,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(UploadOknoTest)
-#include "tst_upload_okno.moc"
+QTEST_MAIN(UploadStepTest)
+#include "tst_upload_step.moc"

@@ -25,7 +25,7 @@ inline void zapomenHostyZProstredi() {
 
 // The program's five windows over scripted seams, an in-memory store and a
 // sealing key that lives for the test.
-struct OknoFixture {
+struct WindowFixture {
     using Priprava = std::function<void(platform::MemorySettingsStore&)>;
 
     // One stored account, "jirka", without a remembered password: the
@@ -36,7 +36,7 @@ struct OknoFixture {
     }
 
     // The store as the test needs it before the windows are made.
-    explicit OknoFixture(const Priprava& priprava = jedenUcet)
+    explicit WindowFixture(const Priprava& priprava = jedenUcet)
         : nastaveni(pripravenyStore(priprava)) {}
 
     testing_support::ScriptedSeams seams;
@@ -77,7 +77,7 @@ private:
     static platform::MemorySettingsStore pripravenyStore(const Priprava& priprava) {
         platform::MemorySettingsStore store;
         // The first start is over, so a test that activates the window leaves
-        // the desktop's launchers alone; tst_spusteni tests the first start.
+        // the desktop's launchers alone; tst_startup tests the first start.
         store.writeText(QString(), QString(), kNazevAplikace);
         if (priprava)
             priprava(store);

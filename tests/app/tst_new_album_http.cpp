@@ -2,7 +2,7 @@
 #include "app/hlavni.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/store/memory_settings_store.h"
-#include "tests/app/okno_fixture.h"
+#include "tests/app/window_fixture.h"
 #include "tests/support/main_window_access.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/stored_settings.h"
@@ -36,7 +36,7 @@ struct OknoPresHttp {
 
     OknoPresHttp() {
         testing_support::storeServiceHost(nastaveni, &ServiceHosts::service, server.hostAndPort());
-        OknoFixture::jedenUcet(nastaveni); // the start-up's login is cancelled
+        WindowFixture::jedenUcet(nastaveni); // the start-up's login is cancelled
         hlavni =
             std::make_unique<THlavniForm>(HlavniFormZavislosti{seams.seams(), nastaveni, http});
         hlavni->show();
@@ -73,7 +73,7 @@ QByteArray bodyOf(const QByteArray& request) {
 
 } // namespace
 
-class NoveAlbumPresHttpTest : public QObject {
+class NewAlbumOverHttpTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -196,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NoveAlbumPresHttpTest)
-#include "tst_nove_album_http.moc"
+QTEST_MAIN(NewAlbumOverHttpTest)
+#include "tst_new_album_http.moc"

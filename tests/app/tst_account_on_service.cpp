@@ -103,7 +103,7 @@ struct UcetSeSluzbou : testing_support::WindowOnService {
 
 } // namespace
 
-class UcetSeSluzbouTest : public QObject {
+class AccountOnServiceTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -197,5 +197,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(UcetSeSluzbouTest)
-#include "tst_ucet_se_sluzbou.moc"
+QTEST_MAIN(AccountOnServiceTest)
+#include "tst_account_on_service.moc"
