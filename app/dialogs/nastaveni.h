@@ -30,18 +30,9 @@ public:
     // Loads the stored accounts and chooses the default one.
     explicit TNastaveniForm(const Owner& vlastnik);
 
-    QLabel* NastaveniUzivateleVybranyPopisek = nullptr;
-    QComboBox* NastaveniUzivateleVybrany = nullptr;
-    QPushButton* NastaveniUzivatelePridat = nullptr;
-    QPushButton* NastaveniUzivateleUbrat = nullptr;
-    QPushButton* NastaveniNext = nullptr;
-
     // The chosen entry of the list (= slot of the store); -1 when none is.
     int vybranyUcet() const { return seznam_.chosen(); }
 
-    void NastaveniUzivateleVybranySelect(int index);
-    void NastaveniUzivatelePridatClick();
-    void NastaveniUzivateleUbratClick();
     void FormActivate();
     // May the dialog close? With no account only if the user chooses to quit.
     bool FormCloseQuery();
@@ -55,6 +46,15 @@ protected:
     void showEvent(QShowEvent* udalost) override;
 
 private:
+    QLabel* NastaveniUzivateleVybranyPopisek = nullptr;
+    QComboBox* NastaveniUzivateleVybrany = nullptr;
+    QPushButton* NastaveniUzivatelePridat = nullptr;
+    QPushButton* NastaveniUzivateleUbrat = nullptr;
+    QPushButton* NastaveniNext = nullptr;
+
+    void NastaveniUzivateleVybranySelect(int index);
+    void NastaveniUzivatelePridatClick();
+    void NastaveniUzivateleUbratClick();
     void ukazSeznam(); // the list and the buttons as the choice now stands
 
     MainWindowEnvironment& okno_;

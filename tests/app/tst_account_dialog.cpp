@@ -67,6 +67,12 @@ class AccountDialogTest : public QObject {
     static FakeHttpClient& test(WindowFixture& f) { return f.klient(&ServiceClients::HTTPtest); }
     static FakeHttpClient& limit(WindowFixture& f) { return f.klient(&ServiceClients::HTTPlimit); }
 
+    // The user picks an entry of the list.
+    static void vyber(TNastaveniForm& d, int index) {
+        QComboBox* seznam = ui(d).NastaveniUzivateleVybrany;
+        seznam->setCurrentIndex(index);
+        emit seznam->activated(index);
+    }
     static QString hodnota(WindowFixture& f, const QString& jmeno) {
         return f.nastaveni.readText(QStringLiteral("Uzivatele"), jmeno, QStringLiteral("-"));
     }
@@ -279,7 +285,7 @@ private slots:
         QFETCH(QStringList, hesla);
         WindowFixture f(triUcty);
         TNastaveniForm& d = testing_support::dialogOf<TNastaveniForm>(f.okno);
-        d.NastaveniUzivateleVybranySelect(vybrany);
+        vyber(d, vybrany);
 
         QTest::mouseClick(ui(d).NastaveniUzivateleUbrat, Qt::LeftButton);
 
@@ -359,7 +365,7 @@ private slots:
         login(f).answerWith({relace("s5")});
         limit(f).answerWith({FakeAnswer::ok("1 2")});
         vUctech(f, [&](TNastaveniForm& d) {
-            d.NastaveniUzivateleVybranySelect(volba);
+            vyber(d, volba);
             QTest::mouseClick(ui(d).NastaveniNext, Qt::LeftButton);
         });
         zmenitUcet(f);

@@ -308,16 +308,29 @@ private slots:
                  900 + f.okno.frameGeometry().width() - f.okno.width());
     }
 
+    // One stored account and the window's place as the settings value holds it.
+    static WindowFixture::Priprava sUlozenymMistem(const QString& misto) {
+        return [misto](platform::MemorySettingsStore& store) {
+            WindowFixture::jedenUcet(store);
+            store.writeText(QString(), "okno", misto);
+        };
+    }
+    // Opens the window as the program does: placed first, then shown.
+    static bool otevri(WindowFixture& f) {
+        f.okno.umistiPriOtevreni();
+        f.okno.show();
+        const bool ukazano = QTest::qWaitForWindowExposed(&f.okno);
+        QCoreApplication::processEvents();
+        return ukazano;
+    }
+
     // The place and size the user gives the window come back at the next
     // start, from the program's own settings.
     void theWindowOpensWhereTheUserLeftIt() {
         QString ulozeno;
         {
             WindowFixture f;
-            f.okno.umistiPriOtevreni();
-            f.okno.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
-            QCoreApplication::processEvents();
+            QVERIFY(otevri(f));
             f.okno.resize(640, 430);
             f.okno.move(40, 30);
             QVERIFY(f.okno.close());
@@ -325,14 +338,8 @@ private slots:
         }
         QCOMPARE(ulozeno, QStringLiteral("40,30,640,430"));
 
-        WindowFixture f([&ulozeno](platform::MemorySettingsStore& store) {
-            WindowFixture::jedenUcet(store);
-            store.writeText(QString(), "okno", ulozeno);
-        });
-        f.okno.umistiPriOtevreni();
-        f.okno.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
-        QCoreApplication::processEvents();
+        WindowFixture f(sUlozenymMistem(ulozeno));
+        QVERIFY(otevri(f));
         QCOMPARE(f.okno.size(), QSize(640, 430));
         QCOMPARE(f.okno.pos(), QPoint(40, 30));
     }
@@ -353,14 +360,8 @@ private slots:
     void aRememberedPlaceIsKeptOnTheScreen() {
         QFETCH(QString, ulozeno);
         QFETCH(QSize, velikost);
-        WindowFixture f([&ulozeno](platform::MemorySettingsStore& store) {
-            WindowFixture::jedenUcet(store);
-            store.writeText(QString(), "okno", ulozeno);
-        });
-        f.okno.umistiPriOtevreni();
-        f.okno.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.okno));
-        QCoreApplication::processEvents();
+        WindowFixture f(sUlozenymMistem(ulozeno));
+        QVERIFY(otevri(f));
 
         const QRect plocha = f.okno.screen()->availableGeometry();
         QVERIFY2(plocha.contains(f.okno.frameGeometry()),

@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(f.nastaveni.readText("Uzivatele", "u0"), QStringLiteral("nova"));
         QCOMPARE(f.nastaveni.readText("Uzivatele", "vychozi"), QStringLiteral("0"));
         QCOMPARE(f.okno.ucty().password(0), QStringLiteral("heslo"));
-        QCOMPARE(testing_support::dialogOf<TNastaveniForm>(f.okno)
+        QCOMPARE(ui(testing_support::dialogOf<TNastaveniForm>(f.okno))
                      .NastaveniUzivateleVybrany->currentText(),
                  QStringLiteral("nova"));
         QCOMPARE(test(f).log, (QStringList{"close", "GET /s2/export/init.php"}));
