@@ -20,13 +20,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-THlavniForm::THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent)
-    : QWidget(parent), seams_(zavislosti.seams), nastaveni_(zavislosti.nastaveni),
-      tajemstviBehu_(zavislosti.tajemstvi ? nullptr : platform::makeRunOnlySealer()),
-      Ucty(zavislosti.nastaveni, zavislosti.tajemstvi ? *zavislosti.tajemstvi : *tajemstviBehu_) {
+THlavniForm::THlavniForm(MainWindowParts zavislosti, QWidget* parent)
+    : QWidget(parent), seams_(zavislosti.seams), nastaveni_(zavislosti.settings),
+      tajemstviBehu_(zavislosti.sealer ? nullptr : platform::makeRunOnlySealer()),
+      Ucty(zavislosti.settings, zavislosti.sealer ? *zavislosti.sealer : *tajemstviBehu_) {
     setObjectName(QStringLiteral("HlavniForm"));
-    if (!zavislosti.slozkaStavu.isEmpty())
-        denik_ = std::make_unique<journal::Journal>(zavislosti.slozkaStavu);
+    if (!zavislosti.stateFolder.isEmpty())
+        denik_ = std::make_unique<journal::Journal>(zavislosti.stateFolder);
     Servery = loadServiceHosts(nastaveni_);
     // A request under way when the program is asked to end stops at once.
     Klienti = createServiceClients(zavislosti.http, Servery,

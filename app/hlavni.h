@@ -42,7 +42,7 @@ namespace journal {
 class SentHistory;
 }
 namespace upload_requests {
-struct PopisFotky;
+struct PhotoDescription;
 }
 
 inline const QString& kNazevAplikace = kApplicationTitle;
@@ -50,13 +50,13 @@ inline const QString& kNazevAplikace = kApplicationTitle;
 // What the main window is built with: the platform seams, the settings store,
 // the maker of its HTTP clients and what seals remembered passwords (without
 // one, a key that lives only for the run: for tools and tests that do not care).
-struct HlavniFormZavislosti {
+struct MainWindowParts {
     platform::Seams seams;
-    platform::SettingsStore& nastaveni;
+    platform::SettingsStore& settings;
     platform::HttpClientFactory& http;
-    platform::SecretSealer* tajemstvi = nullptr;
+    platform::SecretSealer* sealer = nullptr;
     // Where the journal of the work under way lives; empty: the window keeps none.
-    QString slozkaStavu = {};
+    QString stateFolder = {};
 };
 
 // The main window: a frame (header, footer with the status line) around four
@@ -70,7 +70,7 @@ struct HlavniFormZavislosti {
 class THlavniForm : public QWidget, private MainWindowEnvironment, private SessionWindow {
     Q_OBJECT
 public:
-    explicit THlavniForm(HlavniFormZavislosti zavislosti, QWidget* parent = nullptr);
+    explicit THlavniForm(MainWindowParts zavislosti, QWidget* parent = nullptr);
     ~THlavniForm() override;
 
     // Whether the window takes user actions: before its start-up has run,
@@ -122,7 +122,7 @@ public:
     // Runs the handler, caught the same way, once the current event is done.
     template <typename Obsluha> void pozdeji(Obsluha obsluha) {
         QMetaObject::invokeMethod(this,
-                                  ChranenaObsluha(sUvolnenim(std::move(obsluha)), ukazChybuOkna()),
+                                  GuardedHandler(sUvolnenim(std::move(obsluha)), ukazChybuOkna()),
                                   Qt::QueuedConnection);
     }
 
@@ -160,7 +160,7 @@ public:
     // Writes the journal as the list and the describe step stand now.
     void zapisDenik();
     // The run's photo at `index`: the service confirmed it, then its description.
-    void fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis);
+    void fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis);
     void fotkaPopsana(int index);
     // Sends the descriptions still due from an unclean end; false when one failed.
     bool posliDluznePopisy();
@@ -339,10 +339,10 @@ private:
     TInstalaceForm* InstalaceForm = nullptr;
     TNastaveniForm* NastaveniForm = nullptr;
 
-    template <typename Obsluha> class SUvolnenim; // leaves the busy state when an error escapes
+    template <typename Obsluha> class ReleaseOnError; // leaves the busy state when an error escapes
 
     template <typename Obsluha> auto sUvolnenim(Obsluha obsluha);
-    UkazChybu ukazChybuOkna() {
+    ShowError ukazChybuOkna() {
         return [this](const QString& chyba) { ukazUnikleChybu(chyba); };
     }
     void uvolniPoChybe();
@@ -373,10 +373,10 @@ private:
     void pridejFotky(const QStringList& cesty);
     void vyberNove(int prvni);
     // False when the file is no photo the program can read; nothing is said.
-    bool pridejPripravenou(const QString& cesta, int otoceni, photos::PripravaSeznamu& priprava);
+    bool pridejPripravenou(const QString& cesta, int otoceni, photos::ListPreparation& priprava);
     void ohlasOdmitnute(const QStringList& cesty);
     // Adds the photos with their turns in one batch; the paths not added.
-    QStringList pridejFotkySOtocenim(const QList<photos::PripravaSeznamu::Fotka>& fotky);
+    QStringList pridejFotkySOtocenim(const QList<photos::ListPreparation::Photo>& fotky);
     QString slozkaVyberuFotek() const;
     void posunSeznamNaNovyRadek();
 
@@ -386,12 +386,12 @@ private:
 
     // Holds the journal's writes back until the last one goes: a batch of
     // changes is written once.
-    class OdlozenyZapis {
+    class JournalBatch {
     public:
-        explicit OdlozenyZapis(THlavniForm& okno);
-        ~OdlozenyZapis();
-        OdlozenyZapis(const OdlozenyZapis&) = delete;
-        OdlozenyZapis& operator=(const OdlozenyZapis&) = delete;
+        explicit JournalBatch(THlavniForm& okno);
+        ~JournalBatch();
+        JournalBatch(const JournalBatch&) = delete;
+        JournalBatch& operator=(const JournalBatch&) = delete;
 
     private:
         THlavniForm& okno_;
@@ -418,9 +418,10 @@ private:
     std::optional<QRect> oteviraciMisto_; // frame's top left and client size the user left
 };
 
-template <typename Obsluha> class THlavniForm::SUvolnenim {
+template <typename Obsluha> class THlavniForm::ReleaseOnError {
 public:
-    SUvolnenim(THlavniForm* okno, Obsluha obsluha) : okno_(okno), obsluha_(std::move(obsluha)) {}
+    ReleaseOnError(THlavniForm* okno, Obsluha obsluha)
+        : okno_(okno), obsluha_(std::move(obsluha)) {}
 
     template <typename... Argumenty>
     requires std::invocable<const Obsluha&, Argumenty...>
@@ -444,6 +445,6 @@ template <typename Obsluha> auto THlavniForm::sUvolnenim(Obsluha obsluha) {
     if constexpr (std::is_member_function_pointer_v<Obsluha>) {
         return sUvolnenim(std::bind_front(obsluha, this));
     } else {
-        return SUvolnenim<Obsluha>(this, std::move(obsluha));
+        return ReleaseOnError<Obsluha>(this, std::move(obsluha));
     }
 }

@@ -3,7 +3,7 @@
 // and removed by a clean one. Only descriptions go out again for photos the
 // service already holds.
 #include "app/hlavni.h"
-#include "app/polozky_seznamu.h"
+#include "app/list_item_roles.h"
 #include "app/widgets/choice_combo.h"
 #include "journal/journal_texts.h"
 #include "journal/sent_history.h"
@@ -70,11 +70,11 @@ std::optional<journal::Choice> volbaBoxu(const QComboBox& box) {
 
 // --- Writing ------------------------------------------------------------------
 
-THlavniForm::OdlozenyZapis::OdlozenyZapis(THlavniForm& okno) : okno_(okno) {
+THlavniForm::JournalBatch::JournalBatch(THlavniForm& okno) : okno_(okno) {
     ++okno_.odlozenyZapis_;
 }
 
-THlavniForm::OdlozenyZapis::~OdlozenyZapis() {
+THlavniForm::JournalBatch::~JournalBatch() {
     if (--okno_.odlozenyZapis_ == 0 && std::exchange(okno_.zapisOdlozen_, false))
         okno_.zapisDenik();
 }
@@ -85,10 +85,10 @@ journal::Snapshot THlavniForm::snimekDeniku() const {
     for (int i = 0; i < pocetFotek(); ++i) {
         const FotkaZaznam zaznam = zaznamFotky(i);
         journal::Photo fotka{zaznam.Soubor, zaznam.Otoceni, std::nullopt, false};
-        const QVariant potvrzeni = polozka(i)->data(polozky_seznamu::kRolePotvrzeni);
+        const QVariant potvrzeni = polozka(i)->data(list_item_roles::kRolePotvrzeni);
         if (potvrzeni.isValid()) {
             fotka.confirmed = potvrzeni.value<journal::Description>();
-            fotka.described = polozka(i)->data(polozky_seznamu::kRolePopsana).toBool();
+            fotka.described = polozka(i)->data(list_item_roles::kRolePopsana).toBool();
         }
         snimek.photos.append(fotka);
     }
@@ -128,17 +128,17 @@ void THlavniForm::ukonciDenikCiste() {
 
 // --- The run's photos -----------------------------------------------------------
 
-void THlavniForm::fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) {
+void THlavniForm::fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis) {
     QListWidgetItem* p = polozka(index);
     if (!p)
         return;
-    p->setData(polozky_seznamu::kRolePotvrzeni,
+    p->setData(list_item_roles::kRolePotvrzeni,
                QVariant::fromValue(journal::Description{popis.idFotky, popis.idAlba,
                                                         popis.idKategorie, popis.tagy}));
     // The history first: a kill before the journal has it leaves the photo
     // on the list at the next start, marked as sent, and "Dokončit" asks.
     if (historie_)
-        historie_->record(p->data(polozky_seznamu::kRoleOtisk).toByteArray(), popis.idAlba,
+        historie_->record(p->data(list_item_roles::kRoleOtisk).toByteArray(), popis.idAlba,
                           QDateTime::currentDateTimeUtc());
     // Recorded before anything else goes out for the photo: a kill from here
     // on finds it held by the service.
@@ -147,7 +147,7 @@ void THlavniForm::fotkaPotvrzena(int index, const upload_requests::PopisFotky& p
 
 void THlavniForm::fotkaPopsana(int index) {
     if (QListWidgetItem* p = polozka(index)) {
-        p->setData(polozky_seznamu::kRolePopsana, true);
+        p->setData(list_item_roles::kRolePopsana, true);
         zapisDenik();
     }
 }
@@ -190,12 +190,12 @@ void THlavniForm::ObnovSeznam() {
 
     QStringList nevracene;
     {
-        const OdlozenyZapis jedenZapis(*this);
+        const JournalBatch jedenZapis(*this);
         dluznePopisy_ = plan.due;
         predvyber(*PopsaniFotekAlbum, nalez.snapshot.album);
         predvyber(*PopsaniFotekKategorie, nalez.snapshot.category);
         PopsaniFotekTagy->setText(nalez.snapshot.keywords);
-        QList<photos::PripravaSeznamu::Fotka> fotky;
+        QList<photos::ListPreparation::Photo> fotky;
         for (const journal::Photo& fotka : plan.toList)
             fotky.append({fotka.path, fotka.turns});
         // Read as any photo added: the same loader and the same checks.
@@ -218,7 +218,7 @@ bool THlavniForm::posliDluznePopisy() {
         return false;
     while (!dluznePopisy_.isEmpty() && !seams_.application.quitRequested()) {
         const journal::DueDescription& dluzny = dluznePopisy_.first();
-        const upload_requests::PopisFotky popis{
+        const upload_requests::PhotoDescription popis{
             dluzny.description.photoId, upload_requests::nazevFotky(dluzny.path),
             dluzny.description.keywords, dluzny.description.categoryId, dluzny.description.albumId};
         if (!posliJenPopis(*Klienti.HTTPuploadpopis, *this, seams_, Stav.Sessid, popis)) {
@@ -237,16 +237,16 @@ void THlavniForm::oznacOdeslane() {
     const std::optional<qint32> album = vybraneIdAlba();
     for (int i = 0; i < pocetFotek(); ++i) {
         QListWidgetItem* p = polozka(i);
-        const QByteArray otisk = p->data(polozky_seznamu::kRoleOtisk).toByteArray();
+        const QByteArray otisk = p->data(list_item_roles::kRoleOtisk).toByteArray();
         std::optional<QDateTime> kdy;
         if (historie_ && !otisk.isEmpty())
             kdy = album ? historie_->sentTo(otisk, *album) : historie_->sentAnywhere(otisk);
-        const QDateTime predtim = p->data(polozky_seznamu::kRoleOdeslano).toDateTime();
+        const QDateTime predtim = p->data(list_item_roles::kRoleOdeslano).toDateTime();
         if (!kdy && !predtim.isValid())
             continue;
-        p->setData(polozky_seznamu::kRoleOdeslano, kdy ? QVariant(*kdy) : QVariant());
-        p->setData(polozky_seznamu::kRoleDoAlba, album.has_value());
-        const int nahled = p->data(polozky_seznamu::kRoleNahled).toInt();
+        p->setData(list_item_roles::kRoleOdeslano, kdy ? QVariant(*kdy) : QVariant());
+        p->setData(list_item_roles::kRoleDoAlba, album.has_value());
+        const int nahled = p->data(list_item_roles::kRoleNahled).toInt();
         if (nahled >= 0 && nahled < VyberFotekNahledy.size())
             p->setIcon(
                 QIcon(kdy ? sOznacenim(VyberFotekNahledy[nahled]) : VyberFotekNahledy[nahled]));
@@ -267,7 +267,7 @@ bool THlavniForm::rozhodniOdeslane() {
     QList<QListWidgetItem*> odeslane;
     QDateTime naposledy;
     for (int i = 0; i < pocetFotek(); ++i) {
-        const QByteArray otisk = polozka(i)->data(polozky_seznamu::kRoleOtisk).toByteArray();
+        const QByteArray otisk = polozka(i)->data(list_item_roles::kRoleOtisk).toByteArray();
         if (const std::optional<QDateTime> kdy = historie_->sentTo(otisk, *album)) {
             odeslane.append(polozka(i));
             if (!naposledy.isValid() || *kdy > naposledy)
@@ -285,7 +285,7 @@ bool THlavniForm::rozhodniOdeslane() {
     if (seams_.messages.show(otazka) == platform::MessageAnswer::Yes)
         return true;
     {
-        const OdlozenyZapis jedenZapis(*this);
+        const JournalBatch jedenZapis(*this);
         for (QListWidgetItem* p : odeslane)
             OdeberFotku(VyberFotekSeznam->row(p));
     }

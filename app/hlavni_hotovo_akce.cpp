@@ -36,7 +36,7 @@ void THlavniForm::HotovoTlacitkoZnovuClick() {
     if (!jePripraven() || !krokZobrazen(KrokHotovo))
         return;
     // Every photo is sent and described: the emptied list ends the journal.
-    const OdlozenyZapis jedenZapis(*this);
+    const JournalBatch jedenZapis(*this);
     while (pocetFotek() > 0)
         OdeberFotku(0);
     VycistiAlba();

@@ -92,8 +92,8 @@ void THlavniForm::uplatniMinimalniVelikost() {
 }
 
 void THlavniForm::umistiPriOtevreni() {
-    const std::optional<UlozeneOkno> ulozene =
-        nactiUlozeneOkno(nastaveni_.readText(QString(), kUmisteniOkna));
+    const std::optional<WindowPlacement> ulozene =
+        readPlacement(nastaveni_.readText(QString(), kUmisteniOkna));
     if (!ulozene) {
         const QRect plocha = screen()->availableGeometry();
         move(plocha.center() - QPoint(width() / 2, height() / 2));
@@ -118,7 +118,7 @@ void THlavniForm::zapamatujUmisteni() {
                       : QRect(pos(), size());
     if (normalni.isEmpty())
         return;
-    nastaveni_.writeText(QString(), kUmisteniOkna, zapisUlozeneOkno({normalni, isMaximized()}));
+    nastaveni_.writeText(QString(), kUmisteniOkna, placementText({normalni, isMaximized()}));
 }
 
 void THlavniForm::showEvent(QShowEvent* event) {

@@ -87,7 +87,8 @@ void MainWindowUploadView::OtevriOdkaz(int druh) {
     okno_.OtevriOdkaz(druh);
 }
 
-void MainWindowUploadView::fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) {
+void MainWindowUploadView::fotkaPotvrzena(int index,
+                                          const upload_requests::PhotoDescription& popis) {
     okno_.fotkaPotvrzena(index, popis);
 }
 

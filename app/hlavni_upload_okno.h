@@ -28,7 +28,7 @@ public:
     void zobrazPrubeh(int jedna, int celkem, int maximumCelkem) override;
     void zobrazPreruseni(bool zobrazit) override;
 
-    void fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) override;
+    void fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis) override;
     void fotkaPopsana(int index) override;
 
     bool PrihlasUzivatele() override;

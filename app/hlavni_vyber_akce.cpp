@@ -1,7 +1,7 @@
 // The choose-photos step at work: adding, removing and turning photos, and
 // the checks of "Pokračovat >".
 #include "app/hlavni.h"
-#include "app/polozky_seznamu.h"
+#include "app/list_item_roles.h"
 #include "app/status_texts.h"
 #include "journal/journal_texts.h"
 #include "photos/list_preparation.h"
@@ -71,7 +71,7 @@ QList<QListWidgetItem*> THlavniForm::vybranePolozkyPodleIndexu() const {
 }
 
 void THlavniForm::PridejFotku(const QString& cesta) {
-    photos::PripravaSeznamu priprava(QStringList{cesta});
+    photos::ListPreparation priprava(QStringList{cesta});
     if (!pridejPripravenou(cesta, 0, priprava))
         ohlasOdmitnute({cesta});
     zapisDenik();
@@ -80,13 +80,12 @@ void THlavniForm::PridejFotku(const QString& cesta) {
 // The photo is read by `priprava`, possibly while earlier photos were being
 // added; the window lets its events run while it waits.
 bool THlavniForm::pridejPripravenou(const QString& cesta, int otoceni,
-                                    photos::PripravaSeznamu& priprava) {
+                                    photos::ListPreparation& priprava) {
     seams_.cursor.setHourglass(true);
     setStatusText(QStringLiteral("Načítám fotku : ") + cesta);
     seams_.pump.processPendingEvents();
 
-    const photos::FotkaNaSeznamu fotka =
-        priprava.dalsi([this] { seams_.pump.processPendingEvents(); });
+    const photos::ListPhoto fotka = priprava.dalsi([this] { seams_.pump.processPendingEvents(); });
     if (!fotka.nactena) {
         setStatusText(QString());
         seams_.cursor.setHourglass(false);
@@ -101,8 +100,8 @@ bool THlavniForm::pridejPripravenou(const QString& cesta, int otoceni,
 
     auto* nova = new QListWidgetItem(QIcon(VyberFotekNahledy.last()), QString());
     nova->setData(kRoleZaznam, QVariant::fromValue(zaznam));
-    nova->setData(polozky_seznamu::kRoleOtisk, fotka.otisk);
-    nova->setData(polozky_seznamu::kRoleNahled, int(VyberFotekNahledy.size() - 1));
+    nova->setData(list_item_roles::kRoleOtisk, fotka.otisk);
+    nova->setData(list_item_roles::kRoleNahled, int(VyberFotekNahledy.size() - 1));
     VyberFotekSeznam->addItem(nova);
     nova->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(pocetFotek() - 1));
     nova->setData(Qt::AccessibleTextRole, pristupnyPopis(zaznam));
@@ -121,7 +120,7 @@ bool THlavniForm::pridejPripravenou(const QString& cesta, int otoceni,
 // The files that are no photos are named in one message at the end, not in
 // a box each.
 void THlavniForm::pridejFotky(const QStringList& cesty) {
-    QList<photos::PripravaSeznamu::Fotka> fotky;
+    QList<photos::ListPreparation::Photo> fotky;
     for (const QString& cesta : cesty)
         fotky.append({cesta, 0});
     const QStringList odmitnute = pridejFotkySOtocenim(fotky);
@@ -130,14 +129,14 @@ void THlavniForm::pridejFotky(const QStringList& cesty) {
 }
 
 // The journal is written once, when the batch is in.
-QStringList THlavniForm::pridejFotkySOtocenim(const QList<photos::PripravaSeznamu::Fotka>& fotky) {
+QStringList THlavniForm::pridejFotkySOtocenim(const QList<photos::ListPreparation::Photo>& fotky) {
     const int predtim = pocetFotek();
     QStringList odmitnute;
     {
-        const OdlozenyZapis jedenZapis(*this);
+        const JournalBatch jedenZapis(*this);
         const photos::PhotoBatch davka;
-        photos::PripravaSeznamu priprava(fotky);
-        for (const photos::PripravaSeznamu::Fotka& fotka : fotky) {
+        photos::ListPreparation priprava(fotky);
+        for (const photos::ListPreparation::Photo& fotka : fotky) {
             if (seams_.application.quitRequested())
                 break;
             if (!pridejPripravenou(fotka.cesta, fotka.otoceni, priprava))
@@ -212,7 +211,7 @@ void THlavniForm::OtocFotku(int index, int smer) {
     const int otoceni = photos::pootoc(zaznam.Otoceni, smer);
 
     // Every turn reads the photo afresh: the file may have changed or gone.
-    const photos::FotkaNaSeznamu fotka = photos::nactiNaSeznam(zaznam.Soubor, otoceni);
+    const photos::ListPhoto fotka = photos::nactiNaSeznam(zaznam.Soubor, otoceni);
     if (!fotka.nactena) {
         zobrazChybu(kFotkaNenalezena);
         OdeberFotku(index);
@@ -226,7 +225,7 @@ void THlavniForm::OtocFotku(int index, int smer) {
     p->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(index));
     p->setData(Qt::AccessibleTextRole, pristupnyPopis(zaznam));
     p->setIcon(QIcon(VyberFotekNahledy.last()));
-    p->setData(polozky_seznamu::kRoleNahled, int(VyberFotekNahledy.size() - 1));
+    p->setData(list_item_roles::kRoleNahled, int(VyberFotekNahledy.size() - 1));
     zapisDenik();
 }
 
@@ -278,7 +277,7 @@ void THlavniForm::PrijmiPretazeneSoubory(const QStringList& cesty) {
 void THlavniForm::VyberFotekTlacitkoOdebratClick() {
     if (!jePripraven() || !krokZobrazen(KrokVyberFotek))
         return;
-    const OdlozenyZapis jedenZapis(*this);
+    const JournalBatch jedenZapis(*this);
     for (QListWidgetItem* p : vybranePolozkyPodleIndexu())
         OdeberFotku(VyberFotekSeznam->row(p));
 }
@@ -298,13 +297,13 @@ void THlavniForm::VyberFotekSeznamSelectItem(bool vybrana) {
 QString THlavniForm::VyberFotekSeznamInfoTip(int index) const {
     const QListWidgetItem* p = polozka(index);
     const QDateTime odeslano =
-        p ? p->data(polozky_seznamu::kRoleOdeslano).toDateTime() : QDateTime();
+        p ? p->data(list_item_roles::kRoleOdeslano).toDateTime() : QDateTime();
     if (!odeslano.isValid())
         return zaznamFotky(index).Rozmery;
     return zaznamFotky(index).Rozmery + QLatin1Char('\n') +
            journal_texts::tipOdeslano(
                QLocale::system().toString(odeslano.toLocalTime(), QLocale::ShortFormat),
-               p->data(polozky_seznamu::kRoleDoAlba).toBool());
+               p->data(list_item_roles::kRoleDoAlba).toBool());
 }
 
 void THlavniForm::VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel) {
@@ -317,7 +316,7 @@ void THlavniForm::VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel) {
     UzamkniOvladani();
     seams_.pump.processPendingEvents();
     {
-        const OdlozenyZapis jedenZapis(*this);
+        const JournalBatch jedenZapis(*this);
         const photos::PhotoBatch davka;
         for (QListWidgetItem* p : vybranePolozkyPodleIndexu())
             OtocFotku(VyberFotekSeznam->row(p), smer);

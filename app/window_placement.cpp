@@ -20,7 +20,7 @@ int doMezi(int hodnota, int od, int po) {
 
 } // namespace
 
-QString zapisUlozeneOkno(const UlozeneOkno& okno) {
+QString placementText(const WindowPlacement& okno) {
     QString text = QStringLiteral("%1,%2,%3,%4")
                        .arg(okno.misto.x())
                        .arg(okno.misto.y())
@@ -31,7 +31,7 @@ QString zapisUlozeneOkno(const UlozeneOkno& okno) {
     return text;
 }
 
-std::optional<UlozeneOkno> nactiUlozeneOkno(const QString& hodnota) {
+std::optional<WindowPlacement> readPlacement(const QString& hodnota) {
     const QStringList casti = hodnota.split(QLatin1Char(','));
     if (casti.size() != 4 && !(casti.size() == 5 && casti[4] == kMaximalizovane))
         return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<UlozeneOkno> nactiUlozeneOkno(const QString& hodnota) {
     }
     if (cisla[2] <= 0 || cisla[3] <= 0)
         return std::nullopt;
-    return UlozeneOkno{QRect(cisla[0], cisla[1], cisla[2], cisla[3]), casti.size() == 5};
+    return WindowPlacement{QRect(cisla[0], cisla[1], cisla[2], cisla[3]), casti.size() == 5};
 }
 
 QRect naObrazovce(QRect misto, const QList<QRect>& plochy, QSize minimum) {

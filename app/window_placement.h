@@ -9,16 +9,16 @@
 // program's settings: "x,y,width,height" and ",max" when it was maximized.
 // The position is the frame's top left corner, the size the client area's
 // (the window's normal size when it was maximized).
-struct UlozeneOkno {
+struct WindowPlacement {
     QRect misto;
     bool maximalizovane = false;
 
-    friend bool operator==(const UlozeneOkno&, const UlozeneOkno&) = default;
+    friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
-QString zapisUlozeneOkno(const UlozeneOkno& okno);
+QString placementText(const WindowPlacement& okno);
 // Nothing for a value that is not one the program wrote.
-std::optional<UlozeneOkno> nactiUlozeneOkno(const QString& hodnota);
+std::optional<WindowPlacement> readPlacement(const QString& hodnota);
 
 // The place on the screens there are now: never below the minimum, never
 // larger than the screen it lands on, and wholly on it. The screen is the one

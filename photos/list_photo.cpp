@@ -7,7 +7,7 @@
 
 namespace photos {
 
-FotkaNaSeznamu nactiNaSeznam(const QString& cesta, int otoceni) {
+ListPhoto nactiNaSeznam(const QString& cesta, int otoceni) {
     platform::Image::Reduced fotka = NactiFotkuZmensenou(cesta, kThumbnailDecodeSide);
     if (!fotka.image.isValid())
         return {};

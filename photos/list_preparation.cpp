@@ -20,8 +20,8 @@ constexpr int kNejvicCtenaru = 4;
 constexpr qsizetype kNaskok = 32;
 constexpr auto kInterval = std::chrono::milliseconds(15);
 
-QList<PripravaSeznamu::Fotka> neotocene(const QStringList& cesty) {
-    QList<PripravaSeznamu::Fotka> fotky;
+QList<ListPreparation::Photo> neotocene(const QStringList& cesty) {
+    QList<ListPreparation::Photo> fotky;
     fotky.reserve(cesty.size());
     for (const QString& cesta : cesty)
         fotky.append({cesta, 0});
@@ -30,14 +30,14 @@ QList<PripravaSeznamu::Fotka> neotocene(const QStringList& cesty) {
 
 } // namespace
 
-struct PripravaSeznamu::Stav {
-    explicit Stav(QList<Fotka> seznam) : fotky(std::move(seznam)), hotove(fotky.size()) {}
+struct ListPreparation::State {
+    explicit State(QList<Photo> seznam) : fotky(std::move(seznam)), hotove(fotky.size()) {}
 
-    const QList<Fotka> fotky; // read by every reader, changed by none
+    const QList<Photo> fotky; // read by every reader, changed by none
     std::mutex mutex;
     std::condition_variable precteno; // a photo is ready
     std::condition_variable vydano;   // the window took one, or the end came
-    std::vector<std::optional<FotkaNaSeznamu>> hotove;
+    std::vector<std::optional<ListPhoto>> hotove;
     qsizetype kPrecteni = 0; // the next photo a reader takes
     qsizetype kVydani = 0;   // the next photo the window takes
     bool konec = false;
@@ -52,7 +52,7 @@ struct PripravaSeznamu::Stav {
                     return;
                 i = kPrecteni++;
             }
-            FotkaNaSeznamu fotka;
+            ListPhoto fotka;
             try {
                 fotka = nactiNaSeznam(fotky[i].cesta, fotky[i].otoceni);
                 // The file is in the system's cache now: the hash that marks
@@ -71,8 +71,8 @@ struct PripravaSeznamu::Stav {
     }
 };
 
-PripravaSeznamu::PripravaSeznamu(QList<Fotka> fotky)
-    : stav_(std::make_shared<Stav>(std::move(fotky))) {
+ListPreparation::ListPreparation(QList<Photo> fotky)
+    : stav_(std::make_shared<State>(std::move(fotky))) {
     const qsizetype pocet =
         std::min<qsizetype>({qsizetype(std::max(1, QThread::idealThreadCount())),
                              qsizetype(kNejvicCtenaru), stav_->fotky.size()});
@@ -80,9 +80,9 @@ PripravaSeznamu::PripravaSeznamu(QList<Fotka> fotky)
         ctenari_.emplace_back([stav = stav_] { stav->cti(); });
 }
 
-PripravaSeznamu::PripravaSeznamu(const QStringList& cesty) : PripravaSeznamu(neotocene(cesty)) {}
+ListPreparation::ListPreparation(const QStringList& cesty) : ListPreparation(neotocene(cesty)) {}
 
-PripravaSeznamu::~PripravaSeznamu() {
+ListPreparation::~ListPreparation() {
     {
         const std::lock_guard lock(stav_->mutex);
         stav_->konec = true;
@@ -92,7 +92,7 @@ PripravaSeznamu::~PripravaSeznamu() {
         ctenar.join();
 }
 
-FotkaNaSeznamu PripravaSeznamu::dalsi(const std::function<void()>& mezitim) {
+ListPhoto ListPreparation::dalsi(const std::function<void()>& mezitim) {
     std::unique_lock lock(stav_->mutex);
     const qsizetype i = stav_->kVydani;
     if (i >= stav_->fotky.size())
@@ -104,7 +104,7 @@ FotkaNaSeznamu PripravaSeznamu::dalsi(const std::function<void()>& mezitim) {
             mezitim();
         lock.lock();
     }
-    FotkaNaSeznamu fotka = std::move(*stav_->hotove[std::size_t(i)]);
+    ListPhoto fotka = std::move(*stav_->hotove[std::size_t(i)]);
     stav_->hotove[std::size_t(i)].reset();
     ++stav_->kVydani;
     lock.unlock();

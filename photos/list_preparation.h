@@ -18,29 +18,29 @@ namespace photos {
 // them out in the order given. Reading runs at most a
 // little ahead of what has been handed out. Destroying the preparation drops
 // what has not been started and waits for the few photos under way.
-class PripravaSeznamu {
+class ListPreparation {
 public:
-    struct Fotka {
+    struct Photo {
         QString cesta;
         int otoceni = 0;
     };
 
-    explicit PripravaSeznamu(QList<Fotka> fotky);
+    explicit ListPreparation(QList<Photo> fotky);
     // Photos added to the list: none of them turned.
-    explicit PripravaSeznamu(const QStringList& cesty);
-    ~PripravaSeznamu();
-    PripravaSeznamu(const PripravaSeznamu&) = delete;
-    PripravaSeznamu& operator=(const PripravaSeznamu&) = delete;
+    explicit ListPreparation(const QStringList& cesty);
+    ~ListPreparation();
+    ListPreparation(const ListPreparation&) = delete;
+    ListPreparation& operator=(const ListPreparation&) = delete;
 
     // The next photo, in the order given (one that could not be read when
     // all have been handed out). While it is still being read, `mezitim`
     // runs every few milliseconds: the window lets its events run. An error
     // thrown there leaves the preparation as it was.
-    FotkaNaSeznamu dalsi(const std::function<void()>& mezitim);
+    ListPhoto dalsi(const std::function<void()>& mezitim);
 
 private:
-    struct Stav;
-    std::shared_ptr<Stav> stav_;
+    struct State;
+    std::shared_ptr<State> stav_;
     std::vector<std::thread> ctenari_;
 };
 

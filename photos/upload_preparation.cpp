@@ -18,13 +18,13 @@ constexpr auto kKrokCekani = std::chrono::milliseconds(10);
 
 } // namespace
 
-struct PripravaUploadu::Stav {
-    Stav(const QList<Zadani>& seznam, Kodovani kod, int dopredu)
+struct UploadPreparation::State {
+    State(const QList<Job>& seznam, Encoder kod, int dopredu)
         : zadani(seznam), kodovani(std::move(kod)), naskok(std::max(0, dopredu)),
           fotky(std::size_t(seznam.size())), hotovo(std::size_t(seznam.size()), -1) {}
 
-    const QList<Zadani> zadani;
-    const Kodovani kodovani;
+    const QList<Job> zadani;
+    const Encoder kodovani;
     const qsizetype naskok;
 
     std::mutex mutex;
@@ -32,7 +32,7 @@ struct PripravaUploadu::Stav {
     std::condition_variable vydano; // the run asked for a later photo, or the end came
     // The photos being prepared or ready; a slot is emptied when the run has
     // gone past it. The worker keeps its own reference to the one it works on.
-    std::vector<std::shared_ptr<Fotka>> fotky;
+    std::vector<std::shared_ptr<Photo>> fotky;
     std::vector<int> hotovo; // the last step each photo reached, -1 before the first
     qsizetype vzato = 0;     // the photo the run asked for last
     bool konec = false;
@@ -40,7 +40,7 @@ struct PripravaUploadu::Stav {
     bool jePryc(qsizetype i) const { return konec || i < vzato; }
 
     // The worker leaves a photo between steps once the run no longer wants it.
-    bool dosahni(qsizetype i, Krok krok) {
+    bool dosahni(qsizetype i, Step krok) {
         {
             const std::lock_guard lock(mutex);
             if (jePryc(i))
@@ -53,7 +53,7 @@ struct PripravaUploadu::Stav {
 
     void pracuj() {
         for (qsizetype i = 0; i < zadani.size(); ++i) {
-            std::shared_ptr<Fotka> fotka;
+            std::shared_ptr<Photo> fotka;
             {
                 std::unique_lock lock(mutex);
                 vydano.wait(lock, [this, i] { return konec || i <= vzato + naskok; });
@@ -61,15 +61,15 @@ struct PripravaUploadu::Stav {
                     return;
                 if (i < vzato)
                     continue;
-                fotka = std::make_shared<Fotka>();
+                fotka = std::make_shared<Photo>();
                 fotky[std::size_t(i)] = fotka;
             }
             priprav(i, *fotka);
         }
     }
 
-    void priprav(qsizetype i, Fotka& fotka) {
-        const Zadani& z = zadani[i];
+    void priprav(qsizetype i, Photo& fotka) {
+        const Job& z = zadani[i];
         platform::Image obraz;
         try {
             obraz = NactiFotku(z.cesta);
@@ -86,10 +86,10 @@ struct PripravaUploadu::Stav {
             fotka.nactena = false;
         }
         if (!fotka.nactena) {
-            dosahni(i, Krok::Zakodovana);
+            dosahni(i, Step::Encoded);
             return;
         }
-        if (!dosahni(i, Krok::Nactena))
+        if (!dosahni(i, Step::Loaded))
             return;
 
         try {
@@ -100,7 +100,7 @@ struct PripravaUploadu::Stav {
         } catch (...) {
             obraz = platform::Image(); // nothing to encode: the run says it cannot convert it
         }
-        if (!dosahni(i, Krok::Zmensena))
+        if (!dosahni(i, Step::Shrunk))
             return;
 
         try {
@@ -110,27 +110,27 @@ struct PripravaUploadu::Stav {
             fotka.data.clear();
         }
         obraz = platform::Image(); // the decoded photo goes before the next is read
-        dosahni(i, Krok::Zakodovana);
+        dosahni(i, Step::Encoded);
     }
 };
 
-PripravaUploadu::PripravaUploadu(QList<Zadani> fotky, Kodovani kodovani, int naskok)
+UploadPreparation::UploadPreparation(QList<Job> fotky, Encoder kodovani, int naskok)
     : zadani_(std::move(fotky)),
-      stav_(std::make_shared<Stav>(zadani_, std::move(kodovani), naskok)),
+      stav_(std::make_shared<State>(zadani_, std::move(kodovani), naskok)),
       pracovnik_([stav = stav_] { stav->pracuj(); }) {}
 
-PripravaUploadu::~PripravaUploadu() {
+UploadPreparation::~UploadPreparation() {
     zastav();
     pracovnik_.join();
 }
 
-bool PripravaUploadu::lzeVydat(qsizetype poradi) const {
+bool UploadPreparation::lzeVydat(qsizetype poradi) const {
     const std::lock_guard lock(stav_->mutex);
     return poradi >= 0 && poradi < zadani_.size() && !stav_->jePryc(poradi);
 }
 
-std::shared_ptr<PripravaUploadu::Fotka>
-PripravaUploadu::pockej(qsizetype poradi, Krok krok, const std::function<bool()>& mezitim) {
+std::shared_ptr<UploadPreparation::Photo>
+UploadPreparation::pockej(qsizetype poradi, Step krok, const std::function<bool()>& mezitim) {
     std::unique_lock lock(stav_->mutex);
     if (poradi < 0 || poradi >= zadani_.size() || stav_->jePryc(poradi))
         return nullptr;
@@ -157,11 +157,11 @@ PripravaUploadu::pockej(qsizetype poradi, Krok krok, const std::function<bool()>
     return stav_->fotky[std::size_t(poradi)];
 }
 
-void PripravaUploadu::zastav() {
+void UploadPreparation::zastav() {
     {
         const std::lock_guard lock(stav_->mutex);
         stav_->konec = true;
-        for (std::shared_ptr<Fotka>& fotka : stav_->fotky)
+        for (std::shared_ptr<Photo>& fotka : stav_->fotky)
             fotka.reset();
     }
     stav_->vydano.notify_all();

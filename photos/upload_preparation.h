@@ -21,39 +21,39 @@ namespace photos {
 // run has asked for last, so memory holds one photo being decoded and a few
 // small encoded ones, whatever the length of the run. The run asks for each
 // photo step by step and in order; a photo it has gone past is dropped.
-class PripravaUploadu {
+class UploadPreparation {
 public:
-    struct Zadani {
+    struct Job {
         QString cesta;
         int otoceni = 0;
         QString pripona; // the extension it is encoded as (uploadExtension)
     };
-    using Kodovani = std::function<QByteArray(const platform::Image&, const QString&)>;
+    using Encoder = std::function<QByteArray(const platform::Image&, const QString&)>;
 
-    enum class Krok { Nactena, Zmensena, Zakodovana };
+    enum class Step { Loaded, Shrunk, Encoded };
 
     // One photo as it gets ready. A field belongs to the step that fills it
     // and does not change once that step is reached.
-    struct Fotka {
-        // Nactena
+    struct Photo {
+        // Loaded
         bool nactena = false; // false: the file could not be read (nothing more follows)
         QImage nahled;        // the preview, upright and turned
         // While shrinking: how many of the resample's 1 % steps are done.
         std::atomic<int> procentaZmenseni{0};
-        // Zmensena
+        // Shrunk
         bool zmensena = false; // false: it fitted already and was not resampled
-        // Zakodovana: the bytes to send; empty when it could not be encoded
+        // Encoded: the bytes to send; empty when it could not be encoded
         QByteArray data;
     };
 
-    PripravaUploadu(QList<Zadani> fotky, Kodovani kodovani, int naskok);
+    UploadPreparation(QList<Job> fotky, Encoder kodovani, int naskok);
     // Stops, and waits for the step under way on the worker.
-    ~PripravaUploadu();
-    PripravaUploadu(const PripravaUploadu&) = delete;
-    PripravaUploadu& operator=(const PripravaUploadu&) = delete;
+    ~UploadPreparation();
+    UploadPreparation(const UploadPreparation&) = delete;
+    UploadPreparation& operator=(const UploadPreparation&) = delete;
 
     qsizetype pocet() const { return zadani_.size(); }
-    const Zadani& zadani(qsizetype poradi) const { return zadani_[poradi]; }
+    const Job& zadani(qsizetype poradi) const { return zadani_[poradi]; }
     // Whether photo `poradi` can still be asked for: not stopped, and not gone past.
     bool lzeVydat(qsizetype poradi) const;
 
@@ -61,7 +61,7 @@ public:
     // photos before it and lets preparation run up to `naskok` photos past it.
     // While it is not ready, `mezitim` runs every few milliseconds; as soon as
     // it returns false, so does this, with null.
-    std::shared_ptr<Fotka> pockej(qsizetype poradi, Krok krok,
+    std::shared_ptr<Photo> pockej(qsizetype poradi, Step krok,
                                   const std::function<bool()>& mezitim);
 
     // Drops everything prepared and ends the worker after the step under way,
@@ -69,9 +69,9 @@ public:
     void zastav();
 
 private:
-    struct Stav;
-    const QList<Zadani> zadani_;
-    std::shared_ptr<Stav> stav_;
+    struct State;
+    const QList<Job> zadani_;
+    std::shared_ptr<State> stav_;
     std::thread pracovnik_;
 };
 

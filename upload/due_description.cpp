@@ -5,7 +5,7 @@
 
 bool posliJenPopis(platform::HttpClient& HTTPuploadpopis, MainWindowEnvironment& prostredi,
                    const platform::Seams& seams, const QString& sessid,
-                   const upload_requests::PopisFotky& popis) {
+                   const upload_requests::PhotoDescription& popis) {
     BusyFrame ramec(prostredi, seams.pump);
     return transfer(HTTPuploadpopis,
                     platform::HttpRequest::get(upload_requests::cestaPopisu(sessid, popis)),

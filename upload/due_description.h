@@ -15,4 +15,4 @@
 // answers taken as success. True when the service accepted it.
 bool posliJenPopis(platform::HttpClient& HTTPuploadpopis, MainWindowEnvironment& prostredi,
                    const platform::Seams& seams, const QString& sessid,
-                   const upload_requests::PopisFotky& popis);
+                   const upload_requests::PhotoDescription& popis);

@@ -24,7 +24,7 @@ QString nazevFotky(const QString& soubor) {
     return jmeno.left(jmeno.size() - photos::photoExtension(soubor).size());
 }
 
-QByteArray cestaPopisu(const QString& sessid, const PopisFotky& popis) {
+QByteArray cestaPopisu(const QString& sessid, const PhotoDescription& popis) {
     return service_requests::sessionPath(sessid, "/ephoto.php?pid=") +
            QByteArray::number(popis.idFotky) + "&name=" + KodujHodnotu(popis.nazev).toLatin1() +
            "&comment=&keywords=" + KodujHodnotu(popis.tagy).toLatin1() +

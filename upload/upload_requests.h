@@ -21,7 +21,7 @@ QByteArray cestaUploadDone(const QString& sessid, qint64 casovaZnacka);
 // (from the last dot on): "Léto 2005.PNG" gives "Léto 2005".
 QString nazevFotky(const QString& soubor);
 
-struct PopisFotky {
+struct PhotoDescription {
     qint32 idFotky = 0;
     QString nazev; // the file name without its extension
     QString tagy;  // the keywords as typed
@@ -30,7 +30,7 @@ struct PopisFotky {
 };
 // "/" + session + "/ephoto.php?pid=...&name=...&comment=&keywords=...&access1=1
 // &id_category=...&id_album=...&_Button_Send=1", texts form-encoded.
-QByteArray cestaPopisu(const QString& sessid, const PopisFotky& popis);
+QByteArray cestaPopisu(const QString& sessid, const PhotoDescription& popis);
 
 // The photo's identifier from the upload-done answer: a decimal integer in the
 // signed 32-bit range, blanks and line breaks around it allowed. Anything else

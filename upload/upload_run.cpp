@@ -130,7 +130,7 @@ void UploadRun::vysvetliChybejiciLimit(QString& chyba) {
 }
 
 void UploadRun::spustPripravu(int od, int az) {
-    QList<photos::PripravaUploadu::Zadani> fotky;
+    QList<photos::UploadPreparation::Job> fotky;
     for (int i = od; i < az; ++i) {
         const FotkaZaznam zaznam = okno_.zaznamFotky(i);
         // Encoded as a type the request knows.
@@ -138,14 +138,14 @@ void UploadRun::spustPripravu(int od, int az) {
                       photos::uploadExtension(photos::photoExtension(zaznam.Soubor))});
     }
     priprava_.reset(); // a stopped one has long finished its last step
-    priprava_ = std::make_unique<photos::PripravaUploadu>(std::move(fotky), kodovani, naskok);
+    priprava_ = std::make_unique<photos::UploadPreparation>(std::move(fotky), kodovani, naskok);
     pripravaOd_ = od;
 }
 
 bool UploadRun::pripravaObsahuje(int index, const FotkaZaznam& zaznam) const {
     if (!priprava_ || !priprava_->lzeVydat(index - pripravaOd_))
         return false;
-    const photos::PripravaUploadu::Zadani& zadani = priprava_->zadani(index - pripravaOd_);
+    const photos::UploadPreparation::Job& zadani = priprava_->zadani(index - pripravaOd_);
     return zadani.cesta == zaznam.Soubor && zadani.otoceni == zaznam.Otoceni;
 }
 
@@ -190,10 +190,10 @@ void UploadRun::NahrajFotky(int index) {
 // here in the order of doing it. Waiting for a step lets events run, and a stop
 // ends the wait at once.
 QByteArray UploadRun::pripravFotku(int index, QString& chyba) {
-    using Krok = photos::PripravaUploadu::Krok;
+    using Step = photos::UploadPreparation::Step;
     const qsizetype poradi = index - pripravaOd_;
     int posunuto = 0; // of the shrink's 1 % steps, shown on the bars
-    std::shared_ptr<photos::PripravaUploadu::Fotka> fotka;
+    std::shared_ptr<photos::UploadPreparation::Photo> fotka;
     const auto posunZmenseni = [this, &fotka, &posunuto] {
         const int hotovo = fotka ? fotka->procentaZmenseni.load() : 0;
         if (hotovo > posunuto) {
@@ -201,7 +201,7 @@ QByteArray UploadRun::pripravFotku(int index, QString& chyba) {
             posunuto = hotovo;
         }
     };
-    const auto cekej = [&](Krok krok) {
+    const auto cekej = [&](Step krok) {
         fotka = priprava_->pockej(poradi, krok, [this, &posunZmenseni] {
             posunZmenseni();
             pumpuj();
@@ -214,7 +214,7 @@ QByteArray UploadRun::pripravFotku(int index, QString& chyba) {
         return fotka != nullptr;
     };
 
-    if (!cekej(Krok::Nactena))
+    if (!cekej(Step::Loaded))
         return {};
     if (!fotka->nactena) {
         chyba = upload_texts::kFotkaNenalezena;
@@ -231,14 +231,14 @@ QByteArray UploadRun::pripravFotku(int index, QString& chyba) {
 
     prostredi_.setStatusText(upload_texts::kZmensuji);
     pumpuj();
-    if (cekej(Krok::Zmensena)) {
+    if (cekej(Step::Shrunk)) {
         posunZmenseni();
         if (!fotka->zmensena)
             PosunPrubeh(100);
     }
     prostredi_.setStatusText(QString());
 
-    if (stav_.UploadZrusen || !cekej(Krok::Zakodovana))
+    if (stav_.UploadZrusen || !cekej(Step::Encoded))
         return {};
     QByteArray data = std::move(fotka->data);
     if (data.isEmpty()) {
@@ -323,9 +323,9 @@ void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& 
         return;
     }
     fotkaPotvrzena_ = true;
-    const upload_requests::PopisFotky popis{idFotky, upload_requests::nazevFotky(zaznam.Soubor),
-                                            okno_.klicovaSlova(), okno_.vybraneIdKategorie(),
-                                            *idAlba};
+    const upload_requests::PhotoDescription popis{
+        idFotky, upload_requests::nazevFotky(zaznam.Soubor), okno_.klicovaSlova(),
+        okno_.vybraneIdKategorie(), *idAlba};
     okno_.fotkaPotvrzena(index, popis);
     if (stav_.UploadZrusen)
         return;

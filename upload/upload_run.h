@@ -18,7 +18,7 @@
 
 struct FotkaZaznam;
 namespace photos {
-class PripravaUploadu;
+class UploadPreparation;
 }
 struct TransferPolicy;
 struct TransferResult;
@@ -38,7 +38,7 @@ struct UploadClients {
 // A complete run ends on the done step.
 //
 // The photos are prepared (loaded, shrunk, turned, encoded) on a worker thread
-// (photos::PripravaUploadu) while the photos before them travel, so a run on a
+// (photos::UploadPreparation) while the photos before them travel, so a run on a
 // slow link takes about as long as the slower of the two sides, not their
 // sum. Everything else, and all that touches the window or the HTTP clients,
 // happens here in the order a run one photo after another would take: what
@@ -117,6 +117,6 @@ private:
     // The photos being prepared, and the list index of the first of them. A
     // stopped preparation stays here until the next one (or the run's end)
     // so that a stop need not wait for the worker's step under way.
-    std::unique_ptr<photos::PripravaUploadu> priprava_;
+    std::unique_ptr<photos::UploadPreparation> priprava_;
     int pripravaOd_ = 0;
 };

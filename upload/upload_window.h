@@ -42,7 +42,7 @@ public:
     // identifier) and `popis` is the description it is about to get; then
     // the service accepted that description. The window keeps its journal
     // by them, so that a photo is never sent twice.
-    virtual void fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) {
+    virtual void fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis) {
         Q_UNUSED(index);
         Q_UNUSED(popis);
     }

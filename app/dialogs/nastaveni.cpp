@@ -52,7 +52,7 @@ TNastaveniForm::TNastaveniForm(const Owner& vlastnik)
     setTabOrder(NastaveniUzivatelePridat, NastaveniUzivateleUbrat);
     setTabOrder(NastaveniUzivateleUbrat, NastaveniNext);
 
-    const UkazChybu ukazChybu = [this](const QString& chyba) {
+    const ShowError ukazChybu = [this](const QString& chyba) {
         showEscapedError(seams_.messages, chyba);
     };
     pripojObsluhu(
@@ -153,7 +153,7 @@ bool TNastaveniForm::event(QEvent* udalost) {
             if (isVisible())
                 FormActivate();
         };
-        QTimer::singleShot(0, this, ChranenaObsluha(aktivuj, [this](const QString& chyba) {
+        QTimer::singleShot(0, this, GuardedHandler(aktivuj, [this](const QString& chyba) {
                                showEscapedError(seams_.messages, chyba);
                            }));
     }

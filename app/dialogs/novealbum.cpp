@@ -98,7 +98,7 @@ TNoveAlbumForm::TNoveAlbumForm(QWidget* parent, platform::Seams seams)
     setTabOrder(PravaVolby[2], TlacitkoOK);
     setTabOrder(TlacitkoOK, TlacitkoCancel);
 
-    const UkazChybu ukazChybu = [this](const QString& chyba) {
+    const ShowError ukazChybu = [this](const QString& chyba) {
         showEscapedError(seams_.messages, chyba);
     };
     pripojObsluhu(

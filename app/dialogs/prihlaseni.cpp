@@ -116,7 +116,7 @@ TPrihlaseniForm::TPrihlaseniForm(QWidget* parent, platform::Seams seams)
     setTabOrder(ZapamatovatHeslo, TlacitkoOK);
     setTabOrder(TlacitkoOK, TlacitkoCancel);
 
-    const UkazChybu ukazChybu = [this](const QString& chyba) {
+    const ShowError ukazChybu = [this](const QString& chyba) {
         showEscapedError(seams_.messages, chyba);
     };
     pripojObsluhu(

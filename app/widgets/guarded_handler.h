@@ -16,7 +16,7 @@
 // pripojObsluhu: the handler runs inside a catch, and what escapes it goes to
 // ukazChybu with its text (an error of a kind without a text gives an empty
 // text).
-using UkazChybu = std::function<void(const QString& chyba)>;
+using ShowError = std::function<void(const QString& chyba)>;
 
 // How every window shows such an error: its text in a box with the program's
 // title and an OK button.
@@ -27,16 +27,16 @@ inline void showEscapedError(platform::MessageBoxes& zpravy, const QString& chyb
 
 // A handler wrapped in the catch. It takes exactly the arguments the handler
 // takes, so a signal with more arguments can drive a handler with fewer.
-template <typename Obsluha> class ChranenaObsluha {
+template <typename Handler> class GuardedHandler {
 public:
-    ChranenaObsluha(Obsluha obsluha, UkazChybu ukazChybu)
+    GuardedHandler(Handler obsluha, ShowError ukazChybu)
         : obsluha_(std::move(obsluha)), ukazChybu_(std::move(ukazChybu)) {}
 
-    template <typename... Argumenty>
-    requires std::invocable<const Obsluha&, Argumenty...>
-    void operator()(Argumenty&&... argumenty) const {
+    template <typename... Arguments>
+    requires std::invocable<const Handler&, Arguments...>
+    void operator()(Arguments&&... argumenty) const {
         try {
-            std::invoke(obsluha_, std::forward<Argumenty>(argumenty)...);
+            std::invoke(obsluha_, std::forward<Arguments>(argumenty)...);
         } catch (const std::exception& e) {
             ukazChybu_(QString::fromLocal8Bit(e.what()));
         } catch (...) {
@@ -45,14 +45,14 @@ public:
     }
 
 private:
-    Obsluha obsluha_;
-    UkazChybu ukazChybu_;
+    Handler obsluha_;
+    ShowError ukazChybu_;
 };
 
-template <typename Signal, typename Obsluha>
+template <typename Signal, typename Handler>
 QMetaObject::Connection
 pripojObsluhu(const typename QtPrivate::FunctionPointer<Signal>::Object* odesilatel, Signal signal,
-              const QObject* kontext, Obsluha obsluha, UkazChybu ukazChybu) {
+              const QObject* kontext, Handler obsluha, ShowError ukazChybu) {
     return QObject::connect(odesilatel, signal, kontext,
-                            ChranenaObsluha<Obsluha>(std::move(obsluha), std::move(ukazChybu)));
+                            GuardedHandler<Handler>(std::move(obsluha), std::move(ukazChybu)));
 }

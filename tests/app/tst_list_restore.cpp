@@ -83,7 +83,7 @@ struct Program {
             return false;
         seams.pump.alsoRunQtEvents = true;
         http = std::make_unique<platform::CurlHttpClientFactory>(seams.pump);
-        hlavni = std::make_unique<THlavniForm>(HlavniFormZavislosti{
+        hlavni = std::make_unique<THlavniForm>(MainWindowParts{
             seams.seams(), nastaveni, *http, tajemstvi.get(), platform::programStateFolder()});
         okno().show();
         okno().FormActivate();

@@ -415,11 +415,11 @@ private slots:
     void aPlaceReadsBackAsItWasWritten() {
         QFETCH(QRect, misto);
         QFETCH(bool, maximalizovane);
-        const UlozeneOkno okno{misto, maximalizovane};
-        QCOMPARE(nactiUlozeneOkno(zapisUlozeneOkno(okno)), std::optional<UlozeneOkno>(okno));
+        const WindowPlacement okno{misto, maximalizovane};
+        QCOMPARE(readPlacement(placementText(okno)), std::optional<WindowPlacement>(okno));
         for (const char* spatne :
              {"", "1,2,3", "1,2,3,4,5", "a,b,c,d", "1,2,0,4", "1,2,3,4,max,x", "1,2,99999999,4"})
-            QCOMPARE(nactiUlozeneOkno(QString::fromLatin1(spatne)), std::nullopt);
+            QCOMPARE(readPlacement(QString::fromLatin1(spatne)), std::nullopt);
     }
 
     // --- Closing -----------------------------------------------------------------

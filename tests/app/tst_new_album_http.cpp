@@ -37,8 +37,7 @@ struct OknoPresHttp {
     OknoPresHttp() {
         testing_support::storeServiceHost(nastaveni, &ServiceHosts::service, server.hostAndPort());
         WindowFixture::jedenUcet(nastaveni); // the start-up's login is cancelled
-        hlavni =
-            std::make_unique<THlavniForm>(HlavniFormZavislosti{seams.seams(), nastaveni, http});
+        hlavni = std::make_unique<THlavniForm>(MainWindowParts{seams.seams(), nastaveni, http});
         hlavni->show();
         hlavni->FormActivate();
         // The start asked for the newest version; the tests look at what the

@@ -49,8 +49,7 @@ struct Start {
             if (!nejnovejsiVerze.isEmpty())
                 klient.answerWith({FakeAnswer::ok(nejnovejsiVerze)});
         };
-        hlavni =
-            std::make_unique<THlavniForm>(HlavniFormZavislosti{seams.seams(), nastaveni, http});
+        hlavni = std::make_unique<THlavniForm>(MainWindowParts{seams.seams(), nastaveni, http});
     }
     THlavniForm& okno() { return *hlavni; }
     TInstalaceForm& instalace() { return testing_support::dialogOf<TInstalaceForm>(*hlavni); }

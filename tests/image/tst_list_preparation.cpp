@@ -44,10 +44,10 @@ private slots:
         QCOMPARE(otiskMale.size(), 32);
         QVERIFY(otiskVelke != otiskMale);
         QVERIFY(photos::otiskObsahu(dir_.filePath("missing.jpg")).isEmpty());
-        photos::PripravaSeznamu priprava(cesty);
+        photos::ListPreparation priprava(cesty);
         int cekani = 0;
         for (const QString& cesta : cesty) {
-            const photos::FotkaNaSeznamu fotka = priprava.dalsi([&cekani] { ++cekani; });
+            const photos::ListPhoto fotka = priprava.dalsi([&cekani] { ++cekani; });
             const bool velka = cesta == large_;
             const bool nactena = velka || cesta == small_ || cesta.endsWith("kopie malé.jpg");
             QCOMPARE(fotka.nactena, nactena);
@@ -65,10 +65,10 @@ private slots:
     }
 
     void theTurnOfEachPhotoIsItsOwn() {
-        photos::PripravaSeznamu priprava(
-            QList<photos::PripravaSeznamu::Fotka>{{small_, 1}, {small_, 0}, {small_, -1}});
-        const QList<photos::FotkaNaSeznamu> fotky{priprava.dalsi({}), priprava.dalsi({}),
-                                                  priprava.dalsi({})};
+        photos::ListPreparation priprava(
+            QList<photos::ListPreparation::Photo>{{small_, 1}, {small_, 0}, {small_, -1}});
+        const QList<photos::ListPhoto> fotky{priprava.dalsi({}), priprava.dalsi({}),
+                                             priprava.dalsi({})};
         // 30 x 20 is not enlarged: standing after a turn, lying without one.
         const QRgb white = qRgb(255, 255, 255);
         QCOMPARE(fotky[0].nahled.pixel(50, 30), white);
@@ -84,7 +84,7 @@ private slots:
 
     // While the photo asked for is still being read, the window's events run.
     void theWindowLetsItsEventsRunWhileItWaits() {
-        photos::PripravaSeznamu priprava(QStringList{large_});
+        photos::ListPreparation priprava(QStringList{large_});
         int cekani = 0;
         QVERIFY(priprava.dalsi([&cekani] { ++cekani; }).nactena);
         QVERIFY(cekani > 0);
@@ -92,10 +92,10 @@ private slots:
 
     // An error where the window lets its events run leaves the photo in place.
     void anErrorWhileWaitingLosesNothing() {
-        photos::PripravaSeznamu priprava(QStringList{large_, small_});
+        photos::ListPreparation priprava(QStringList{large_, small_});
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  priprava.dalsi([] { throw std::runtime_error("pump"); }));
-        const photos::FotkaNaSeznamu prvni = priprava.dalsi({});
+        const photos::ListPhoto prvni = priprava.dalsi({});
         QCOMPARE(QSize(prvni.sirka, prvni.vyska), QSize(3000, 2000));
         QCOMPARE(priprava.dalsi({}).sirka, 30);
     }
@@ -110,13 +110,13 @@ private slots:
     void stoppingEarlyEndsTheReading() {
         QFETCH(int, taken);
         // Reading all of them would take far longer than the test may run.
-        photos::PripravaSeznamu priprava(QStringList(20000, large_));
+        photos::ListPreparation priprava(QStringList(20000, large_));
         for (int i = 0; i < taken; ++i)
             QVERIFY(priprava.dalsi({}).nactena);
     }
 
     void noPhotosNoReaders() {
-        photos::PripravaSeznamu priprava(QStringList{});
+        photos::ListPreparation priprava(QStringList{});
         QVERIFY(!priprava.dalsi({}).nactena);
     }
 };

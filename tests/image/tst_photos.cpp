@@ -264,7 +264,7 @@ private slots:
         const QRect picture = standing ? QRect(12, 0, 75, 100) : QRect(0, 12, 100, 75);
 
         // The list: the size from the file, upright; the thumbnail turned on top.
-        const photos::FotkaNaSeznamu naSeznamu = photos::nactiNaSeznam(path, otoceni);
+        const photos::ListPhoto naSeznamu = photos::nactiNaSeznam(path, otoceni);
         QVERIFY(naSeznamu.nactena);
         QCOMPARE(QSize(naSeznamu.sirka, naSeznamu.vyska), QSize(1000, 750));
         QCOMPARE(naSeznamu.nahled.size(), QSize(100, 100));
@@ -334,7 +334,7 @@ private slots:
         Image full = photos::NactiFotku(path);
         photos::VytvorNahled(full, photos::kThumbnailBackground);
         const QImage expected = full.toQImage().convertToFormat(QImage::Format_RGB32);
-        const photos::FotkaNaSeznamu reduced = photos::nactiNaSeznam(path, 0);
+        const photos::ListPhoto reduced = photos::nactiNaSeznam(path, 0);
         QCOMPARE(QSize(reduced.sirka, reduced.vyska), size);
         const QImage thumbnail = reduced.nahled.convertToFormat(QImage::Format_RGB32);
         QCOMPARE(thumbnail.size(), expected.size());

@@ -19,8 +19,8 @@
 #include <optional>
 #include <thread>
 
-using photos::PripravaUploadu;
-using Krok = PripravaUploadu::Krok;
+using photos::UploadPreparation;
+using Step = UploadPreparation::Step;
 using Format = platform::Image::Format;
 
 namespace {
@@ -34,7 +34,7 @@ struct Kodovani {
     std::atomic<bool> uvolneno{false};
     std::atomic<bool> drzi{false};
 
-    PripravaUploadu::Kodovani funkce() {
+    UploadPreparation::Encoder funkce() {
         return [this](const platform::Image& obraz, const QString& pripona) {
             {
                 const std::lock_guard lock(mutex);
@@ -68,7 +68,7 @@ class UploadPreparationTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    QList<PripravaUploadu::Zadani> rada_; // photos 10, 20, ... 60 pixels wide
+    QList<UploadPreparation::Job> rada_; // photos 10, 20, ... 60 pixels wide
 
 private slots:
     void initTestCase() {
@@ -110,8 +110,8 @@ private slots:
         const QByteArray data = photos::encodePhoto(fotka, pripona);
         QVERIFY(!data.isEmpty());
 
-        PripravaUploadu priprava({{cesta, otoceni, pripona}}, photos::encodePhoto, 2);
-        const auto pripravena = priprava.pockej(0, Krok::Zakodovana, {});
+        UploadPreparation priprava({{cesta, otoceni, pripona}}, photos::encodePhoto, 2);
+        const auto pripravena = priprava.pockej(0, Step::Encoded, {});
         QVERIFY(pripravena);
         QVERIFY(pripravena->nactena);
         QCOMPARE(pripravena->nahled, nahled.toQImage());
@@ -132,9 +132,9 @@ private slots:
     void neverMoreThanAllowedAhead() {
         QFETCH(int, naskok);
         Kodovani kodovani;
-        PripravaUploadu priprava(rada_, kodovani.funkce(), naskok);
+        UploadPreparation priprava(rada_, kodovani.funkce(), naskok);
         for (int vzato = 0; vzato < rada_.size(); ++vzato) {
-            const auto fotka = priprava.pockej(vzato, Krok::Zakodovana, {});
+            const auto fotka = priprava.pockej(vzato, Step::Encoded, {});
             QVERIFY(fotka && !fotka->data.isEmpty());
             QList<int> ocekavane;
             for (int i = 0; i <= std::min<int>(vzato + naskok, rada_.size() - 1); ++i)
@@ -148,18 +148,18 @@ private slots:
     // The run gets each photo's steps in turn; one that cannot be read says so
     // when it is asked for, and the photos after it are prepared all the same.
     void anUnreadablePhotoIsToldWhenItsTurnComes() {
-        QList<PripravaUploadu::Zadani> fotky = rada_.mid(0, 2);
+        QList<UploadPreparation::Job> fotky = rada_.mid(0, 2);
         fotky.insert(1, {dir_.filePath("missing.png"), 0, ".png"});
         fotky.insert(2, {fixtures::writeInto(dir_, "garbage.jpg", "not a photo"), 0, ".jpg"});
-        PripravaUploadu priprava(fotky, photos::encodePhoto, 3);
+        UploadPreparation priprava(fotky, photos::encodePhoto, 3);
         const QList<bool> nactene{true, false, false, true};
         for (int i = 0; i < fotky.size(); ++i) {
-            const auto fotka = priprava.pockej(i, Krok::Nactena, {});
+            const auto fotka = priprava.pockej(i, Step::Loaded, {});
             QVERIFY(fotka);
             QCOMPARE(fotka->nactena, nactene[i]);
             if (fotka->nactena) {
                 QCOMPARE(fotka->nahled.size(), QSize(100, 100));
-                QVERIFY(!priprava.pockej(i, Krok::Zakodovana, {})->data.isEmpty());
+                QVERIFY(!priprava.pockej(i, Step::Encoded, {})->data.isEmpty());
             }
         }
     }
@@ -169,11 +169,11 @@ private slots:
     void waitingLetsTheRunStopAtOnce() {
         Kodovani kodovani;
         kodovani.drz = 10;
-        PripravaUploadu priprava(rada_, kodovani.funkce(), 2);
+        UploadPreparation priprava(rada_, kodovani.funkce(), 2);
         int mezitim = 0;
         QElapsedTimer cas;
         cas.start();
-        const auto fotka = priprava.pockej(0, Krok::Zakodovana, [&mezitim] {
+        const auto fotka = priprava.pockej(0, Step::Encoded, [&mezitim] {
             return ++mezitim < 5; // "Zrušit" on the fifth look
         });
         QVERIFY(!fotka);
@@ -188,9 +188,9 @@ private slots:
     void aStopDropsEverythingAndDoesNotWait() {
         Kodovani kodovani;
         kodovani.drz = 30;
-        std::optional<PripravaUploadu> priprava(std::in_place, rada_, kodovani.funkce(), 2);
-        QVERIFY(priprava->pockej(0, Krok::Zakodovana, {}));
-        QVERIFY(priprava->pockej(1, Krok::Zakodovana, {}));
+        std::optional<UploadPreparation> priprava(std::in_place, rada_, kodovani.funkce(), 2);
+        QVERIFY(priprava->pockej(0, Step::Encoded, {}));
+        QVERIFY(priprava->pockej(1, Step::Encoded, {}));
         QTRY_VERIFY(kodovani.drzi); // photo 3 is being encoded
 
         QElapsedTimer cas;
@@ -198,8 +198,8 @@ private slots:
         priprava->zastav();
         QVERIFY2(cas.elapsed() < 500, qPrintable(QString::number(cas.elapsed())));
         QVERIFY(!priprava->lzeVydat(1));
-        QVERIFY(!priprava->pockej(1, Krok::Zakodovana, {}));
-        QVERIFY(!priprava->pockej(2, Krok::Nactena, {}));
+        QVERIFY(!priprava->pockej(1, Step::Encoded, {}));
+        QVERIFY(!priprava->pockej(2, Step::Loaded, {}));
 
         kodovani.uvolneno = true;
         nechPracovat();
@@ -212,7 +212,7 @@ private slots:
     void endingMidPhotoWaitsForTheStepUnderWay() {
         Kodovani kodovani;
         kodovani.drz = 10;
-        std::optional<PripravaUploadu> priprava(std::in_place, rada_, kodovani.funkce(), 2);
+        std::optional<UploadPreparation> priprava(std::in_place, rada_, kodovani.funkce(), 2);
         QTRY_VERIFY(kodovani.drzi);
         std::thread uvolni([&kodovani] {
             QThread::msleep(300);
@@ -229,9 +229,9 @@ private slots:
     }
 
     void noPhotosNothingToWaitFor() {
-        PripravaUploadu priprava({}, photos::encodePhoto, 2);
+        UploadPreparation priprava({}, photos::encodePhoto, 2);
         QVERIFY(!priprava.lzeVydat(0));
-        QVERIFY(!priprava.pockej(0, Krok::Nactena, {}));
+        QVERIFY(!priprava.pockej(0, Step::Loaded, {}));
     }
 };
 

@@ -31,7 +31,7 @@ void FakeUploadWindow::zobrazPrubeh(int j, int c, int m) {
     nejvyssiJedna = std::max(nejvyssiJedna, j);
 }
 
-void FakeUploadWindow::fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) {
+void FakeUploadWindow::fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis) {
     potvrzene.append(popis);
     udalosti.append(QStringLiteral("potvrzena %1 %2").arg(index).arg(popis.idFotky));
     if (priPotvrzeni)

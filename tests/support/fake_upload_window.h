@@ -35,7 +35,7 @@ public:
     void zobrazNahled(const QImage& obraz) override;
     void zobrazPrubeh(int j, int c, int m) override;
     void zobrazPreruseni(bool zobrazit) override { preruseni = zobrazit; }
-    void fotkaPotvrzena(int index, const upload_requests::PopisFotky& popis) override;
+    void fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis) override;
     void fotkaPopsana(int index) override;
 
     // The photo list and the describe step's choices.
@@ -48,7 +48,7 @@ public:
     // What the run showed.
     QStringList& udalosti;
     Krok krok = Krok::VyberFotek;
-    QList<upload_requests::PopisFotky> potvrzene;
+    QList<upload_requests::PhotoDescription> potvrzene;
     // Runs at each confirmation, before the run goes on.
     std::function<void()> priPotvrzeni;
     // Whether previews are kept (a long run of large photos need not).

@@ -220,7 +220,7 @@ void UploadRunTest::theRunTellsOfEachConfirmationBeforeItsDescription() {
                                   "potvrzena 2 503", "odebrana 0", "odebrana 0", "odebrana 0"}));
     QCOMPARE(pozadavkuPriPotvrzeni, (QList<int>{2, 5, 8}));
     QCOMPARE(f.okno.potvrzene.size(), 3);
-    const upload_requests::PopisFotky& druha = f.okno.potvrzene[1];
+    const upload_requests::PhotoDescription& druha = f.okno.potvrzene[1];
     QCOMPARE(druha.idFotky, 502);
     QCOMPARE(druha.nazev, QStringLiteral("Léto 2005"));
     QCOMPARE(druha.tagy, QStringLiteral("auto, řeka"));
@@ -268,7 +268,7 @@ void UploadRunTest::aDescriptionAloneIsTriedTwice() {
     QFETCH(bool, prijat);
     UploadFixture f;
     f.odpovez(skript);
-    const upload_requests::PopisFotky popis{77, QStringLiteral("a&b"), QString(), 0, 4711};
+    const upload_requests::PhotoDescription popis{77, QStringLiteral("a&b"), QString(), 0, 4711};
     QCOMPARE(posliJenPopis(*f.klienti.HTTPuploadpopis, f.prostredi, f.seams.seams(), f.stav.Sessid,
                            popis),
              prijat);

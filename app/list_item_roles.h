@@ -4,7 +4,7 @@
 
 // What an item of the photo list carries besides its FotkaZaznam
 // (Qt::UserRole): the journal's state of the photo and its content hash.
-namespace polozky_seznamu {
+namespace list_item_roles {
 
 // journal::Description: the service confirmed the photo and this is its description.
 inline constexpr int kRolePotvrzeni = Qt::UserRole + 1;
@@ -20,4 +20,4 @@ inline constexpr int kRoleOdeslano = Qt::UserRole + 5;
 // bool: the date above is of the album chosen.
 inline constexpr int kRoleDoAlba = Qt::UserRole + 6;
 
-} // namespace polozky_seznamu
+} // namespace list_item_roles
