@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
-int MainWindowUploadView::pocetFotek() const {
+int MainWindowUploadView::photoCount() const {
     return okno_.pocetFotek();
 }
 
-FotkaZaznam MainWindowUploadView::zaznamFotky(int index) const {
+FotkaZaznam MainWindowUploadView::photoRecord(int index) const {
     return okno_.zaznamFotky(index);
 }
 
@@ -19,19 +19,19 @@ void MainWindowUploadView::OdeberFotku(int index) {
     okno_.OdeberFotku(index);
 }
 
-int MainWindowUploadView::pocetAlb() const {
+int MainWindowUploadView::albumCount() const {
     return okno_.PopsaniFotekAlbum->count();
 }
 
-std::optional<qint32> MainWindowUploadView::vybraneIdAlba() const {
+std::optional<qint32> MainWindowUploadView::chosenAlbumId() const {
     return okno_.vybraneIdAlba();
 }
 
-qint32 MainWindowUploadView::vybraneIdKategorie() const {
+qint32 MainWindowUploadView::chosenCategoryId() const {
     return okno_.vybraneIdKategorie();
 }
 
-QString MainWindowUploadView::klicovaSlova() const {
+QString MainWindowUploadView::keywords() const {
     return okno_.PopsaniFotekTagy->text();
 }
 
@@ -49,24 +49,24 @@ void MainWindowUploadView::ZobrazKrok(Krok krok) {
     }
 }
 
-void MainWindowUploadView::zobrazPopisek(const QString& text) {
+void MainWindowUploadView::showCaption(const QString& text) {
     okno_.UploadFotekPopisek->setText(text);
     okno_.UploadFotekPopisek->adjustSize();
     okno_.ohlasStavBehu();
 }
 
-void MainWindowUploadView::zobrazNahled(const QImage& nahled) {
+void MainWindowUploadView::showPreview(const QImage& nahled) {
     okno_.UploadFotekNahled->setPixmap(QPixmap::fromImage(nahled));
 }
 
-void MainWindowUploadView::zobrazPrubeh(int jedna, int celkem, int maximumCelkem) {
+void MainWindowUploadView::showProgress(int jedna, int celkem, int maximumCelkem) {
     okno_.UploadFotekPrubehJedna->setValue(jedna);
     if (okno_.UploadFotekPrubehCelkem->maximum() != maximumCelkem)
         okno_.UploadFotekPrubehCelkem->setMaximum(maximumCelkem);
     okno_.UploadFotekPrubehCelkem->setValue(celkem);
 }
 
-void MainWindowUploadView::zobrazPreruseni(bool zobrazit) {
+void MainWindowUploadView::showStopping(bool zobrazit) {
     okno_.UploadFotekInfoZrusit->setVisible(zobrazit);
     okno_.ohlasStavBehu();
 }
@@ -87,11 +87,11 @@ void MainWindowUploadView::OtevriOdkaz(int druh) {
     okno_.OtevriOdkaz(druh);
 }
 
-void MainWindowUploadView::fotkaPotvrzena(int index,
+void MainWindowUploadView::photoConfirmed(int index,
                                           const upload_requests::PhotoDescription& popis) {
     okno_.fotkaPotvrzena(index, popis);
 }
 
-void MainWindowUploadView::fotkaPopsana(int index) {
+void MainWindowUploadView::photoDescribed(int index) {
     okno_.fotkaPopsana(index);
 }

@@ -13,23 +13,23 @@ class MainWindowUploadView final : public UploadWindow, public SessionAccess {
 public:
     explicit MainWindowUploadView(THlavniForm& okno) : okno_(okno) {}
 
-    int pocetFotek() const override;
-    FotkaZaznam zaznamFotky(int index) const override;
+    int photoCount() const override;
+    FotkaZaznam photoRecord(int index) const override;
     void OdeberFotku(int index) override;
 
-    int pocetAlb() const override;
-    std::optional<qint32> vybraneIdAlba() const override;
-    qint32 vybraneIdKategorie() const override;
-    QString klicovaSlova() const override;
+    int albumCount() const override;
+    std::optional<qint32> chosenAlbumId() const override;
+    qint32 chosenCategoryId() const override;
+    QString keywords() const override;
 
     void ZobrazKrok(Krok krok) override;
-    void zobrazPopisek(const QString& text) override;
-    void zobrazNahled(const QImage& nahled) override;
-    void zobrazPrubeh(int jedna, int celkem, int maximumCelkem) override;
-    void zobrazPreruseni(bool zobrazit) override;
+    void showCaption(const QString& text) override;
+    void showPreview(const QImage& nahled) override;
+    void showProgress(int jedna, int celkem, int maximumCelkem) override;
+    void showStopping(bool zobrazit) override;
 
-    void fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis) override;
-    void fotkaPopsana(int index) override;
+    void photoConfirmed(int index, const upload_requests::PhotoDescription& popis) override;
+    void photoDescribed(int index) override;
 
     bool PrihlasUzivatele() override;
     bool NactiDatovyLimit() override;

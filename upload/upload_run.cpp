@@ -43,35 +43,35 @@ void UploadRun::Dokoncit() {
     if (bezi_)
         return;
     const QScopedValueRollback behem(bezi_, true);
-    if (okno_.pocetAlb() == 0) {
+    if (okno_.albumCount() == 0) {
         zobrazChybu(upload_texts::kZadneAlbum);
         return;
     }
     // A list whose chosen album was renamed by the service has none selected;
     // the photos would go to album 0.
-    if (!okno_.vybraneIdAlba()) {
+    if (!okno_.chosenAlbumId()) {
         zobrazChybu(upload_texts::kAlbumNevybrano);
         return;
     }
     if (!limitDovolujeZacit())
         return;
 
-    okno_.zobrazPreruseni(false);
-    stav_.PocetFotek = okno_.pocetFotek();
+    okno_.showStopping(false);
+    stav_.PocetFotek = okno_.photoCount();
     stav_.UploadZrusen = false;
     prubeh_.zacni(stav_.PocetFotek);
     ukazPrubeh();
-    okno_.zobrazPopisek(upload_texts::kPripravuji);
+    okno_.showCaption(upload_texts::kPripravuji);
     okno_.ZobrazKrok(UploadWindow::Krok::UploadFotek);
     pumpuj();
 
     // The photos of the run reuse each other's memory; when the run ends it
     // goes back to the system.
     const photos::PhotoBatch davka;
-    spustPripravu(0, okno_.pocetFotek());
+    spustPripravu(0, okno_.photoCount());
     // However the run ends, what was prepared ahead is dropped at once.
     const auto konecPripravy = qScopeGuard([this] { priprava_->zastav(); });
-    for (int i = 0; i < okno_.pocetFotek(); ++i) {
+    for (int i = 0; i < okno_.photoCount(); ++i) {
         fotkaPotvrzena_ = false;
         if (konciProgram()) {
             stav_.UploadZrusen = true;
@@ -132,7 +132,7 @@ void UploadRun::vysvetliChybejiciLimit(QString& chyba) {
 void UploadRun::spustPripravu(int od, int az) {
     QList<photos::UploadPreparation::Job> fotky;
     for (int i = od; i < az; ++i) {
-        const FotkaZaznam zaznam = okno_.zaznamFotky(i);
+        const FotkaZaznam zaznam = okno_.photoRecord(i);
         // Encoded as a type the request knows.
         fotky.append({zaznam.Soubor, zaznam.Otoceni,
                       photos::uploadExtension(photos::photoExtension(zaznam.Soubor))});
@@ -152,9 +152,9 @@ bool UploadRun::pripravaObsahuje(int index, const FotkaZaznam& zaznam) const {
 // --- One photo ----------------------------------------------------------------
 
 void UploadRun::NahrajFotky(int index) {
-    if (index < 0 || index >= okno_.pocetFotek())
+    if (index < 0 || index >= okno_.photoCount())
         return;
-    const FotkaZaznam zaznam = okno_.zaznamFotky(index);
+    const FotkaZaznam zaznam = okno_.photoRecord(index);
     const QString pripona = photos::photoExtension(zaznam.Soubor);
     // Encoded and sent as a type the request knows; the photo's name loses
     // its own extension.
@@ -223,8 +223,8 @@ QByteArray UploadRun::pripravFotku(int index, QString& chyba) {
     if (stav_.UploadZrusen)
         return {};
 
-    okno_.zobrazNahled(fotka->nahled);
-    okno_.zobrazPopisek(upload_texts::kOdesilam.arg(index + 1).arg(stav_.PocetFotek));
+    okno_.showPreview(fotka->nahled);
+    okno_.showCaption(upload_texts::kOdesilam.arg(index + 1).arg(stav_.PocetFotek));
     prubeh_.zacniFotku();
     ukazPrubeh();
     pumpuj();
@@ -280,7 +280,7 @@ void UploadRun::overSeanciALimit(QString& chyba) {
 
 void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& priponaUploadu,
                            QByteArray dataFotky, QString& chyba) {
-    const std::optional<qint32> idAlba = okno_.vybraneIdAlba();
+    const std::optional<qint32> idAlba = okno_.chosenAlbumId();
     if (!idAlba) {
         chyba = upload_texts::kAlbumNevybrano;
         stav_.UploadZrusen = true;
@@ -324,9 +324,9 @@ void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& 
     }
     fotkaPotvrzena_ = true;
     const upload_requests::PhotoDescription popis{
-        idFotky, upload_requests::nazevFotky(zaznam.Soubor), okno_.klicovaSlova(),
-        okno_.vybraneIdKategorie(), *idAlba};
-    okno_.fotkaPotvrzena(index, popis);
+        idFotky, upload_requests::nazevFotky(zaznam.Soubor), okno_.keywords(),
+        okno_.chosenCategoryId(), *idAlba};
+    okno_.photoConfirmed(index, popis);
     if (stav_.UploadZrusen)
         return;
 
@@ -339,7 +339,7 @@ void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& 
         chyba = upload_texts::kServerOdmitlPopis;
         return;
     }
-    okno_.fotkaPopsana(index);
+    okno_.photoDescribed(index);
 }
 
 TransferResult UploadRun::odesli(platform::HttpClient& klient,
@@ -365,7 +365,7 @@ void UploadRun::HTTPuploadWork(qint64 odeslano) {
 }
 
 void UploadRun::Zrusit() {
-    okno_.zobrazPreruseni(true);
+    okno_.showStopping(true);
     stav_.UploadZrusen = true;
     pumpuj();
 }
@@ -396,7 +396,7 @@ void UploadRun::zobrazChybu(const QString& text) {
 }
 
 void UploadRun::ukazPrubeh() {
-    okno_.zobrazPrubeh(prubeh_.jedna(), prubeh_.celkem(), prubeh_.maximumCelkem());
+    okno_.showProgress(prubeh_.jedna(), prubeh_.celkem(), prubeh_.maximumCelkem());
 }
 
 void UploadRun::pumpuj() {

@@ -19,32 +19,32 @@ public:
     virtual ~UploadWindow() = default;
 
     // The photo list
-    virtual int pocetFotek() const = 0;
-    virtual FotkaZaznam zaznamFotky(int index) const = 0;
+    virtual int photoCount() const = 0;
+    virtual FotkaZaznam photoRecord(int index) const = 0;
     virtual void OdeberFotku(int index) = 0;
 
     // The describe step
-    virtual int pocetAlb() const = 0;
-    virtual std::optional<qint32> vybraneIdAlba() const = 0; // nullopt: none selected
-    virtual qint32 vybraneIdKategorie() const = 0;           // 0: none
-    virtual QString klicovaSlova() const = 0;
+    virtual int albumCount() const = 0;
+    virtual std::optional<qint32> chosenAlbumId() const = 0; // nullopt: none selected
+    virtual qint32 chosenCategoryId() const = 0;             // 0: none
+    virtual QString keywords() const = 0;
 
     // The upload step
     virtual void ZobrazKrok(Krok krok) = 0;
-    virtual void zobrazPopisek(const QString& text) = 0; // "Odesílám fotku : n z m"
-    virtual void zobrazNahled(const QImage& nahled) = 0;
+    virtual void showCaption(const QString& text) = 0; // "Odesílám fotku : n z m"
+    virtual void showPreview(const QImage& nahled) = 0;
     // Both bars: the photo's (0 ... 220) and the run's (0 ... maximumCelkem).
-    virtual void zobrazPrubeh(int jedna, int celkem, int maximumCelkem) = 0;
-    virtual void zobrazPreruseni(bool zobrazit) = 0; // "Probíhá přerušení nahrávání ..."
+    virtual void showProgress(int jedna, int celkem, int maximumCelkem) = 0;
+    virtual void showStopping(bool zobrazit) = 0; // "Probíhá přerušení nahrávání ..."
 
     // What the run has done with the photo at `index` of the list, the moment
     // it is done: the service confirmed it (the upload-done answer gave its
     // identifier) and `popis` is the description it is about to get; then
     // the service accepted that description. The window keeps its journal
     // by them, so that a photo is never sent twice.
-    virtual void fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis) {
+    virtual void photoConfirmed(int index, const upload_requests::PhotoDescription& popis) {
         Q_UNUSED(index);
         Q_UNUSED(popis);
     }
-    virtual void fotkaPopsana(int index) { Q_UNUSED(index); }
+    virtual void photoDescribed(int index) { Q_UNUSED(index); }
 };

@@ -14,31 +14,31 @@ void FakeUploadWindow::ZobrazKrok(Krok novy) {
     udalosti.append(QStringLiteral("krok %1").arg(static_cast<int>(novy)));
 }
 
-void FakeUploadWindow::zobrazPopisek(const QString& text) {
+void FakeUploadWindow::showCaption(const QString& text) {
     popisky.append(text);
     udalosti.append(QStringLiteral("popisek ") + text);
 }
 
-void FakeUploadWindow::zobrazNahled(const QImage& obraz) {
+void FakeUploadWindow::showPreview(const QImage& obraz) {
     if (schovavatNahledy)
         nahledy.append(obraz);
 }
 
-void FakeUploadWindow::zobrazPrubeh(int j, int c, int m) {
+void FakeUploadWindow::showProgress(int j, int c, int m) {
     jedna = j;
     celkem = c;
     maximum = m;
     nejvyssiJedna = std::max(nejvyssiJedna, j);
 }
 
-void FakeUploadWindow::fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis) {
+void FakeUploadWindow::photoConfirmed(int index, const upload_requests::PhotoDescription& popis) {
     potvrzene.append(popis);
     udalosti.append(QStringLiteral("potvrzena %1 %2").arg(index).arg(popis.idFotky));
     if (priPotvrzeni)
         priPotvrzeni();
 }
 
-void FakeUploadWindow::fotkaPopsana(int index) {
+void FakeUploadWindow::photoDescribed(int index) {
     udalosti.append(QStringLiteral("popsana %1").arg(index));
 }
 

@@ -23,20 +23,20 @@ public:
     FakeUploadWindow(const FakeUploadWindow&) = delete;
     FakeUploadWindow& operator=(const FakeUploadWindow&) = delete;
 
-    int pocetFotek() const override { return fotky.size(); }
-    FotkaZaznam zaznamFotky(int index) const override { return fotky.value(index); }
+    int photoCount() const override { return fotky.size(); }
+    FotkaZaznam photoRecord(int index) const override { return fotky.value(index); }
     void OdeberFotku(int index) override;
-    int pocetAlb() const override { return alba; }
-    std::optional<qint32> vybraneIdAlba() const override { return idAlba; }
-    qint32 vybraneIdKategorie() const override { return idKategorie; }
-    QString klicovaSlova() const override { return tagy; }
+    int albumCount() const override { return alba; }
+    std::optional<qint32> chosenAlbumId() const override { return idAlba; }
+    qint32 chosenCategoryId() const override { return idKategorie; }
+    QString keywords() const override { return tagy; }
     void ZobrazKrok(Krok novy) override;
-    void zobrazPopisek(const QString& text) override;
-    void zobrazNahled(const QImage& obraz) override;
-    void zobrazPrubeh(int j, int c, int m) override;
-    void zobrazPreruseni(bool zobrazit) override { preruseni = zobrazit; }
-    void fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis) override;
-    void fotkaPopsana(int index) override;
+    void showCaption(const QString& text) override;
+    void showPreview(const QImage& obraz) override;
+    void showProgress(int j, int c, int m) override;
+    void showStopping(bool zobrazit) override { preruseni = zobrazit; }
+    void photoConfirmed(int index, const upload_requests::PhotoDescription& popis) override;
+    void photoDescribed(int index) override;
 
     // The photo list and the describe step's choices.
     QList<FotkaZaznam> fotky;
