@@ -48,16 +48,6 @@ QStringList polozky(const QComboBox* box) {
     return texty;
 }
 
-QList<QWidget*> poradiTabulatoru(QWidget* prvni, int kolik) {
-    QList<QWidget*> poradi{prvni};
-    for (QWidget* w = prvni->nextInFocusChain(); poradi.size() < kolik && w != prvni;
-         w = w->nextInFocusChain()) {
-        if (w->focusPolicy() & Qt::TabFocus)
-            poradi.append(w);
-    }
-    return poradi;
-}
-
 } // namespace
 
 class AccountDialogTest : public QObject {
@@ -157,7 +147,7 @@ private slots:
         QVERIFY(ui(d).NastaveniNext->isDefault());
         QCOMPARE(d.vybranyUcet(), -1);
         // Tab goes as the dialog reads: the list, its two buttons, "Pokračovat >".
-        QCOMPARE(poradiTabulatoru(ui(d).NastaveniUzivateleVybrany, 4),
+        QCOMPARE(testing_support::tabChain(ui(d).NastaveniUzivateleVybrany, 4),
                  (QList<QWidget*>{ui(d).NastaveniUzivateleVybrany, ui(d).NastaveniUzivatelePridat,
                                   ui(d).NastaveniUzivateleUbrat, ui(d).NastaveniNext}));
     }

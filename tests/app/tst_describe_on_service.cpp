@@ -5,6 +5,7 @@
 #include "app/dialogs/novealbum.h"
 #include "app/hlavni.h"
 #include "core/windows1250.h"
+#include "tests/support/new_album_answer.h"
 #include "tests/support/window_controls.h"
 #include "tests/support/window_on_service.h"
 
@@ -49,16 +50,7 @@ struct PopisSeSluzbou : testing_support::WindowOnService {
 
     // Creates an album through the dialog, filled in as a person does.
     void zalozAlbum(const QString& nazev, const QString& popis, int prava, const QString& heslo) {
-        seams.dialogs.answers.enqueue([=](QDialog& dialog) {
-            auto& d = static_cast<TNoveAlbumForm&>(dialog);
-            d.show();
-            ui(d).Nazev->setText(nazev);
-            ui(d).Popis->setPlainText(popis);
-            d.nastavPravaIndex(prava);
-            ui(d).Prava1Heslo->setText(heslo);
-            QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
-            return d.result();
-        });
+        seams.dialogs.answers.enqueue(testing_support::fillNewAlbum(nazev, popis, prava, heslo));
         QTest::mouseClick(ui(okno()).PopsaniFotekAlbumPridat, Qt::LeftButton);
     }
 };

@@ -252,6 +252,14 @@ struct UKlavesnice : testing_support::WindowOnService {
         QTRY_COMPARE(okno().pocetFotek(), jmena.size());
     }
 
+    // Three photos on the list, then "Pokračovat >" pressed as a screen
+    // reader presses it: the describe step shows.
+    void triFotkyKPopisu() {
+        pridej({"a.png", "b.png", "c.png"});
+        stiskniPristupne(ui(okno()).VyberFotekTlacitkoNext);
+        QTRY_VERIFY(ui(okno()).KrokPopsaniFotek->isVisible());
+    }
+
     QStringList seznam() {
         QStringList jmena;
         for (int i = 0; i < okno().pocetFotek(); ++i)
@@ -366,9 +374,7 @@ private slots:
     void dokoncitDuringARunStartsNothing() {
         UKlavesnice u;
         QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
-        u.pridej({"a.png", "b.png", "c.png"});
-        stiskniPristupne(ui(u.okno()).VyberFotekTlacitkoNext);
-        QTRY_VERIFY(ui(u.okno()).KrokPopsaniFotek->isVisible());
+        u.triFotkyKPopisu();
         const std::optional<qint32> album = u.okno().vybraneIdAlba();
 
         int stisknuto = 0;
@@ -397,9 +403,7 @@ private slots:
     void escapeStopsTheRunAfterTheRequestUnderWay() {
         UKlavesnice u;
         QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
-        u.pridej({"a.png", "b.png", "c.png"});
-        stiskniPristupne(ui(u.okno()).VyberFotekTlacitkoNext);
-        QTRY_VERIFY(ui(u.okno()).KrokPopsaniFotek->isVisible());
+        u.triFotkyKPopisu();
         const std::optional<qint32> album = u.okno().vybraneIdAlba();
 
         bool stisknuto = false;
@@ -431,9 +435,7 @@ private slots:
     void escapeDuringTheSessionCheckStopsBeforeTheLimit() {
         UKlavesnice u;
         QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
-        u.pridej({"a.png", "b.png", "c.png"});
-        stiskniPristupne(ui(u.okno()).VyberFotekTlacitkoNext);
-        QTRY_VERIFY(ui(u.okno()).KrokPopsaniFotek->isVisible());
+        u.triFotkyKPopisu();
 
         qsizetype poStisku = -1;
         u.seams.pump.onCall = [&](int) {

@@ -39,14 +39,6 @@ const char* const kPort = "SNIMORA_TEST_PORT";
 const char* const kFotky = "SNIMORA_TEST_FOTKY";
 const QString kKlicovaSlova = QStringLiteral("auto, krajina, řeka");
 
-QString mezi(const QString& text, const QString& pred, const QString& po) {
-    const qsizetype zacatek = text.indexOf(pred);
-    if (zacatek < 0)
-        return {};
-    const qsizetype od = zacatek + pred.size();
-    return text.mid(od, text.indexOf(po, od) - od);
-}
-
 QString cestaDeniku() {
     return journal::Journal(platform::programStateFolder()).path();
 }
@@ -159,40 +151,23 @@ int zabityBeh() {
     return 6; // the run ended without reaching the point
 }
 
-struct FotkaNaSluzbe {
-    QString nazev;
-    QString klicovaSlova;
-    QString kategorie;
-};
-
 } // namespace
 
 class ListRestoreTest : public QObject {
     Q_OBJECT
 
     // The album's photos as its page on the service shows them, by name.
-    QList<FotkaNaSluzbe> fotkyAlba(const ServiceFixture& sluzba, qint64 idAlba) {
-        const QByteArray relace = sluzba.logIn("demo", "demo");
-        const ServiceReply stranka =
-            sluzba.client().get("/" + relace + "/photos.php?aid=" + QByteArray::number(idAlba));
-        QList<FotkaNaSluzbe> fotky;
-        const QStringList polozky =
-            QString::fromUtf8(stranka.body).split(QStringLiteral("<li class=\"photo\""));
-        for (qsizetype i = 1; i < polozky.size(); ++i) {
-            const QString& t = polozky[i];
-            fotky.append({mezi(t, QStringLiteral("<div class=\"name\">"), QStringLiteral("</div>")),
-                          mezi(t, QStringLiteral("Klíčová slova: "), QStringLiteral("</div>")),
-                          mezi(t, QStringLiteral("Kategorie: "), QStringLiteral("</div>"))});
-        }
+    QList<AlbumPhoto> fotkyAlba(const ServiceFixture& sluzba, qint64 idAlba) {
+        QList<AlbumPhoto> fotky = sluzba.albumPhotos(sluzba.logIn("demo", "demo"), idAlba);
         std::sort(fotky.begin(), fotky.end(),
-                  [](const FotkaNaSluzbe& a, const FotkaNaSluzbe& b) { return a.nazev < b.nazev; });
+                  [](const AlbumPhoto& a, const AlbumPhoto& b) { return a.name < b.name; });
         return fotky;
     }
 
-    static QString popis(const QList<FotkaNaSluzbe>& fotky) {
+    static QString popis(const QList<AlbumPhoto>& fotky) {
         QStringList radky;
-        for (const FotkaNaSluzbe& f : fotky)
-            radky.append(QStringLiteral("%1 [%2] [%3]").arg(f.nazev, f.klicovaSlova, f.kategorie));
+        for (const AlbumPhoto& f : fotky)
+            radky.append(QStringLiteral("%1 [%2] [%3]").arg(f.name, f.keywords, f.category));
         return radky.join(QStringLiteral("; "));
     }
 
@@ -257,15 +232,15 @@ private slots:
             qPrintable(
                 QStringLiteral("the run ended with %1 without its kill").arg(zabity.exitCode())));
 
-        const QList<FotkaNaSluzbe> poKonci = fotkyAlba(sluzba, idAlba);
+        const QList<AlbumPhoto> poKonci = fotkyAlba(sluzba, idAlba);
         qInfo("%s: after the kill the album holds %s", qPrintable(bod), qPrintable(popis(poKonci)));
         // A photo the service holds without its description shows without
         // a name: the second one, when the kill came before its description.
         QStringList nazvyPoKonci;
-        for (const FotkaNaSluzbe& f : poKonci)
-            nazvyPoKonci.append(f.nazev == QStringLiteral("(bez názvu)") && f.klicovaSlova.isEmpty()
+        for (const AlbumPhoto& f : poKonci)
+            nazvyPoKonci.append(f.name == QStringLiteral("(bez názvu)") && f.keywords.isEmpty()
                                     ? QStringLiteral("b bez popisu")
-                                    : f.nazev);
+                                    : f.name);
         nazvyPoKonci.sort();
         if (popisu > 0)
             nazvyPoKonci.replaceInStrings(QStringLiteral("b bez popisu"), QStringLiteral("b"));
@@ -303,14 +278,14 @@ private slots:
                  qPrintable(p.seams.messages.texts().join('|')));
         QCOMPARE(p.seams.messages.shown.size(), 1);
 
-        const QList<FotkaNaSluzbe> naKonci = fotkyAlba(sluzba, idAlba);
+        const QList<AlbumPhoto> naKonci = fotkyAlba(sluzba, idAlba);
         qInfo("%s: after the restore the album holds %s", qPrintable(bod),
               qPrintable(popis(naKonci)));
         QCOMPARE(naKonci.size(), 3);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(naKonci[i].nazev, QString(QLatin1Char('a' + i)));
-            QCOMPARE(naKonci[i].klicovaSlova, kKlicovaSlova);
-            QCOMPARE(naKonci[i].kategorie, kategorie);
+            QCOMPARE(naKonci[i].name, QString(QLatin1Char('a' + i)));
+            QCOMPARE(naKonci[i].keywords, kKlicovaSlova);
+            QCOMPARE(naKonci[i].category, kategorie);
         }
 
         // The done step closed: a clean end.
@@ -398,8 +373,8 @@ private slots:
                  qPrintable(p.seams.messages.shown[0].text));
         QVERIFY(ui(p.okno()).KrokHotovo->isVisible());
         QStringList nazvy;
-        for (const FotkaNaSluzbe& f : fotkyAlba(sluzba, idAlba))
-            nazvy.append(f.nazev);
+        for (const AlbumPhoto& f : fotkyAlba(sluzba, idAlba))
+            nazvy.append(f.name);
         QCOMPARE(nazvy, vAlbu);
     }
 };

@@ -4,6 +4,7 @@
 #include "platform/store/memory_settings_store.h"
 #include "tests/app/window_fixture.h"
 #include "tests/support/main_window_access.h"
+#include "tests/support/new_album_answer.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/stored_settings.h"
 #include "tests/support/test_http_server.h"
@@ -51,16 +52,7 @@ struct OknoPresHttp {
 
     // Fills the dialog once it shows and presses "Vytvořit".
     void vyplnDialog(const QString& nazev, const QString& popis, int prava, const QString& heslo) {
-        seams.dialogs.answers.enqueue([=](QDialog& dialog) {
-            auto& d = static_cast<TNoveAlbumForm&>(dialog);
-            d.show();
-            ui(d).Nazev->setText(nazev);
-            ui(d).Popis->setPlainText(popis);
-            d.nastavPravaIndex(prava);
-            ui(d).Prava1Heslo->setText(heslo);
-            QTest::mouseClick(ui(d).TlacitkoOK, Qt::LeftButton);
-            return d.result();
-        });
+        seams.dialogs.answers.enqueue(testing_support::fillNewAlbum(nazev, popis, prava, heslo));
     }
     // The new album makes sure of the session first: it still works.
     void relacePlati() { server.enqueue(ScriptedExchange::reply(200, "init")); }

@@ -26,23 +26,6 @@ namespace {
 
 using testing_support::ui;
 
-// One photo as the service's album page shows it.
-struct FotkaNaSluzbe {
-    qint64 id = 0;
-    QString nazev;
-    QString klicovaSlova;
-    QString kategorie;
-    QByteArray soubor; // the stored file, as served
-};
-
-QString mezi(const QString& text, const QString& pred, const QString& po) {
-    const qsizetype zacatek = text.indexOf(pred);
-    if (zacatek < 0)
-        return {};
-    const qsizetype od = zacatek + pred.size();
-    return text.mid(od, text.indexOf(po, od) - od);
-}
-
 const QString kPripraveno =
     QStringLiteral("Nyní lze fotky otočit nebo pokračovat popisem a výběrem alba");
 
@@ -88,31 +71,14 @@ struct Cesta : testing_support::WindowOnService {
     }
 
     // Read with a session of its own: the first one may have ended meanwhile.
-    QList<FotkaNaSluzbe> fotkyAlba() const {
-        const QByteArray relace = service.logIn("demo", "demo");
-        const ServiceReply stranka =
-            service.client().get("/" + relace + "/photos.php?aid=" + QByteArray::number(idAlba));
-        QList<FotkaNaSluzbe> fotky;
-        const QStringList polozky =
-            QString::fromUtf8(stranka.body).split(QStringLiteral("<li class=\"photo\""));
-        for (qsizetype i = 1; i < polozky.size(); ++i) {
-            const QString& p = polozky[i];
-            FotkaNaSluzbe f;
-            f.id = mezi(p, QStringLiteral(" id=\"photo-"), QStringLiteral("\"")).toLongLong();
-            f.nazev = mezi(p, QStringLiteral("<div class=\"name\">"), QStringLiteral("</div>"));
-            f.klicovaSlova = mezi(p, QStringLiteral("Klíčová slova: "), QStringLiteral("</div>"));
-            f.kategorie = mezi(p, QStringLiteral("Kategorie: "), QStringLiteral("</div>"));
-            const QString zdroj = mezi(p, QStringLiteral("<img src=\""), QStringLiteral("\""));
-            f.soubor = service.client().get(zdroj.toUtf8()).body;
-            fotky.append(f);
-        }
-        return fotky;
+    QList<AlbumPhoto> fotkyAlba() const {
+        return service.albumPhotos(service.logIn("demo", "demo"), idAlba, true);
     }
 
     QStringList nazvyAlba() const {
         QStringList nazvy;
-        for (const FotkaNaSluzbe& f : fotkyAlba())
-            nazvy.append(f.nazev);
+        for (const AlbumPhoto& f : fotkyAlba())
+            nazvy.append(f.name);
         nazvy.sort();
         return nazvy;
     }
@@ -188,13 +154,13 @@ private slots:
         QVERIFY(ui(c.okno()).KrokHotovo->isVisible());
         QCOMPARE(c.okno().pripravenost(), THlavniForm::Pripravenost::Pripraveno);
 
-        const QList<FotkaNaSluzbe> fotky = c.fotkyAlba();
+        const QList<AlbumPhoto> fotky = c.fotkyAlba();
         QCOMPARE(fotky.size(), 3);
-        QMap<QString, FotkaNaSluzbe> podleNazvu;
-        for (const FotkaNaSluzbe& f : fotky) {
-            podleNazvu.insert(f.nazev, f);
-            QCOMPARE(f.klicovaSlova, QStringLiteral("auto, krajina, řeka"));
-            QCOMPARE(f.kategorie, kategorie);
+        QMap<QString, AlbumPhoto> podleNazvu;
+        for (const AlbumPhoto& f : fotky) {
+            podleNazvu.insert(f.name, f);
+            QCOMPARE(f.keywords, QStringLiteral("auto, krajina, řeka"));
+            QCOMPARE(f.category, kategorie);
         }
         QCOMPARE(podleNazvu.keys(), (QStringList{"Léto 2005", "krajina", "mapa"}));
 
@@ -208,7 +174,7 @@ private slots:
                          {"Léto 2005", "\x89PNG", QSize(800, 400), "red"},
                          {"mapa", "BM", QSize(640, 480), "red"}};
         for (const auto& o : ocekavane) {
-            const QByteArray& soubor = podleNazvu[o.nazev].soubor;
+            const QByteArray& soubor = podleNazvu[o.nazev].file;
             QVERIFY2(soubor.startsWith(o.zacatek), qPrintable(o.nazev));
             const QImage obraz = QImage::fromData(soubor);
             QCOMPARE(obraz.size(), o.velikost);
@@ -247,11 +213,11 @@ private slots:
 
         QVERIFY2(c.seams.messages.shown.isEmpty(), qPrintable(c.seams.messages.texts().join('|')));
         QVERIFY(ui(c.okno()).KrokHotovo->isVisible());
-        const QList<FotkaNaSluzbe> fotky = c.fotkyAlba();
+        const QList<AlbumPhoto> fotky = c.fotkyAlba();
         QCOMPARE(fotky.size(), 1);
-        QCOMPARE(fotky[0].nazev, QStringLiteral("IMG_0042"));
-        QVERIFY(fotky[0].soubor.startsWith("\xff\xd8\xff"));
-        const QImage obraz = QImage::fromData(fotky[0].soubor, "JPG");
+        QCOMPARE(fotky[0].name, QStringLiteral("IMG_0042"));
+        QVERIFY(fotky[0].file.startsWith("\xff\xd8\xff"));
+        const QImage obraz = QImage::fromData(fotky[0].file, "JPG");
         QCOMPARE(obraz.size(), QSize(600, 800));
         QCOMPARE(barva(obraz, 3, 3), QStringLiteral("red"));
         QCOMPARE(barva(obraz, 596, 3), QStringLiteral("green"));
@@ -305,18 +271,18 @@ private slots:
                 nahledyPodlePopisku.value(QStringLiteral("Odesílám fotku : %1 z 4").arg(i + 1)),
                 QSet<QString>{fotky[i].levyHorni});
 
-        QList<FotkaNaSluzbe> naSluzbe = c.fotkyAlba();
+        QList<AlbumPhoto> naSluzbe = c.fotkyAlba();
         std::sort(naSluzbe.begin(), naSluzbe.end(),
-                  [](const FotkaNaSluzbe& a, const FotkaNaSluzbe& b) { return a.id < b.id; });
+                  [](const AlbumPhoto& a, const AlbumPhoto& b) { return a.id < b.id; });
         QCOMPARE(naSluzbe.size(), 4);
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(naSluzbe[i].nazev, QFileInfo(fotky[i].jmeno).completeBaseName());
+            QCOMPARE(naSluzbe[i].name, QFileInfo(fotky[i].jmeno).completeBaseName());
             platform::Image fotka = photos::NactiFotku(cesty[i]);
             photos::zmensiProUpload(fotka, {});
             photos::applyRotation(fotka, fotky[i].otoceni);
             const QByteArray ocekavana =
                 photos::encodePhoto(fotka, QLatin1Char('.') + QFileInfo(cesty[i]).suffix());
-            QVERIFY2(naSluzbe[i].soubor == ocekavana, qPrintable(fotky[i].jmeno));
+            QVERIFY2(naSluzbe[i].file == ocekavana, qPrintable(fotky[i].jmeno));
         }
     }
 

@@ -41,17 +41,6 @@ QList<FakeAnswer> odpovedi(const QStringList& skript) {
 
 void bezUctu(platform::MemorySettingsStore&) {}
 
-// The controls that Tab visits, from the first one on.
-QList<QWidget*> poradiTabulatoru(QWidget* prvni, int kolik) {
-    QList<QWidget*> poradi{prvni};
-    for (QWidget* w = prvni->nextInFocusChain(); poradi.size() < kolik && w != prvni;
-         w = w->nextInFocusChain()) {
-        if (w->focusPolicy() & Qt::TabFocus)
-            poradi.append(w);
-    }
-    return poradi;
-}
-
 } // namespace
 
 class WindowSessionTest : public QObject {
@@ -435,7 +424,7 @@ private slots:
         WindowFixture f;
         TPrihlaseniForm& d = testing_support::dialogOf<TPrihlaseniForm>(f.okno);
         QCOMPARE(d.size(), QSize(249, 195));
-        QCOMPARE(poradiTabulatoru(ui(d).Jmeno, 5),
+        QCOMPARE(testing_support::tabChain(ui(d).Jmeno, 5),
                  (QList<QWidget*>{ui(d).Jmeno, ui(d).Heslo, ui(d).ZapamatovatHeslo,
                                   ui(d).TlacitkoOK, ui(d).TlacitkoCancel}));
         QVERIFY(ui(d).TlacitkoOK->isDefault());

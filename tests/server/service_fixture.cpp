@@ -105,6 +105,45 @@ int ServiceFixture::storedFileCount() const {
     return static_cast<int>(QDir(dir_.path() + "/photos").entryList(QDir::Files).size());
 }
 
+namespace {
+
+// The text between the first `before` and the next `after`; empty when `before` is not there.
+QString between(const QString& text, const QString& before, const QString& after) {
+    const qsizetype start = text.indexOf(before);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + before.size();
+    return text.mid(from, text.indexOf(after, from) - from);
+}
+
+} // namespace
+
+QList<AlbumPhoto> ServiceFixture::albumPhotos(const QByteArray& sid, qint64 albumId,
+                                              bool files) const {
+    const ServiceReply page =
+        client().get("/" + sid + "/photos.php?aid=" + QByteArray::number(albumId));
+    const QStringList items =
+        QString::fromUtf8(page.body).split(QStringLiteral("<li class=\"photo\""));
+    const QString endOfDiv = QStringLiteral("</div>");
+    QList<AlbumPhoto> photos;
+    for (qsizetype i = 1; i < items.size(); ++i) {
+        const QString& item = items[i];
+        AlbumPhoto photo;
+        photo.id = between(item, QStringLiteral(" id=\"photo-"), QStringLiteral("\"")).toLongLong();
+        photo.name = between(item, QStringLiteral("<div class=\"name\">"), endOfDiv);
+        photo.keywords = between(item, QStringLiteral("Klíčová slova: "), endOfDiv);
+        photo.category = between(item, QStringLiteral("Kategorie: "), endOfDiv);
+        if (files)
+            photo.file =
+                client()
+                    .get(
+                        between(item, QStringLiteral("<img src=\""), QStringLiteral("\"")).toUtf8())
+                    .body;
+        photos.append(photo);
+    }
+    return photos;
+}
+
 QList<QByteArray> photoFilesShownBy(const QByteArray& html) {
     static const QRegularExpression image(
         QStringLiteral("<img src=\"[^\"]*/photo/([0-9a-f]{32}\\.[a-z]+)\""));

@@ -4,11 +4,22 @@
 #include "service_process.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 // A running service in a fresh data folder, with the uploader's requests as helpers.
 // Texts are given and returned as Windows-1250 bytes, as they travel.
+// One photo of an album as the album's page shows it.
+struct AlbumPhoto {
+    qint64 id = 0;
+    QString name;
+    QString keywords;
+    QString category;
+    QByteArray file; // the stored file, when asked for
+};
+
 class ServiceFixture {
 public:
     // Starts the service; check ok() afterwards.
@@ -41,6 +52,9 @@ public:
     qint64 uploadDescribed(const QByteArray& sid, qint64 stamp, qint64 albumId,
                            const QByteArray& name, const QByteArray& keywords = "",
                            qint64 categoryId = 0) const;
+    // The album's photos as its page shows them to `sid`, in page order; with
+    // `files`, each one's stored file as served.
+    QList<AlbumPhoto> albumPhotos(const QByteArray& sid, qint64 albumId, bool files = false) const;
     // The password hash stored for an album, read from the service's database; empty when none.
     QByteArray storedAlbumPasswordHash(qint64 albumId) const;
     // The stored files of photos, pending or not.

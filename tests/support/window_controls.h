@@ -271,4 +271,15 @@ inline MainWindowControls ui(const THlavniForm& w) {
     return MainWindowControls(w);
 }
 
+// The controls that Tab visits, from `first` on, at most `count` of them.
+inline QList<QWidget*> tabChain(QWidget* first, int count) {
+    QList<QWidget*> chain{first};
+    for (QWidget* w = first->nextInFocusChain(); chain.size() < count && w != first;
+         w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain.append(w);
+    }
+    return chain;
+}
+
 } // namespace testing_support
