@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 // The open-file dialog and the message boxes as the program sets them up,
 // looked at without running them.
@@ -112,6 +115,23 @@ private slots:
     }
 
     // A desktop without anything that opens an address says so.
+    // Events handled during the wait may take longer than the time left
+    // (a slow repaint on a loaded machine): the wait still ends on time.
+    void theClockWaitEndsWhenItsEventsOutlastIt() {
+        QObject busy;
+        bool handled = false;
+        QTimer::singleShot(0, &busy, [&handled] {
+            handled = true;
+            QThread::msleep(60);
+        });
+        platform::SystemClock clock;
+        QElapsedTimer timer;
+        timer.start();
+        clock.wait(20);
+        QVERIFY(handled);
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    }
+
     void aDesktopWithoutABrowserCannotOpenAPage() {
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", "/nonexistent");

@@ -113,9 +113,14 @@ QDateTime SystemClock::now() const {
 void SystemClock::wait(int milliseconds) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < milliseconds) {
+    for (;;) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(std::min<qint64>(10, milliseconds - timer.elapsed()));
+        // Read the time again after the events: a long repaint may have used
+        // the rest, and a negative sleep would become an endless one.
+        const qint64 left = milliseconds - timer.elapsed();
+        if (left <= 0)
+            return;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(10, left)));
     }
 }
 
