@@ -16,6 +16,8 @@ packages=(
   # WebP, and their colour profiles
   libheif-dev libwebp-dev liblcms2-dev
   libsodium-dev
+  # the content hash that finds a photo sent before (XXH3)
+  libxxhash-dev
   # the desktop's keyring (Secret Service, KWallet) for the key of the remembered passwords
   qtkeychain-qt6-dev
   # desktop integration: checking desktop entries, the user-dirs lookup, the
@@ -31,8 +33,8 @@ packages=(
   # headless windows for tests and screenshots; xwininfo finds the window;
   # XTest sends keys and clicks through the X server in the keyboard tests
   xvfb xauth x11-utils libxtst-dev
-  # benchmarks and their peers
-  libbenchmark-dev libvips-tools imagemagick wrk
+  # benchmarks and their peers; djpeg's 1/8-scale decode is the floor of adding photos
+  libbenchmark-dev libvips-tools imagemagick wrk libjpeg-turbo-progs
   # the HEIF library's own tools: the peer of the HEIC benchmark, and its encoder
   libheif-examples
   # browser check of the local service

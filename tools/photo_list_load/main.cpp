@@ -6,7 +6,9 @@
 // way the list was filled before (whole decode, one photo at a time), for a
 // ratio measured on the same machine at the same time. Four distinct
 // photo-like JPEGs are made and added in turn, so every addition reads and
-// decodes a whole file.
+// decodes a whole file. Last, when libjpeg-turbo's own djpeg is on the path,
+// it decodes the same photos at 1/8 scale one after another: the floor of a
+// thumbnail from a JPEG, and the ratio the list is held to.
 //
 //   snimora-photo-list-load [COUNT=200] [MEGAPIXELS=12]
 #include "app/hlavni.h"
@@ -24,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -127,6 +130,39 @@ Peer addTheOldWay(const QStringList& batch) {
     return {elapsed, processorMs() - processorBefore, statusKb("VmHWM") - start};
 }
 
+// djpeg decoding each photo of the batch at 1/8 scale, one process after
+// another, as a user would time it; nothing when djpeg cannot be run.
+struct Floor {
+    bool ran = false;
+    qint64 elapsedMs = 0;
+    double processorMs = 0; // of the djpeg processes
+};
+Floor djpegAtOneEighth(const QStringList& batch) {
+    const auto childrenMs = [] {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+        return ms(usage.ru_utime) + ms(usage.ru_stime);
+    };
+    Floor floor;
+    const double processorBefore = childrenMs();
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& path : batch) {
+        QProcess djpeg;
+        djpeg.start(QStringLiteral("djpeg"),
+                    {QStringLiteral("-scale"), QStringLiteral("1/8"), QStringLiteral("-outfile"),
+                     QStringLiteral("/dev/null"), path});
+        if (!djpeg.waitForFinished(60000) || djpeg.exitStatus() != QProcess::NormalExit ||
+            djpeg.exitCode() != 0)
+            return {};
+    }
+    floor.elapsedMs = timer.elapsed();
+    floor.processorMs = childrenMs() - processorBefore;
+    floor.ran = true;
+    return floor;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -221,6 +257,17 @@ int main(int argc, char** argv) {
     out << "list faster than the old way: " << double(peer.elapsedMs) / double(elapsed)
         << " x in time, " << peer.processorMs / processorWhileAdding << " x in processor time"
         << Qt::endl;
+    const Floor floor = djpegAtOneEighth(batch);
+    if (floor.ran) {
+        out << "djpeg -scale 1/8, one photo after another: " << floor.elapsedMs << " ms ("
+            << double(floor.elapsedMs) / count << " ms per photo), processor time "
+            << qRound(floor.processorMs) << " ms" << Qt::endl;
+        out << "adding against djpeg -scale 1/8: " << double(elapsed) / double(floor.elapsedMs)
+            << " x in time, " << processorWhileAdding / floor.processorMs << " x in processor time"
+            << Qt::endl;
+    } else {
+        out << "djpeg (libjpeg-turbo-progs) could not be run: no floor" << Qt::endl;
+    }
     out << "machine load after: " << machineLoad() << Qt::endl;
     return window.pocetFotek() == count ? 0 : 1;
 }
