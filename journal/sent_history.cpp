@@ -11,11 +11,15 @@ namespace journal {
 
 namespace {
 
-const QByteArray kHeader = "snimora-nahravac odeslano 1\t";
-// Far above kBound lines of about 90 bytes; a larger file is not this
+// The number is the format: 2 holds content hashes of 16 bytes (XXH3). The
+// hashes of format 1 (BLAKE2b, 32 bytes) know no photo any more: such a file,
+// like any other that is not in this format, is read as empty and replaced
+// at the next send, never read as hashes of the new kind.
+const QByteArray kHeader = "snimora-nahravac odeslano 2\t";
+// Far above kBound lines of about 60 bytes; a larger file is not this
 // program's and is started afresh.
 constexpr qint64 kMaxBytes = 8 * 1024 * 1024;
-constexpr qsizetype kHashHexLength = 64;
+constexpr qsizetype kHashHexLength = 2 * SentHistory::kHashBytes;
 // The file is cut back to the newest kBound lines once it has this many more:
 // not on every send of a long run.
 constexpr int kSlack = SentHistory::kBound / 4;
@@ -120,7 +124,7 @@ std::optional<QDateTime> SentHistory::sentAnywhere(const QByteArray& hash) const
 }
 
 void SentHistory::record(const QByteArray& hash, qint32 albumId, const QDateTime& when) {
-    if (hash.isEmpty())
+    if (hash.size() != kHashBytes)
         return;
     const Entry entry{hash, albumId, when.toSecsSinceEpoch()};
     entries_.append(entry);

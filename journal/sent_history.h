@@ -18,6 +18,8 @@ namespace journal {
 class SentHistory {
 public:
     static constexpr int kBound = 10000;
+    // The length of the content hash a photo is known by (photos::otiskObsahu).
+    static constexpr int kHashBytes = 16;
 
     // The history of `account` kept in `folder`, read at once.
     SentHistory(QString folder, QString account);
@@ -32,7 +34,7 @@ public:
     std::optional<QDateTime> sentAnywhere(const QByteArray& hash) const;
 
     // The service confirmed the photo in the album. An empty hash (the file
-    // could not be read) records nothing.
+    // could not be read), or one of another length, records nothing.
     void record(const QByteArray& hash, qint32 albumId, const QDateTime& when);
 
 private:

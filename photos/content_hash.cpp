@@ -1,6 +1,7 @@
 #include "photos/content_hash.h"
 
-#include <QCryptographicHash>
+#include "platform/hash/file_hash.h"
+
 #include <QFile>
 
 namespace photos {
@@ -9,7 +10,7 @@ QByteArray otiskObsahu(const QString& cesta) {
     QFile soubor(cesta);
     if (!soubor.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash otisk(QCryptographicHash::Blake2b_256);
+    platform::FileHash otisk;
     // In pieces: a photo is never held whole for this.
     QByteArray kus(1024 * 1024, Qt::Uninitialized);
     for (;;) {
@@ -18,9 +19,13 @@ QByteArray otiskObsahu(const QString& cesta) {
             return {};
         if (n == 0)
             break;
-        otisk.addData(QByteArrayView(kus.constData(), n));
+        otisk.add(QByteArrayView(kus.constData(), n));
     }
     return otisk.result();
+}
+
+QByteArray otiskBajtu(QByteArrayView obsah) {
+    return platform::FileHash::of(obsah);
 }
 
 } // namespace photos

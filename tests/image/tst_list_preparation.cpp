@@ -41,7 +41,7 @@ private slots:
         cesty << dir_.filePath("kopie malé.jpg");
         const QByteArray otiskVelke = photos::otiskObsahu(large_);
         const QByteArray otiskMale = photos::otiskObsahu(dir_.filePath("kopie malé.jpg"));
-        QCOMPARE(otiskMale.size(), 32);
+        QCOMPARE(otiskMale.size(), 16);
         QVERIFY(otiskVelke != otiskMale);
         QVERIFY(photos::otiskObsahu(dir_.filePath("missing.jpg")).isEmpty());
         photos::ListPreparation priprava(cesty);
@@ -80,6 +80,34 @@ private slots:
         const QImage right = fotky[0].nahled.convertToFormat(QImage::Format_RGB32);
         const QImage left = fotky[2].nahled.convertToFormat(QImage::Format_RGB32);
         QCOMPARE(right, left.transformed(QTransform().rotate(180)));
+    }
+
+    // A file's hash is that of its bytes, read in pieces or held whole, and
+    // it is XXH3 of 128 bits: the history of sends outlives the program, so
+    // a change of the hash would lose every mark.
+    void theContentHashIsXxh3OfTheBytes_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("hash"); // hex; empty: not given here
+        QTest::newRow("empty") << QByteArray() << QByteArray("99aa06d3014798d86001c324468d497f");
+        QTest::newRow("a word") << QByteArray("Snimora")
+                                << QByteArray("87510d0cf5ab6aff2ef5dccf8f2fa0a6");
+        // Longer than one piece the file is read in, and not a whole number of them.
+        QByteArray large(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+        for (qsizetype i = 0; i < large.size(); ++i)
+            large[i] = char((i * 7919) >> 5);
+        QTest::newRow("3 MiB and 17 bytes") << large << QByteArray();
+    }
+    void theContentHashIsXxh3OfTheBytes() {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, hash);
+        const QString path = fixtures::writeInto(dir_, "content.bin", content);
+        const QByteArray fromFile = photos::otiskObsahu(path);
+        QCOMPARE(fromFile.size(), 16);
+        QCOMPARE(fromFile, photos::otiskBajtu(content));
+        if (!hash.isEmpty())
+            QCOMPARE(fromFile.toHex(), hash);
+        // One byte more is another file.
+        QVERIFY(photos::otiskBajtu(content + '\0') != fromFile);
     }
 
     // While the photo asked for is still being read, the window's events run.

@@ -1,6 +1,7 @@
 // What each account sent where: kept across starts, one account's apart from
 // another's, bounded, and never a reason to fail.
 #include "journal/sent_history.h"
+#include "platform/hash/file_hash.h"
 #include "tests/support/test_files.h"
 
 #include <QCryptographicHash>
@@ -14,8 +15,9 @@ using testing_support::writeFile;
 
 namespace {
 
+// As the photo list knows a photo by its content (photos::otiskObsahu).
 QByteArray hashOf(const QByteArray& content) {
-    return QCryptographicHash::hash(content, QCryptographicHash::Blake2b_256);
+    return platform::FileHash::of(content);
 }
 
 const QDateTime kMonday = QDateTime(QDate(2025, 3, 10), QTime(14, 5), Qt::UTC);
@@ -97,7 +99,7 @@ private slots:
         QTest::newRow("another program's file") << QByteArray("[1,2,3]\n");
         QTest::newRow("lines without a header") << QByteArray(hashOf("a").toHex() + "\t1\t100\n");
         QTest::newRow("malformed lines")
-            << QByteArray("snimora-nahravac odeslano 1\tdemo\nxyz\t1\t2\n" + hashOf("a").toHex() +
+            << QByteArray("snimora-nahravac odeslano 2\tdemo\nxyz\t1\t2\n" + hashOf("a").toHex() +
                           "\tdvanáct\t3\n" + hashOf("a").toHex() + "\t1\n");
     }
     void aDamagedHistoryOnlyLosesTheMarks() {
@@ -123,12 +125,44 @@ private slots:
         QCOMPARE(h.sentTo(hashOf("a"), 1), kMonday);
     }
 
-    void anEmptyHashRecordsNothing() {
+    void onlyAContentHashIsRecorded_data() {
+        QTest::addColumn<QByteArray>("hash");
+        QTest::newRow("empty: the file could not be read") << QByteArray();
+        QTest::newRow("a hash of the older kind")
+            << QCryptographicHash::hash("a", QCryptographicHash::Blake2b_256);
+        QTest::newRow("one byte short") << hashOf("a").chopped(1);
+    }
+    void onlyAContentHashIsRecorded() {
+        QFETCH(QByteArray, hash);
         QTemporaryDir dir;
         journal::SentHistory h(dir.path(), QStringLiteral("demo"));
-        h.record(QByteArray(), 1, kMonday);
+        h.record(hash, 1, kMonday);
         QCOMPARE(h.size(), 0);
         QVERIFY(!QFile::exists(h.path()));
+    }
+
+    // A history written when photos were known by a BLAKE2b hash holds no
+    // hash a photo is known by now: none of its lines is read as one, and
+    // the next send starts the file afresh in the present format.
+    void aHistoryOfTheOlderHashIsReplacedNotMisread() {
+        QTemporaryDir dir;
+        const QString path = journal::SentHistory(dir.path(), QStringLiteral("demo")).path();
+        const QByteArray older = QCryptographicHash::hash("a", QCryptographicHash::Blake2b_256);
+        // Its first half written as a present hash would be.
+        QVERIFY(writeFile(path, "snimora-nahravac odeslano 1\tdemo\n" + older.toHex() +
+                                    "\t1\t100\n" + older.left(16).toHex() + "\t1\t100\n"));
+        {
+            journal::SentHistory h(dir.path(), QStringLiteral("demo"));
+            QCOMPARE(h.size(), 0);
+            QVERIFY(!h.sentAnywhere(older.left(16)));
+            h.record(hashOf("b"), 5, kMonday);
+        }
+        const QByteArray file = readFile(path);
+        QVERIFY(file.startsWith("snimora-nahravac odeslano 2\tdemo\n"));
+        QVERIFY(!file.contains(older.left(16).toHex()));
+        const journal::SentHistory h(dir.path(), QStringLiteral("demo"));
+        QCOMPARE(h.size(), 1);
+        QCOMPARE(h.sentTo(hashOf("b"), 5), kMonday);
     }
 
     // The newest sends are kept, the oldest go; the file never grows past
@@ -137,7 +171,7 @@ private slots:
         QTemporaryDir dir;
         const int bound = journal::SentHistory::kBound;
         QString path = journal::SentHistory(dir.path(), QStringLiteral("demo")).path();
-        QByteArray lines = "snimora-nahravac odeslano 1\tdemo\n";
+        QByteArray lines = "snimora-nahravac odeslano 2\tdemo\n";
         for (int i = 0; i < bound + bound / 4; ++i)
             lines += hashOf(QByteArray::number(i)).toHex() + "\t1\t" + QByteArray::number(i) + '\n';
         QVERIFY(writeFile(path, lines));

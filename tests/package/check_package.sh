@@ -86,7 +86,7 @@ depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 # The libraries the program links, as Debian names their packages.
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libcurl4 libjpeg62-turbo libpng16-16 \
-  libtiff6 libgif7 libheif1 libwebp7 libwebpdemux2 liblcms2-2 libsodium23 libc6 qt6-qpa-plugins \
+  libtiff6 libgif7 libheif1 libwebp7 libwebpdemux2 liblcms2-2 libsodium23 libxxhash0 libc6 qt6-qpa-plugins \
   qt6-translations-l10n; do
   grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library"
 done
