@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config clang-format
+  # the check of the documents' links
+  python3
   # program
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # Qt's own dialogs and buttons in Czech (qtbase_cs.qm)
