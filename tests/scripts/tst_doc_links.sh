@@ -47,27 +47,18 @@ Setext heading
 <a id="by-hand"></a>
 EOF
 
-# case NAME EXPECTED LINK: LINK stands on line 3 of docs/case.md, which has a
-# heading "Own heading". EXPECTED is "ok" or a piece of the reason.
+# case NAME EXPECTED LINK: LINK stands on line 3 of docs/case-NAME.md, which
+# has a heading "Own heading". EXPECTED is "ok" or a piece of the reason. All
+# cases share one tree and one run of the check; each is judged by its lines.
+tree="$work/tree"
+cp -r "$fixture" "$tree"
+names=()
+declare -A expectations=()
 case_() {
   local name=$1 expected=$2 link=$3
-  local tree="$work/$name"
-  cp -r "$fixture" "$tree"
-  printf '# Case\n\n%s\n\n## Own heading\n' "$link" >"$tree/docs/case.md"
-  local out rc=0
-  out=$("$python" "$check" "$tree" README.md docs 2>&1) || rc=$?
-  if [ "$expected" = ok ]; then
-    if [ $rc -ne 0 ]; then
-      echo "FAIL $name: refused a link that works:" >&2
-      sed 's/^/  | /' <<<"$out" >&2
-      failures=$((failures + 1))
-    fi
-  elif [ $rc -ne 1 ] || ! grep -qF "docs/case.md:3: " <<<"$out" || ! grep -qF "$expected" <<<"$out" ||
-    [ "$(wc -l <<<"$out")" -ne 1 ]; then
-    echo "FAIL $name: expected docs/case.md:3 refused for \"$expected\", got (exit $rc):" >&2
-    sed 's/^/  | /' <<<"$out" >&2
-    failures=$((failures + 1))
-  fi
+  names+=("$name")
+  expectations[$name]=$expected
+  printf '# Case\n\n%s\n\n## Own heading\n' "$link" >"$tree/docs/case-$name.md"
 }
 
 missing="there is no"
@@ -119,6 +110,30 @@ case_ in-inline-code ok 'Write `[a](missing.md)` for a link.'
 case_ in-fenced-code ok '```
 [a](missing.md)
 ```'
+
+rc=0
+out=$("$python" "$check" "$tree" README.md docs 2>&1) || rc=$?
+for name in "${names[@]}"; do
+  expected=${expectations[$name]}
+  lines=$(grep -F "docs/case-$name.md:" <<<"$out" || true)
+  if [ "$expected" = ok ]; then
+    if [ -n "$lines" ]; then
+      echo "FAIL $name: refused a link that works:" >&2
+      sed 's/^/  | /' <<<"$lines" >&2
+      failures=$((failures + 1))
+    fi
+  elif [ "$(grep -c . <<<"$lines")" -ne 1 ] || ! grep -qF "docs/case-$name.md:3: " <<<"$lines" ||
+    ! grep -qF "$expected" <<<"$lines"; then
+    echo "FAIL $name: expected docs/case-$name.md:3 refused for \"$expected\", got:" >&2
+    sed 's/^/  | /' <<<"$lines" >&2
+    failures=$((failures + 1))
+  fi
+done
+if [ $rc -ne 1 ] || grep -vqF "docs/case-" <<<"$out"; then
+  echo "FAIL: expected exit 1 and only the cases' lines, got (exit $rc):" >&2
+  sed 's/^/  | /' <<<"$out" >&2
+  failures=$((failures + 1))
+fi
 
 # A link planted broken in a copy of the real documents is found, with its
 # file and line.
