@@ -1,30 +1,14 @@
 #include "albums/list_reply.h"
 
+#include "core/decimal_int32.h"
+
 #include <QByteArrayView>
 #include <QStringDecoder>
-#include <limits>
 
 namespace {
 
-// An optional minus sign and 1 to 10 digits, within the range of qint32.
-bool readIdentifier(QByteArrayView text, qint32& id) {
-    const bool negative = text.startsWith('-');
-    const QByteArrayView digits = negative ? text.sliced(1) : text;
-    if (digits.isEmpty() || digits.size() > 10)
-        return false;
-    qint64 value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    if (negative)
-        value = -value;
-    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
-        return false;
-    id = static_cast<qint32>(value);
-    return true;
-}
+// A list's identifier: a minus sign at most, and 1 to 10 digits.
+constexpr DecimalInt32Rules kIdentifier{.plusSign = false, .mostDigits = 10};
 
 } // namespace
 
@@ -43,13 +27,15 @@ QList<ListEntry> parseListReply(const QByteArray& reply) {
         if (line.endsWith('\r'))
             line.chop(1);
         const qsizetype tab = line.indexOf('\t');
-        qint32 id = 0;
-        if (tab < 0 || line.contains('\0') || !readIdentifier(line.first(tab), id))
+        if (tab < 0 || line.contains('\0'))
+            continue;
+        const std::optional<qint32> id = parseDecimalInt32(line.first(tab), kIdentifier);
+        if (!id)
             continue;
         const QByteArrayView name = line.sliced(tab + 1);
         if (name.isEmpty())
             continue;
-        entries.append({id, decoder.decode(name)});
+        entries.append({*id, decoder.decode(name)});
     }
     return entries;
 }

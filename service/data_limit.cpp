@@ -1,8 +1,9 @@
 #include "service/data_limit.h"
 
+#include "core/decimal_int32.h"
+
 #include <QByteArrayList>
 #include <cstdlib>
-#include <limits>
 
 namespace {
 
@@ -30,23 +31,7 @@ QByteArrayList tokens(const QByteArray& answer) {
 } // namespace
 
 qint32 dataLimitNumber(const QByteArray& token) {
-    qsizetype start = (token.startsWith('-') || token.startsWith('+')) ? 1 : 0;
-    if (start == token.size())
-        return 0;
-    qint64 value = 0;
-    for (qsizetype i = start; i < token.size(); ++i) {
-        const char c = token.at(i);
-        if (c < '0' || c > '9')
-            return 0;
-        value = value * 10 + (c - '0');
-        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
-            return 0;
-    }
-    if (token.startsWith('-'))
-        value = -value;
-    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
-        return 0;
-    return static_cast<qint32>(value);
+    return parseDecimalInt32(token).value_or(0);
 }
 
 std::optional<DataLimitFigures> parseDataLimit(const QByteArray& answer) {

@@ -1,11 +1,11 @@
 #include "upload/upload_requests.h"
 
+#include "core/decimal_int32.h"
 #include "photos/photo_extension.h"
 #include "service/form_encoding.h"
 #include "service/service_requests.h"
 
 #include <QFileInfo>
-#include <limits>
 
 namespace upload_requests {
 
@@ -33,28 +33,7 @@ QByteArray cestaPopisu(const QString& sessid, const PhotoDescription& popis) {
 }
 
 qint32 IdFotky(const QByteArray& odpoved) {
-    const QByteArray text = odpoved.trimmed();
-    qsizetype i = 0;
-    const bool zaporne = !text.isEmpty() && text.front() == '-';
-    if (!text.isEmpty() && (text.front() == '-' || text.front() == '+'))
-        i = 1;
-    if (i == text.size())
-        return 0;
-    qint64 hodnota = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (c < '0' || c > '9')
-            return 0;
-        hodnota = hodnota * 10 + (c - '0');
-        if (hodnota > qint64(std::numeric_limits<qint32>::max()) + 1)
-            return 0;
-    }
-    if (zaporne)
-        hodnota = -hodnota;
-    if (hodnota > std::numeric_limits<qint32>::max() ||
-        hodnota < std::numeric_limits<qint32>::min())
-        return 0;
-    return qint32(hodnota);
+    return parseDecimalInt32(odpoved.trimmed()).value_or(0);
 }
 
 namespace {
