@@ -45,9 +45,8 @@ private slots:
     void acceptedRedirectCompletesWithItsLocation();
     void refusedRedirectFailsWithItsStatus();
     void lastStatusIsZeroBeforeAnyResponse();
-    void stallFailsWithinTheStallTimeout_data();
-    void stallFailsWithinTheStallTimeout();
-    void aDrippingAnswerEndsAtTheDeadline();
+    void aSilentOrDrippingServerTimesOut_data();
+    void aSilentOrDrippingServerTimesOut();
     void theDeadlineGrowsWithTheBody_data();
     void theDeadlineGrowsWithTheBody();
     void pumpRunsWhileWaiting();
@@ -265,19 +264,34 @@ void TestCurlHttpClient::lastStatusIsZeroBeforeAnyResponse() {
     QCOMPARE(client.lastStatus(), 0);
 }
 
-void TestCurlHttpClient::stallFailsWithinTheStallTimeout_data() {
-    QTest::addColumn<QByteArray>("sentFirst");
-    QTest::newRow("nothing at all") << QByteArray();
+// A server that goes quiet trips the stall rule; one that drips its answer
+// is never quiet, and the request's deadline ends it instead.
+void TestCurlHttpClient::aSilentOrDrippingServerTimesOut_data() {
+    QTest::addColumn<ScriptedExchange>("exchange");
+    QTest::addColumn<int>("stallSeconds");
+    QTest::addColumn<int>("deadlineSeconds");
+    QTest::addColumn<int>("withinMs");
+    QTest::newRow("nothing at all") << ScriptedExchange::stall(QByteArray()) << 1 << 30 << 10000;
     QTest::newRow("headers then silence")
-        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nsome");
+        << ScriptedExchange::stall("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nsome") << 1 << 30
+        << 10000;
+    // Eight bytes a second: the stall rule alone would wait about a minute.
+    QTest::newRow("a dripping answer")
+        << ScriptedExchange::drip(
+               "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n" + QByteArray(400, 'x'), 125)
+        << 2 << 2 << 15000;
 }
 
-void TestCurlHttpClient::stallFailsWithinTheStallTimeout() {
-    QFETCH(QByteArray, sentFirst);
+void TestCurlHttpClient::aSilentOrDrippingServerTimesOut() {
+    QFETCH(ScriptedExchange, exchange);
+    QFETCH(int, stallSeconds);
+    QFETCH(int, deadlineSeconds);
+    QFETCH(int, withinMs);
     TestHttpServer server;
-    server.enqueue(ScriptedExchange::stall(sentFirst));
+    server.enqueue(exchange);
     HttpClientSettings settings = settingsFor(server);
-    settings.limits.stallTimeout = std::chrono::seconds(1);
+    settings.limits.stallTimeout = std::chrono::seconds(stallSeconds);
+    settings.limits.requestTimeout = std::chrono::seconds(deadlineSeconds);
     CurlHttpClient client(settings, pump_);
     QElapsedTimer timer;
     timer.start();
@@ -286,27 +300,7 @@ void TestCurlHttpClient::stallFailsWithinTheStallTimeout() {
 
     QVERIFY(!outcome.succeeded);
     QCOMPARE(outcome.errorText, QStringLiteral("Server neodpověděl včas."));
-    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
-}
-
-void TestCurlHttpClient::aDrippingAnswerEndsAtTheDeadline() {
-    TestHttpServer server;
-    // Eight bytes a second: never quiet, so the stall rule alone would wait
-    // about a minute for this answer.
-    server.enqueue(ScriptedExchange::drip(
-        "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n" + QByteArray(400, 'x'), 125));
-    HttpClientSettings settings = settingsFor(server);
-    settings.limits.stallTimeout = std::chrono::seconds(2);
-    settings.limits.requestTimeout = std::chrono::seconds(2);
-    CurlHttpClient client(settings, pump_);
-    QElapsedTimer timer;
-    timer.start();
-
-    const HttpOutcome outcome = client.get("/export/alba.php?nick=jirka");
-
-    QVERIFY(!outcome.succeeded);
-    QCOMPARE(outcome.errorText, QStringLiteral("Server neodpověděl včas."));
-    QVERIFY2(timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < withinMs, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestCurlHttpClient::theDeadlineGrowsWithTheBody_data() {

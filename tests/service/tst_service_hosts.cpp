@@ -5,71 +5,84 @@
 
 using platform::MemorySettingsStore;
 
+namespace {
+
+const QStringList kDefaults{"login.snimora.cz", "www.snimora.cz", "upload.snimora.cz",
+                            "snimora.cz"};
+
+} // namespace
+
 class TestServiceHosts : public QObject {
     Q_OBJECT
 
 private slots:
-    void defaultsWithNothingStored();
-    void storedValuesWin();
-    void environmentOverridesTheStore();
-    void badValuesFallBack();
+    void whereEachHostComesFrom_data();
+    void whereEachHostComesFrom();
     void hostValueForms_data();
     void hostValueForms();
+    void webAddressKeepsTls_data();
     void webAddressKeepsTls();
 };
 
-void TestServiceHosts::defaultsWithNothingStored() {
-    MemorySettingsStore store;
-    const ServiceHosts hosts = loadServiceHosts(store, QProcessEnvironment());
-    QCOMPARE(hosts.login, QStringLiteral("login.snimora.cz"));
-    QCOMPARE(hosts.service, QStringLiteral("www.snimora.cz"));
-    QCOMPARE(hosts.upload, QStringLiteral("upload.snimora.cz"));
-    QCOMPARE(hosts.publicHost, QStringLiteral("snimora.cz"));
+// What the store holds under "Servery" (a text, or bytes for a binary value)
+// and the environment; the four hosts loaded (login, service, upload, public)
+// and the start of each rejection, in order.
+void TestServiceHosts::whereEachHostComesFrom_data() {
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("hosts");
+    QTest::addColumn<QStringList>("rejected");
+
+    QTest::newRow("defaults with nothing stored")
+        << QVariantMap() << QStringList() << kDefaults << QStringList();
+    QTest::newRow("stored values win") << QVariantMap{{"login", "prihlaseni.example.org"},
+                                                      {"sluzba", "127.0.0.1:8080"},
+                                                      {"upload", "https://upload.example.org"},
+                                                      {"verejny", "[::1]:9000"}}
+                                       << QStringList()
+                                       << QStringList{"prihlaseni.example.org", "127.0.0.1:8080",
+                                                      "https://upload.example.org", "[::1]:9000"}
+                                       << QStringList();
+    QTest::newRow("the environment overrides the store")
+        << QVariantMap{{"sluzba", "stored.example.org"}, {"upload", "stored-upload.example.org"}}
+        << QStringList{"SNIMORA_LOGIN_HOST=127.0.0.1:4001", "SNIMORA_SERVICE_HOST=127.0.0.1:4002",
+                       "SNIMORA_PUBLIC_HOST=localhost:4003"}
+        << QStringList{"127.0.0.1:4001", "127.0.0.1:4002", "stored-upload.example.org",
+                       "localhost:4003"}
+        << QStringList();
+    // A bad value counts as none: the next source gives the host.
+    QTest::newRow("bad values fall back")
+        << QVariantMap{{"login", "evil.example.org/path"},
+                       {"sluzba", "good.example.org"},
+                       {"upload", QByteArray("\x01\x02", 2)}}
+        << QStringList{"SNIMORA_SERVICE_HOST=a.example.org\r\nX-Evil: 1"}
+        << QStringList{"login.snimora.cz", "good.example.org", "upload.snimora.cz", "snimora.cz"}
+        << QStringList{"Servery\\login: ", "SNIMORA_SERVICE_HOST: "};
 }
 
-void TestServiceHosts::storedValuesWin() {
+void TestServiceHosts::whereEachHostComesFrom() {
+    QFETCH(QVariantMap, stored);
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, hosts);
+    QFETCH(QStringList, rejected);
     MemorySettingsStore store;
-    store.writeText("Servery", "login", "prihlaseni.example.org");
-    store.writeText("Servery", "sluzba", "127.0.0.1:8080");
-    store.writeText("Servery", "upload", "https://upload.example.org");
-    store.writeText("Servery", "verejny", "[::1]:9000");
-    const ServiceHosts hosts = loadServiceHosts(store, QProcessEnvironment());
-    QCOMPARE(hosts.login, QStringLiteral("prihlaseni.example.org"));
-    QCOMPARE(hosts.service, QStringLiteral("127.0.0.1:8080"));
-    QCOMPARE(hosts.upload, QStringLiteral("https://upload.example.org"));
-    QCOMPARE(hosts.publicHost, QStringLiteral("[::1]:9000"));
-}
+    for (auto value = stored.cbegin(); value != stored.cend(); ++value) {
+        if (value->typeId() == QMetaType::QByteArray)
+            store.writeBinary("Servery", value.key(), value->toByteArray());
+        else
+            store.writeText("Servery", value.key(), value->toString());
+    }
+    QProcessEnvironment variables;
+    for (const QString& variable : environment)
+        variables.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    QStringList rejections;
 
-void TestServiceHosts::environmentOverridesTheStore() {
-    MemorySettingsStore store;
-    store.writeText("Servery", "sluzba", "stored.example.org");
-    store.writeText("Servery", "upload", "stored-upload.example.org");
-    QProcessEnvironment environment;
-    environment.insert("SNIMORA_LOGIN_HOST", "127.0.0.1:4001");
-    environment.insert("SNIMORA_SERVICE_HOST", "127.0.0.1:4002");
-    environment.insert("SNIMORA_PUBLIC_HOST", "localhost:4003");
-    const ServiceHosts hosts = loadServiceHosts(store, environment);
-    QCOMPARE(hosts.login, QStringLiteral("127.0.0.1:4001"));
-    QCOMPARE(hosts.service, QStringLiteral("127.0.0.1:4002"));
-    QCOMPARE(hosts.upload, QStringLiteral("stored-upload.example.org"));
-    QCOMPARE(hosts.publicHost, QStringLiteral("localhost:4003"));
-}
+    const ServiceHosts loaded = loadServiceHosts(store, variables, &rejections);
 
-void TestServiceHosts::badValuesFallBack() {
-    MemorySettingsStore store;
-    store.writeText("Servery", "login", "evil.example.org/path");
-    store.writeText("Servery", "sluzba", "good.example.org");
-    store.writeBinary("Servery", "upload", QByteArray("\x01\x02", 2));
-    QProcessEnvironment environment;
-    environment.insert("SNIMORA_SERVICE_HOST", "a.example.org\r\nX-Evil: 1");
-    QStringList rejected;
-    const ServiceHosts hosts = loadServiceHosts(store, environment, &rejected);
-    QCOMPARE(hosts.login, QStringLiteral("login.snimora.cz"));
-    QCOMPARE(hosts.service, QStringLiteral("good.example.org")); // the next source
-    QCOMPARE(hosts.upload, QStringLiteral("upload.snimora.cz"));
-    QCOMPARE(rejected.size(), 2);
-    QVERIFY(rejected.at(0).startsWith(QStringLiteral("Servery\\login: ")));
-    QVERIFY(rejected.at(1).startsWith(QStringLiteral("SNIMORA_SERVICE_HOST: ")));
+    QCOMPARE((QStringList{loaded.login, loaded.service, loaded.upload, loaded.publicHost}), hosts);
+    QCOMPARE(rejections.size(), rejected.size());
+    for (qsizetype i = 0; i < rejected.size(); ++i)
+        QVERIFY2(rejections.at(i).startsWith(rejected.at(i)), qPrintable(rejections.at(i)));
 }
 
 void TestServiceHosts::hostValueForms_data() {
@@ -106,11 +119,23 @@ void TestServiceHosts::hostValueForms() {
     QCOMPARE(isValidHostValue(value), valid);
 }
 
+void TestServiceHosts::webAddressKeepsTls_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("name") << "snimora.cz"
+                          << "http://snimora.cz";
+    QTest::newRow("with port") << "127.0.0.1:8080"
+                               << "http://127.0.0.1:8080";
+    QTest::newRow("https") << "https://snimora.cz"
+                           << "https://snimora.cz";
+    QTest::newRow("HTTP in capitals") << "HTTP://snimora.cz"
+                                      << "http://snimora.cz";
+}
+
 void TestServiceHosts::webAddressKeepsTls() {
-    QCOMPARE(webAddressBase("snimora.cz"), QStringLiteral("http://snimora.cz"));
-    QCOMPARE(webAddressBase("127.0.0.1:8080"), QStringLiteral("http://127.0.0.1:8080"));
-    QCOMPARE(webAddressBase("https://snimora.cz"), QStringLiteral("https://snimora.cz"));
-    QCOMPARE(webAddressBase("HTTP://snimora.cz"), QStringLiteral("http://snimora.cz"));
+    QFETCH(QString, host);
+    QFETCH(QString, base);
+    QCOMPARE(webAddressBase(host), base);
 }
 
 QTEST_GUILESS_MAIN(TestServiceHosts)
