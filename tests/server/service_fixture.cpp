@@ -28,6 +28,27 @@ bool ServiceFixture::addAccount(const QByteArray& nick, const QByteArray& passwo
            adder.exitCode() == 0;
 }
 
+bool ServiceFixture::addAccounts(const QList<std::pair<QByteArray, QByteArray>>& accounts) {
+    process_.stop();
+    for (const auto& [nick, password] : accounts) {
+        if (!addAccount(nick, password)) {
+            failure_ =
+                QStringLiteral("The account %1 could not be added.").arg(QString::fromUtf8(nick));
+            return false;
+        }
+    }
+    return restart();
+}
+
+bool ServiceFixture::logInDemo() {
+    if (!started_)
+        return false;
+    demo_ = logIn("demo", "demo");
+    if (demo_.isEmpty())
+        failure_ = QStringLiteral("The service refused the login of demo.");
+    return !demo_.isEmpty();
+}
+
 QByteArray ServiceFixture::logIn(const QByteArray& nick, const QByteArray& password) const {
     return client().logIn(nick, password);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <utility>
 
 // A running service in a fresh data folder, with the uploader's requests as helpers.
 // Texts are given and returned as Windows-1250 bytes, as they travel.
@@ -26,15 +27,26 @@ public:
     explicit ServiceFixture(const QStringList& extraArguments = {});
 
     bool ok() const { return started_; }
-    QString errorText() const { return process_.errorText(); }
+    // Why the service did not start, or why logInDemo() or addAccounts() failed.
+    QString errorText() const { return failure_.isEmpty() ? process_.errorText() : failure_; }
     int port() const { return process_.port(); }
     ServiceClient client() const { return ServiceClient(process_.port()); }
     QString dataDir() const { return dir_.path(); }
     ServiceProcess& process() { return process_; }
     bool restart(const QStringList& extraArguments = {});
 
-    // Adds an account through the program's --add-account option.
+    // Adds an account through the program's --add-account option; the
+    // service must be stopped meanwhile.
     bool addAccount(const QByteArray& nick, const QByteArray& password);
+    // Stops the service, adds the accounts (nick, password) and starts it again.
+    bool addAccounts(const QList<std::pair<QByteArray, QByteArray>>& accounts);
+
+    // Logs in "demo" (password "demo"), the account every new service has:
+    // what most tests begin with. False when the service is not running or
+    // refused; errorText() says which.
+    bool logInDemo();
+    // The session segment of the last logInDemo().
+    const QByteArray& demoSession() const { return demo_; }
 
     QByteArray logIn(const QByteArray& nick, const QByteArray& password) const;
     ServiceReply createAlbum(const QByteArray& sid, const QByteArray& name,
@@ -64,6 +76,8 @@ private:
     QTemporaryDir dir_;
     ServiceProcess process_;
     bool started_ = false;
+    QString failure_;
+    QByteArray demo_;
 };
 
 // The stored file names that a page's <img> elements show, in page order.

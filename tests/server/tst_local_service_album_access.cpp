@@ -21,9 +21,8 @@ class ServiceAlbumAccessTest : public QObject {
 private slots:
     void initTestCase() {
         service = std::make_unique<ServiceFixture>();
-        QVERIFY2(service->ok(), qPrintable(service->errorText()));
-        demo = service->logIn("demo", "demo");
-        QVERIFY(!demo.isEmpty());
+        QVERIFY2(service->logInDemo(), qPrintable(service->errorText()));
+        demo = service->demoSession();
         // "Léto u Žďáru & spol" with the password "tajné heslo", as the uploader sends them.
         const QByteArray name("L\xE9to u \x8E\xEF\xE1ru & spol");
         QCOMPARE(service->createAlbum(demo, name, "8&pass=tajn%E9+heslo").status, 302L);

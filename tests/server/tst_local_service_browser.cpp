@@ -47,8 +47,8 @@ private slots:
             QSKIP("chromium is not installed");
         }
         ServiceFixture service;
-        QVERIFY2(service.ok(), qPrintable(service.errorText()));
-        const QByteArray sid = service.logIn("demo", "demo");
+        QVERIFY2(service.logInDemo(), qPrintable(service.errorText()));
+        const QByteArray sid = service.demoSession();
         const qint64 photoId =
             service.uploadDescribed(sid, 1, 1, "Z\xE1pad slunce", "mo\xF8\x65, ve\xE8\x65r", 1);
         QVERIFY(photoId > 0);

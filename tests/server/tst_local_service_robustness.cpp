@@ -80,9 +80,8 @@ class ServiceRobustnessTest : public QObject {
 private slots:
     void initTestCase() {
         service = std::make_unique<ServiceFixture>();
-        QVERIFY2(service->ok(), qPrintable(service->errorText()));
-        demo = service->logIn("demo", "demo");
-        QVERIFY(!demo.isEmpty());
+        QVERIFY2(service->logInDemo(), qPrintable(service->errorText()));
+        demo = service->demoSession();
     }
 
     void manyRangesGetNoMoreThanTheFile() {
@@ -126,8 +125,8 @@ private slots:
         QFETCH(int, size);
         QFETCH(int, status);
         ServiceFixture strict({"--max-upload-bytes", "1000"});
-        QVERIFY2(strict.ok(), qPrintable(strict.errorText()));
-        const QByteArray sid = strict.logIn("demo", "demo");
+        QVERIFY2(strict.logInDemo(), qPrintable(strict.errorText()));
+        const QByteArray sid = strict.demoSession();
         const qint64 stamp = 77;
         target.replace("SID", sid).replace("STAMP", QByteArray::number(stamp));
         QByteArray body(size, 'a');
@@ -326,8 +325,8 @@ private slots:
     void parallelUploadsCannotOverrunTheDataLimit() {
         constexpr int limit = 1024 * 1024;
         ServiceFixture limited({"--data-limit", QString::number(limit)});
-        QVERIFY2(limited.ok(), qPrintable(limited.errorText()));
-        const QByteArray sid = limited.logIn("demo", "demo");
+        QVERIFY2(limited.logInDemo(), qPrintable(limited.errorText()));
+        const QByteArray sid = limited.demoSession();
         const QByteArray first = photoOfSize(limit - 100);
         QCOMPARE(limited.upload(sid, 1, publicAlbum, first).status, 200L);
 
@@ -352,8 +351,8 @@ private slots:
 
     void filesNoRecordNamesAreRemovedAtStart() {
         ServiceFixture crashed;
-        QVERIFY2(crashed.ok(), qPrintable(crashed.errorText()));
-        const QByteArray sid = crashed.logIn("demo", "demo");
+        QVERIFY2(crashed.logInDemo(), qPrintable(crashed.errorText()));
+        const QByteArray sid = crashed.demoSession();
         QVERIFY(crashed.uploadDescribed(sid, 1, publicAlbum, "Zustane") > 0);
         QCOMPARE(crashed.upload(sid, 2, publicAlbum, samplePng()).status, 200L); // pending
         crashed.process().stop();
@@ -382,8 +381,8 @@ private slots:
         QVERIFY2(logged.ok(), qPrintable(logged.errorText()));
         const QString log = logged.dataDir() + "/requests.log";
         QVERIFY(logged.process().start(logged.dataDir(), {}, log));
-        const QByteArray sid = logged.logIn("demo", "demo");
-        QVERIFY(!sid.isEmpty());
+        QVERIFY2(logged.logInDemo(), qPrintable(logged.errorText()));
+        const QByteArray sid = logged.demoSession();
         const QList<QByteArray> targets = {
             "/" + sid + "/export/init.php",
             "/" + sid + "x/export/init.php",

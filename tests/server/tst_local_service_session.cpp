@@ -127,8 +127,8 @@ private slots:
     void sessionEndsAfterItsLifetime() {
         // Long enough that a loaded machine still reaches the first request in time.
         ServiceFixture shortLived({"--session-lifetime", "4"});
-        QVERIFY2(shortLived.ok(), qPrintable(shortLived.errorText()));
-        const QByteArray sid = shortLived.logIn("demo", "demo");
+        QVERIFY2(shortLived.logInDemo(), qPrintable(shortLived.errorText()));
+        const QByteArray sid = shortLived.demoSession();
         QCOMPARE(shortLived.client().get("/" + sid + "/export/init.php").status, 200L);
         QThread::msleep(5500);
         QCOMPARE(shortLived.client().get("/" + sid + "/export/init.php").status, 403L);
@@ -153,8 +153,8 @@ private slots:
 
     void uploadIsRefusedOnceTheLimitIsReached() {
         ServiceFixture small({"--data-limit", "100"});
-        QVERIFY2(small.ok(), qPrintable(small.errorText()));
-        const QByteArray sid = small.logIn("demo", "demo");
+        QVERIFY2(small.logInDemo(), qPrintable(small.errorText()));
+        const QByteArray sid = small.demoSession();
         const QByteArray photo = samplePng();
         QVERIFY(photo.size() > 100);
         QCOMPARE(small.upload(sid, 1, 1, photo).status, 200L); // under the limit when it began
@@ -195,8 +195,8 @@ private slots:
 
     void dataSurvivesRestart() {
         ServiceFixture restarted;
-        QVERIFY2(restarted.ok(), qPrintable(restarted.errorText()));
-        const QByteArray sid = restarted.logIn("demo", "demo");
+        QVERIFY2(restarted.logInDemo(), qPrintable(restarted.errorText()));
+        const QByteArray sid = restarted.demoSession();
         QCOMPARE(restarted.createAlbum(sid, "Hory 2024").status, 302L);
         const qint64 album = restarted.albumId("demo", "Hory 2024");
         const qint64 photo = restarted.uploadDescribed(sid, 99, album, "Sn\xEDh", "hory");

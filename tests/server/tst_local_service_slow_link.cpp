@@ -100,11 +100,13 @@ private slots:
         QVERIFY2(slow.ok() && quick.ok(), qPrintable(slow.errorText() + quick.errorText()));
         const QByteArray photo = photoOfSize(384 * 1024); // 1.5 s at 256 KiB/s
 
-        const auto sendPhoto = [&photo](const ServiceFixture& service) -> qint64 {
-            const QByteArray sid = service.logIn("demo", "demo");
+        const auto sendPhoto = [&photo](ServiceFixture& service) -> qint64 {
+            if (!service.logInDemo())
+                return -1;
+            const QByteArray& sid = service.demoSession();
             QElapsedTimer timer;
             timer.start();
-            if (sid.isEmpty() || service.upload(sid, 77, demoPublicAlbum, photo).status != 200)
+            if (service.upload(sid, 77, demoPublicAlbum, photo).status != 200)
                 return -1;
             const qint64 id = service.uploadDone(sid, 77).toLongLong();
             if (id <= 0 ||
@@ -129,9 +131,8 @@ private slots:
     // has threads, leave everyone else answered after the latency alone.
     void slowUploadsHoldUpNoOneElse() {
         ServiceFixture slow({"--upload-rate", "16", "--latency", "100"});
-        QVERIFY2(slow.ok(), qPrintable(slow.errorText()));
-        const QByteArray sid = slow.logIn("demo", "demo");
-        QVERIFY(!sid.isEmpty());
+        QVERIFY2(slow.logInDemo(), qPrintable(slow.errorText()));
+        const QByteArray sid = slow.demoSession();
         const int port = slow.port();
 
         constexpr int uploads = 12;
@@ -166,9 +167,8 @@ private slots:
     // Stopping the service while connections wait for their time ends it cleanly.
     void theServiceStopsWhileBodiesAreUnderWay() {
         ServiceFixture slow({"--upload-rate", "4", "--latency", "5000"});
-        QVERIFY2(slow.ok(), qPrintable(slow.errorText()));
-        const QByteArray sid = slow.logIn("demo", "demo");
-        QVERIFY(!sid.isEmpty());
+        QVERIFY2(slow.logInDemo(), qPrintable(slow.errorText()));
+        const QByteArray sid = slow.demoSession();
         const int port = slow.port();
         std::vector<rawhttp::Connection> uploads;
         for (int i = 0; i < 4; ++i) {

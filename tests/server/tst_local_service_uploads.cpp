@@ -27,13 +27,11 @@ class ServiceUploadsTest : public QObject {
 private slots:
     void initTestCase() {
         service = std::make_unique<ServiceFixture>();
-        QVERIFY2(service->ok(), qPrintable(service->errorText()));
-        service->process().stop();
-        QVERIFY(service->addAccount("jana", "heslo123"));
-        QVERIFY(service->restart());
-        demo = service->logIn("demo", "demo");
+        QVERIFY2(service->addAccounts({{"jana", "heslo123"}}) && service->logInDemo(),
+                 qPrintable(service->errorText()));
+        demo = service->demoSession();
         jana = service->logIn("jana", "heslo123");
-        QVERIFY(!demo.isEmpty() && !jana.isEmpty());
+        QVERIFY(!jana.isEmpty());
         QCOMPARE(service->createAlbum(jana, "Janina alba").status, 302L);
         janaAlbum = service->albumId("jana", "Janina alba");
         QVERIFY(janaAlbum > 0);
@@ -42,8 +40,8 @@ private slots:
     void albumListIsWindows1250Lines() {
         const QByteArray name("L\xE9to u \x8E\x64\xE1ru"); // Léto u Žďáru
         ServiceFixture fresh;
-        QVERIFY2(fresh.ok(), qPrintable(fresh.errorText()));
-        const QByteArray sid = fresh.logIn("demo", "demo");
+        QVERIFY2(fresh.logInDemo(), qPrintable(fresh.errorText()));
+        const QByteArray sid = fresh.demoSession();
         const ServiceReply created = fresh.createAlbum(sid, name);
         QCOMPARE(created.status, 302L);
         QVERIFY(!created.body.isEmpty());
@@ -249,8 +247,8 @@ private slots:
 
     void uploadLargerThanAllowedIsRefused() {
         ServiceFixture strict({"--max-upload-bytes", "1000"});
-        QVERIFY2(strict.ok(), qPrintable(strict.errorText()));
-        const QByteArray sid = strict.logIn("demo", "demo");
+        QVERIFY2(strict.logInDemo(), qPrintable(strict.errorText()));
+        const QByteArray sid = strict.demoSession();
         QByteArray big = samplePng();
         big.append(QByteArray(200 * 1024, 'x'));
         const ServiceReply reply = strict.upload(sid, 5, demoPublicAlbum, big);
