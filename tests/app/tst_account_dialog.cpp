@@ -64,7 +64,7 @@ class AccountDialogTest : public QObject {
         emit seznam->activated(index);
     }
     static QString hodnota(WindowFixture& f, const QString& jmeno) {
-        return f.nastaveni.readText(QStringLiteral("Uzivatele"), jmeno, QStringLiteral("-"));
+        return testing_support::storedAccountText(f.nastaveni, jmeno, QStringLiteral("-"));
     }
     // Ready, with the account of that nick logged in under the session "abc".
     static void prihlasen(WindowFixture& f, const QString& nick) {
@@ -290,7 +290,7 @@ private slots:
         }
         QVERIFY(f.okno.ucty().password(2).isEmpty());
         QVERIFY(std::holds_alternative<platform::SettingsStore::Missing>(
-            f.nastaveni.read(QStringLiteral("Uzivatele"), QStringLiteral("p2"))));
+            testing_support::storedAccountValue(f.nastaveni, QStringLiteral("p2"))));
         // No question, no request: the session follows when the dialog closes.
         QCOMPARE(f.seams.messages.shown.size(), 0);
         QVERIFY(test(f).log.isEmpty() && login(f).log.isEmpty());

@@ -5,6 +5,7 @@
 #include "app/dialogs/prihlaseni.h"
 #include "app/hlavni.h"
 #include "app/widgets/click_label.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/window_controls.h"
 #include "tests/support/window_on_service.h"
 
@@ -118,7 +119,7 @@ private slots:
         f.overPrihlaseni();
         // The password was stored sealed, and nothing of it in the clear.
         const platform::SettingsStore::Value hodnota =
-            f.settings.read(QStringLiteral("Uzivatele"), QStringLiteral("p0"));
+            testing_support::storedAccountValue(f.settings, QStringLiteral("p0"));
         QVERIFY(std::holds_alternative<QByteArray>(hodnota));
         const QByteArray ulozeno = std::get<QByteArray>(hodnota);
         QVERIFY(!ulozeno.isEmpty());

@@ -39,7 +39,7 @@ struct Start {
         seams.application.path = program;
         // One account without a remembered password: the login that follows
         // the first-run step shows the login dialog, which the user cancels.
-        if (nastaveni.readText(QStringLiteral("Uzivatele"), QStringLiteral("u0")).isEmpty()) {
+        if (testing_support::storedAccountText(nastaveni, QStringLiteral("u0")).isEmpty()) {
             testing_support::storeAccounts(nastaveni, {QStringLiteral("jirka")});
         }
         if (priprava)

@@ -109,9 +109,9 @@ private slots:
         QCOMPARE(f.seams.dialogs.calls, 1);
         QVERIFY(testing_support::dialogOf<TNastaveniForm>(f.okno).isHidden());
         QCOMPARE(f.seams.messages.texts(), QStringList());
-        QCOMPARE(f.nastaveni.readText("Uzivatele", ""), QStringLiteral("1"));
-        QCOMPARE(f.nastaveni.readText("Uzivatele", "u0"), QStringLiteral("nova"));
-        QCOMPARE(f.nastaveni.readText("Uzivatele", "vychozi"), QStringLiteral("0"));
+        QCOMPARE(testing_support::storedAccountText(f.nastaveni, ""), QStringLiteral("1"));
+        QCOMPARE(testing_support::storedAccountText(f.nastaveni, "u0"), QStringLiteral("nova"));
+        QCOMPARE(testing_support::storedAccountText(f.nastaveni, "vychozi"), QStringLiteral("0"));
         QCOMPARE(f.okno.ucty().password(0), QStringLiteral("heslo"));
         QCOMPARE(ui(testing_support::dialogOf<TNastaveniForm>(f.okno))
                      .NastaveniUzivateleVybrany->currentText(),
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(f.seams.application.quitRequests, 1);
         // The program is ending: the photos of the command line are not loaded.
         QCOMPARE(f.okno.pocetFotek(), 0);
-        QCOMPARE(f.nastaveni.readText("Uzivatele", ""), QString());
+        QCOMPARE(testing_support::storedAccountText(f.nastaveni, ""), QString());
     }
 
     void refusingToQuitStartsAddingAgain() {
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(f.seams.dialogs.calls, 2);
         QCOMPARE(f.seams.messages.shown.size(), 1);
         QCOMPARE(f.seams.application.quitRequests, 0);
-        QCOMPARE(f.nastaveni.readText("Uzivatele", "u0"), QStringLiteral("nova"));
+        QCOMPARE(testing_support::storedAccountText(f.nastaveni, "u0"), QStringLiteral("nova"));
         QVERIFY(f.okno.ucty().password(0).isEmpty()); // not ticked
         QCOMPARE(f.okno.pripravenost(), THlavniForm::Pripravenost::Pripraveno);
     }

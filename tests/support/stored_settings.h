@@ -26,6 +26,17 @@ inline void storeAccounts(platform::SettingsStore& store, const QStringList& nic
         accounts.setChosen(chosen);
 }
 
+// What the accounts' sub-key holds under a value name ("" for the number,
+// "u0", "vychozi" …), read as the store has it, for tests of what was written.
+inline platform::SettingsStore::Value storedAccountValue(const platform::SettingsStore& store,
+                                                         const QString& name) {
+    return store.read(AccountStore::kKey, name);
+}
+inline QString storedAccountText(const platform::SettingsStore& store, const QString& name,
+                                 const QString& missing = {}) {
+    return store.readText(AccountStore::kKey, name, missing);
+}
+
 // One of the service's hosts as the program's host settings hold it.
 inline void storeServiceHost(platform::SettingsStore& store, QString ServiceHosts::*host,
                              const QString& value) {
