@@ -9,8 +9,8 @@
 #include <QStringList>
 
 // What a test puts in the settings store before the windows are made, written
-// through the same code the program stores it with, so no test spells the
-// store's keys itself.
+// through the same code the program stores it with, and what it reads back of
+// what they wrote, so that no test but the store's own spells the keys.
 namespace testing_support {
 
 // The accounts as the program stores them, their nicks only (no password
