@@ -1,5 +1,7 @@
 #pragma once
 
+#include "photos/photo_texts.h"
+
 #include <QImage>
 #include <QString>
 
@@ -10,8 +12,9 @@ struct ListPhoto {
     bool nactena = false; // false: not a photo this program reads, or unreadable
     int sirka = 0;        // the photo's size, upright, from the file itself
     int vyska = 0;
-    QImage nahled;    // the 100 x 100 thumbnail on white, turned by `otoceni`
-    QByteArray otisk; // otiskObsahu of the file, when ListPreparation read it
+    QImage nahled;      // the 100 x 100 thumbnail on white, turned by `otoceni`
+    QByteArray otisk;   // otiskObsahu of the file, when ListPreparation read it
+    PhotoTexts texts{}; // the photo's own texts, when ListPreparation read it
 };
 
 // Reads a photo file for the list: its size as the file gives it, stood

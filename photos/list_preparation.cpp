@@ -1,6 +1,7 @@
 #include "photos/list_preparation.h"
 
 #include "photos/content_hash.h"
+#include "photos/photo_texts.h"
 
 #include <QThread>
 #include <algorithm>
@@ -56,9 +57,12 @@ struct ListPreparation::State {
             try {
                 fotka = nactiNaSeznam(fotky[i].cesta, fotky[i].otoceni);
                 // The file is in the system's cache now: the hash that marks
-                // a photo sent before costs little more here, on this thread.
-                if (fotka.nactena)
+                // a photo sent before and the texts the photo carries cost
+                // little more here, on this thread.
+                if (fotka.nactena) {
                     fotka.otisk = otiskObsahu(fotky[i].cesta);
+                    fotka.texts = readPhotoTexts(fotky[i].cesta);
+                }
             } catch (...) {
                 fotka = {}; // memory ran out: this photo counts as unreadable
             }

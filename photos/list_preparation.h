@@ -13,7 +13,8 @@
 namespace photos {
 
 // Reads photo files for the list ahead of the window (nactiNaSeznam, and the
-// content hash otiskObsahu of each photo read), several at a time in the
+// content hash otiskObsahu and the own texts readPhotoTexts of each photo
+// read), several at a time in the
 // background, while the window goes on with the photos already read; hands
 // them out in the order given. Reading runs at most a
 // little ahead of what has been handed out. Destroying the preparation drops

@@ -17,6 +17,8 @@ packages=(
   # phone photos: HEIC/HEIF and AVIF (libheif brings its HEVC and AV1 decoders),
   # WebP, and their colour profiles
   libheif-dev libwebp-dev liblcms2-dev
+  # the texts a photo carries (EXIF, IPTC, XMP); exiftool writes the tests' photos
+  libexiv2-dev libimage-exiftool-perl
   libsodium-dev
   # the content hash that finds a photo sent before (XXH3)
   libxxhash-dev

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <cstddef>
+#include <optional>
 
 // One decoder and one encoder per format. Each turns every failure of its
 // library (corrupt, truncated or lying data, a size beyond image_limits.h)
@@ -24,6 +26,15 @@ Image decodeHeif(QByteArrayView bytes);
 // `longerSide` and that stands as the primary image does; else the primary
 // averaged in blocks of n x n, the largest n that keeps that longer side.
 Image::Reduced decodeHeifReduced(QByteArrayView bytes, int longerSide);
+// The metadata blocks of a HEIF file's primary image: its first EXIF block
+// from the TIFF header on and its XMP packet, each empty when the image has
+// none. Nothing when the bytes are no HEIF file libheif reads, or when either
+// block is larger than `maxBytes`.
+struct HeifMetadataBlocks {
+    QByteArray exif;
+    QByteArray xmp;
+};
+std::optional<HeifMetadataBlocks> heifMetadataBlocks(QByteArrayView bytes, std::size_t maxBytes);
 Image decodeWebp(QByteArrayView bytes);
 // Scaled while decoding to a longer side of `longerSide` (never enlarged).
 Image::Reduced decodeWebpReduced(QByteArrayView bytes, int longerSide);

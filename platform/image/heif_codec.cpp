@@ -193,23 +193,37 @@ std::shared_ptr<const ColourSpace> colourSpaceOf(const heif_image_handle* handle
     }
 }
 
-// The first EXIF block: a 4-byte offset to its TIFF header, then the block.
-QByteArray carriedExifOf(const heif_image_handle* handle) {
-    heif_item_id id = 0;
-    if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) != 1)
-        return {};
+// One metadata block of an image, when it is no larger than `maxBytes`.
+QByteArray metadataBlock(const heif_image_handle* handle, heif_item_id id, std::size_t maxBytes) {
     const std::size_t size = heif_image_handle_get_metadata_size(handle, id);
-    if (size <= 4 || size > kMaxExifBytes)
+    if (size == 0 || size > maxBytes)
         return {};
     QByteArray block(qsizetype(size), Qt::Uninitialized);
     if (heif_image_handle_get_metadata(handle, id, block.data()).code != heif_error_Ok)
         return {};
+    return block;
+}
+
+// The first EXIF block from its TIFF header on: libheif hands it out with a
+// 4-byte offset to that header in front.
+QByteArray exifBlockOf(const heif_image_handle* handle) {
+    heif_item_id id = 0;
+    if (heif_image_handle_get_list_of_metadata_block_IDs(handle, "Exif", &id, 1) != 1)
+        return {};
+    const QByteArray block = metadataBlock(handle, id, kMaxExifBytes);
+    if (block.size() <= 4)
+        return {};
     const std::uint32_t offset =
         std::uint32_t(std::uint8_t(block[0])) << 24 | std::uint32_t(std::uint8_t(block[1])) << 16 |
         std::uint32_t(std::uint8_t(block[2])) << 8 | std::uint8_t(block[3]);
-    if (offset >= std::uint32_t(size - 4))
+    if (offset >= std::uint32_t(block.size() - 4))
         return {};
-    return readExif(QByteArrayView(block).sliced(4 + qsizetype(offset))).carried;
+    return block.sliced(4 + qsizetype(offset));
+}
+
+QByteArray carriedExifOf(const heif_image_handle* handle) {
+    const QByteArray block = exifBlockOf(handle);
+    return block.isEmpty() ? QByteArray() : readExif(block).carried;
 }
 
 // A sample of `bits` significant bits (stored in 16) as 8 bits, to nearest:
@@ -669,6 +683,33 @@ Image::Reduced decodeHeifReduced(QByteArrayView bytes, int longerSide) {
     if (!image.isValid())
         return {};
     return {std::move(image), width, height};
+}
+
+std::optional<HeifMetadataBlocks> heifMetadataBlocks(QByteArrayView bytes, std::size_t maxBytes) {
+    const File file(bytes);
+    if (!file.primary)
+        return std::nullopt;
+    const heif_image_handle* primary = file.primary.get();
+    HeifMetadataBlocks blocks;
+    heif_item_id exif = 0;
+    if (heif_image_handle_get_list_of_metadata_block_IDs(primary, "Exif", &exif, 1) == 1) {
+        if (heif_image_handle_get_metadata_size(primary, exif) > maxBytes)
+            return std::nullopt;
+        blocks.exif = exifBlockOf(primary);
+    }
+    std::vector<heif_item_id> ids(64);
+    const int listed = heif_image_handle_get_list_of_metadata_block_IDs(primary, "mime", ids.data(),
+                                                                        int(ids.size()));
+    for (int i = 0; i < listed; ++i) {
+        const char* type = heif_image_handle_get_metadata_content_type(primary, ids[i]);
+        if (!type || qstrcmp(type, "application/rdf+xml") != 0)
+            continue;
+        if (heif_image_handle_get_metadata_size(primary, ids[i]) > maxBytes)
+            return std::nullopt;
+        blocks.xmp = metadataBlock(primary, ids[i], maxBytes);
+        break;
+    }
+    return blocks;
 }
 
 } // namespace platform::codecs

@@ -2,6 +2,7 @@
 // out in the order given, whatever order they were read in, and the reading
 // ends cleanly however the window stops asking.
 #include "image_fixtures.h"
+#include "tests/metadata/metadata_fixtures.h"
 
 #include "photos/content_hash.h"
 #include "photos/list_preparation.h"
@@ -62,6 +63,25 @@ private slots:
         }
         QVERIFY(!priprava.dalsi({}).nactena); // nothing is left
         qInfo("the window waited %d times", cekani);
+    }
+
+    // Each photo comes with its own texts, read on the same worker threads;
+    // one without any, or one that could not be read, with none.
+    void photosComeWithTheirOwnTexts() {
+        const QStringList cesty{fixtures::metadataPhoto("all_three.jpg"), small_,
+                                fixtures::metadataPhoto("xmp.heic"), broken_,
+                                fixtures::metadataPhoto("xp_only.jpg")};
+        photos::ListPreparation priprava(cesty);
+        QList<photos::PhotoTexts> texty;
+        for (int i = 0; i < cesty.size(); ++i)
+            texty << priprava.dalsi({}).texts;
+        QCOMPARE(texty[0].title, QStringLiteral("Sněžka"));
+        QCOMPARE(texty[0].keywords,
+                 (QStringList{QStringLiteral("hory"), QStringLiteral("Krkonoše")}));
+        QVERIFY(texty[1].isEmpty());
+        QCOMPARE(texty[2].description, QStringLiteral("Fotka z telefonu"));
+        QVERIFY(texty[3].isEmpty());
+        QCOMPARE(texty[4].description, QStringLiteral("Komentář z Windows"));
     }
 
     void theTurnOfEachPhotoIsItsOwn() {

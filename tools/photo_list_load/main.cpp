@@ -6,16 +6,22 @@
 // way the list was filled before (whole decode, one photo at a time), for a
 // ratio measured on the same machine at the same time. Four distinct
 // photo-like JPEGs are made and added in turn, so every addition reads and
-// decodes a whole file. Last, when libjpeg-turbo's own djpeg is on the path,
-// it decodes the same photos at 1/8 scale one after another: the floor of a
-// thumbnail from a JPEG, and the ratio the list is held to.
+// decodes a whole file; each carries texts in EXIF, IPTC and XMP as a photo
+// manager leaves them (the segments of a test photo exiftool wrote), and the
+// reading of those texts alone is timed too. Last, when libjpeg-turbo's own
+// djpeg is on the path, it decodes the same photos at 1/8 scale one after
+// another: the floor of a thumbnail from a JPEG, and the ratio the list is
+// held to.
 //
 //   snimora-photo-list-load [COUNT=200] [MEGAPIXELS=12]
 #include "app/hlavni.h"
 #include "photos/photo_batch.h"
 #include "photos/photo_loader.h"
+#include "photos/photo_texts.h"
 #include "photos/thumbnail.h"
+#include "platform/metadata/jpeg_header.h"
 #include "platform/store/memory_settings_store.h"
+#include "tests/metadata/metadata_fixtures.h"
 #include "tests/support/fake_http_client.h"
 #include "tests/support/image_difference.h"
 #include "tests/support/photo_like.h"
@@ -23,6 +29,7 @@
 #include "tests/support/stored_settings.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
@@ -163,6 +170,27 @@ Floor djpegAtOneEighth(const QStringList& batch) {
     return floor;
 }
 
+// The JPEG with the EXIF, XMP and IPTC segments of a test photo put in
+// after its start marker.
+QByteArray withTexts(const QByteArray& jpeg) {
+    QFile source(fixtures::metadataPhoto("czech_everywhere.jpg"));
+    if (!source.open(QIODevice::ReadOnly))
+        return jpeg;
+    QByteArray segments;
+    platform::walkJpegHeader(source.readAll(),
+                             [&segments](std::uint8_t marker, QByteArrayView payload) {
+                                 if (marker != 0xE1 && marker != 0xED)
+                                     return;
+                                 const int length = int(payload.size()) + 2;
+                                 segments += char(0xFF);
+                                 segments += char(marker);
+                                 segments += char(length >> 8);
+                                 segments += char(length & 0xFF);
+                                 segments += payload;
+                             });
+    return jpeg.first(2) + segments + jpeg.sliced(2);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -177,7 +205,13 @@ int main(int argc, char** argv) {
     QStringList photos;
     for (int i = 0; i < 4; ++i) {
         const QString path = dir.filePath(QStringLiteral("foto%1.jpg").arg(i));
-        testing_support::photoLike(width, height, i + 1).save(path, "JPG", 90);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        testing_support::photoLike(width, height, i + 1).save(&buffer, "JPG", 90);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(withTexts(jpeg)) <= 0)
+            return 2;
         photos.append(path);
     }
     out << "photos: " << count << " of " << width << " x " << height << " ("
@@ -248,6 +282,16 @@ int main(int argc, char** argv) {
                                                        boxBlurred(full.toQImage()))
             << " once both are blurred 3 x 3" << Qt::endl;
     }
+
+    // The texts alone, one photo after another on this thread.
+    QElapsedTimer textsTimer;
+    textsTimer.start();
+    int withOwnTexts = 0;
+    for (const QString& path : batch)
+        withOwnTexts += photos::readPhotoTexts(path).isEmpty() ? 0 : 1;
+    const qint64 textsMs = textsTimer.elapsed();
+    out << "own texts read from " << withOwnTexts << " photos in " << textsMs << " ms ("
+        << double(textsMs) / count << " ms per photo, one thread)" << Qt::endl;
 
     const Peer peer = addTheOldWay(batch);
     out << "the old way (whole decode, one photo at a time): " << peer.elapsedMs << " ms ("
