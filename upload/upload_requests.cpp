@@ -27,7 +27,8 @@ QString nazevFotky(const QString& soubor) {
 QByteArray cestaPopisu(const QString& sessid, const PhotoDescription& popis) {
     return service_requests::sessionPath(sessid, "/ephoto.php?pid=") +
            QByteArray::number(popis.idFotky) + "&name=" + KodujHodnotu(popis.nazev).toLatin1() +
-           "&comment=&keywords=" + KodujHodnotu(popis.tagy).toLatin1() +
+           "&comment=" + KodujHodnotu(popis.komentar).toLatin1() +
+           "&keywords=" + KodujHodnotu(popis.tagy).toLatin1() +
            "&access1=1&id_category=" + QByteArray::number(popis.idKategorie) +
            "&id_album=" + QByteArray::number(popis.idAlba) + "&_Button_Send=1";
 }

@@ -23,13 +23,15 @@ QString nazevFotky(const QString& soubor);
 
 struct PhotoDescription {
     qint32 idFotky = 0;
-    QString nazev; // the file name without its extension
-    QString tagy;  // the keywords as typed
+    QString nazev; // the photo's title, else the file name without its extension
+    QString tagy;  // the keywords as typed, then the photo's own (keywordsSent)
     qint32 idKategorie = 0;
     qint32 idAlba = 0;
+    QString komentar{}; // the photo's own description, else empty
 };
-// "/" + session + "/ephoto.php?pid=...&name=...&comment=&keywords=...&access1=1
-// &id_category=...&id_album=...&_Button_Send=1", texts form-encoded.
+// "/" + session + "/ephoto.php?pid=...&name=...&comment=...&keywords=...
+// &access1=1&id_category=...&id_album=...&_Button_Send=1", texts form-encoded
+// (an empty comment: "&comment=&keywords=").
 QByteArray cestaPopisu(const QString& sessid, const PhotoDescription& popis);
 
 // The photo's identifier from the upload-done answer: a decimal integer in the

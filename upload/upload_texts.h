@@ -37,4 +37,20 @@ inline const QString kFotkaBezPopisu =
 inline const QString kServerOdmitlPopis =
     QStringLiteral("Server odmítl požadavek na popsání fotky.");
 
+// A photo's own texts that the service cannot be sent as they stand (the
+// photo named by its file name), as the new-album dialog words its refusal.
+inline const QString kNazevNelzePoslat =
+    QStringLiteral("Název fotky „%1“ obsahuje znaky, které službě Snimora nelze poslat. "
+                   "Zadejte ho bez nich.");
+inline const QString kPopisNelzePoslat =
+    QStringLiteral("Popis fotky „%1“ obsahuje znaky, které službě Snimora nelze poslat. "
+                   "Zadejte ho bez nich.");
+inline const QString kKlicovaSlovaNelzePoslat =
+    QStringLiteral("Klíčová slova fotky „%1“ obsahují znaky, které službě Snimora nelze poslat. "
+                   "Zadejte je bez nich.");
+inline const QString kPopisPrilisDlouhy =
+    QStringLiteral("Název, popis a klíčová slova fotky „%1“ jsou dohromady příliš dlouhé: "
+                   "požadavek by měl %2 bajtů, službě Snimora lze poslat nejvýše %3. "
+                   "Zkraťte je.");
+
 } // namespace upload_texts

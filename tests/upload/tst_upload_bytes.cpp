@@ -24,6 +24,7 @@ private slots:
     void requestPaths();
     void descriptionQuery_data();
     void descriptionQuery();
+    void descriptionComment();
 };
 
 void UploadBytesTest::stampFromTheClock_data() {
@@ -183,6 +184,17 @@ void UploadBytesTest::descriptionQuery_data() {
                        << zacatek + "x&comment=&keywords=%F8eka" + konec;
     QTest::newRow("separators in both") << QStringLiteral("1+1=2") << QStringLiteral("#a%b")
                                         << zacatek + "1%2B1%3D2&comment=&keywords=%23a%25b" + konec;
+}
+
+// A photo's own description travels as the comment, encoded as every value;
+// without one the comment stays empty, as the rows above show.
+void UploadBytesTest::descriptionComment() {
+    upload_requests::PhotoDescription popis{99, QStringLiteral("x"), QStringLiteral("a"), 3, 4711};
+    popis.komentar = QStringLiteral("Řeka & most\n100% = 1+1#");
+    QCOMPARE(
+        upload_requests::cestaPopisu(QStringLiteral("s1d"), popis),
+        QByteArray("/s1d/ephoto.php?pid=99&name=x&comment=%D8eka+%26+most%0A100%25+%3D+1%2B1%23"
+                   "&keywords=a&access1=1&id_category=3&id_album=4711&_Button_Send=1"));
 }
 
 void UploadBytesTest::descriptionQuery() {
