@@ -46,6 +46,7 @@ main { padding: 1em 1.2em; max-width: 60em; }
 .photos li { background: white; padding: 0.5em; width: 220px; box-shadow: 0 1px 3px #0003; }
 .photos img { max-width: 220px; max-height: 220px; display: block; margin: 0 auto 0.4em; }
 .meta { color: #666; font-size: 0.85em; }
+.photo .comment { white-space: pre-line; margin: 0.2em 0; }
 form label { display: block; margin-top: 0.6em; }
 </style>
 </head>
@@ -71,6 +72,9 @@ std::string photoGridHtml(const std::vector<Photo>& photos, const std::string& p
         html += "<img src=\"" + escapeHtml(photoUrlPrefix + photo.file) + "\" alt=\"" +
                 escapeHtml(name) + "\">";
         html += "<div class=\"name\">" + escapeHtml(name) + "</div>";
+        if (!photo.comment.empty()) {
+            html += "<div class=\"comment\">" + escapeHtml(photo.comment) + "</div>";
+        }
         if (!photo.keywords.empty()) {
             html += "<div class=\"meta keywords\">Klíčová slova: " + escapeHtml(photo.keywords) +
                     "</div>";

@@ -14,7 +14,7 @@ std::string escapeHtml(std::string_view text);
 // A whole page: the service's frame around `bodyHtml`, which must already be escaped.
 std::string htmlPage(std::string_view title, std::string_view bodyHtml);
 
-// A grid of photos, each with its name, keywords and category. `photoUrlPrefix` is put
+// A grid of photos, each with its name, comment, keywords and category. `photoUrlPrefix` is put
 // before each stored file name ("/photo/" or "/SESSION/photo/").
 std::string photoGridHtml(const std::vector<Photo>& photos, const std::string& photoUrlPrefix);
 

@@ -113,12 +113,16 @@ std::optional<PhotoDescription> readDescription(const FormFields& query) {
     const auto categoryId = query.number("id_category");
     const auto name = query.text("name");
     const auto keywords = query.text("keywords");
-    if (!photoId || !albumId || !categoryId || !name || !keywords ||
+    // Older programs may leave the comment out; an empty one is no comment.
+    const auto comment =
+        query.has("comment") ? query.text("comment") : std::optional<std::string>(std::string());
+    if (!photoId || !albumId || !categoryId || !name || !keywords || !comment ||
         !isAcceptableLine(*name, maxPhotoNameCharacters) ||
-        !isAcceptableLine(*keywords, maxKeywordsCharacters)) {
+        !isAcceptableLine(*keywords, maxKeywordsCharacters) ||
+        !isAcceptableComment(*comment, maxPhotoCommentCharacters)) {
         return std::nullopt;
     }
-    return PhotoDescription{*photoId, *albumId, *categoryId, *name, *keywords};
+    return PhotoDescription{*photoId, *albumId, *categoryId, *name, *keywords, *comment};
 }
 
 void describePhoto(ServiceContext& context, const Request& request, Response& response) {

@@ -4,7 +4,8 @@ namespace service {
 
 namespace {
 
-constexpr int schemaVersion = 1;
+// 2: photos have a comment.
+constexpr int schemaVersion = 2;
 
 constexpr const char* schema = R"sql(
 CREATE TABLE accounts (
@@ -56,6 +57,7 @@ CREATE TABLE photos (
     media_type TEXT NOT NULL,
     size INTEGER NOT NULL,
     name TEXT NOT NULL DEFAULT '',
+    comment TEXT NOT NULL DEFAULT '',
     keywords TEXT NOT NULL DEFAULT '',
     category_id INTEGER NOT NULL DEFAULT 0,
     created INTEGER NOT NULL
@@ -75,6 +77,14 @@ Storage::Storage(const std::string& databasePath) : db_(databasePath) {
     version.step();
     const auto current = version.integer(0);
     if (current == schemaVersion) {
+        return;
+    }
+    // A database of the service before photos had comments: its photos get an empty one.
+    if (current == 1) {
+        Transaction transaction(db_);
+        db_.execute("ALTER TABLE photos ADD COLUMN comment TEXT NOT NULL DEFAULT ''");
+        db_.execute("PRAGMA user_version = " + std::to_string(schemaVersion));
+        transaction.commit();
         return;
     }
     if (current != 0) {

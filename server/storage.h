@@ -46,6 +46,7 @@ struct Photo {
     std::string mediaType;
     std::int64_t size = 0;
     std::string name;
+    std::string comment;
     std::string keywords;
     std::int64_t categoryId = 0;
     std::string categoryName;
@@ -69,6 +70,7 @@ struct PhotoDescription {
     std::int64_t categoryId = 0;
     std::string name;
     std::string keywords;
+    std::string comment;
 };
 
 // Everything the service keeps, in one SQLite file. All texts are UTF-8; times are Unix

@@ -6,7 +6,7 @@ namespace {
 
 constexpr const char* photoColumns =
     "SELECT p.id, p.account_id, p.album_id, p.file, p.media_type, p.size, p.name, p.keywords, "
-    "p.category_id, COALESCE(c.name, ''), al.access, p.created "
+    "p.category_id, COALESCE(c.name, ''), al.access, p.created, p.comment "
     "FROM photos p JOIN albums al ON al.id = p.album_id "
     "LEFT JOIN categories c ON c.id = p.category_id ";
 
@@ -24,6 +24,7 @@ Photo photoFrom(const Statement& row) {
     photo.categoryName = row.text(9);
     photo.albumAccess = static_cast<AlbumAccess>(row.integer(10));
     photo.created = row.integer(11);
+    photo.comment = row.text(12);
     return photo;
 }
 
@@ -134,13 +135,14 @@ std::optional<Photo> Storage::photoByFile(const std::string& file) {
 
 void Storage::describePhoto(const PhotoDescription& description) {
     std::lock_guard lock(mutex_);
-    db_.prepare("UPDATE photos SET name = ?1, keywords = ?2, category_id = ?3, album_id = ?4 "
-                "WHERE id = ?5")
+    db_.prepare("UPDATE photos SET name = ?1, keywords = ?2, category_id = ?3, album_id = ?4, "
+                "comment = ?6 WHERE id = ?5")
         .bind(1, description.name)
         .bind(2, description.keywords)
         .bind(3, description.categoryId)
         .bind(4, description.albumId)
         .bind(5, description.photoId)
+        .bind(6, description.comment)
         .run();
 }
 

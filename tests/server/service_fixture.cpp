@@ -90,10 +90,11 @@ QByteArray ServiceFixture::uploadDone(const QByteArray& sid, qint64 stamp) const
 }
 
 ServiceReply ServiceFixture::describe(const QByteArray& sid, qint64 photoId, const QByteArray& name,
-                                      const QByteArray& keywords, qint64 categoryId,
-                                      qint64 albumId) const {
-    return client().get("/" + sid + "/ephoto.php?pid=" + QByteArray::number(photoId) + "&name=" +
-                            formEncoded(name) + "&comment=&keywords=" + formEncoded(keywords) +
+                                      const QByteArray& keywords, qint64 categoryId, qint64 albumId,
+                                      const QByteArray& comment) const {
+    return client().get("/" + sid + "/ephoto.php?pid=" + QByteArray::number(photoId) +
+                            "&name=" + formEncoded(name) + "&comment=" + formEncoded(comment) +
+                            "&keywords=" + formEncoded(keywords) +
                             "&access1=1&id_category=" + QByteArray::number(categoryId) +
                             "&id_album=" + QByteArray::number(albumId) + "&_Button_Send=1",
                         {"Accept-Charset: windows-1250"});
@@ -152,6 +153,7 @@ QList<AlbumPhoto> ServiceFixture::albumPhotos(const QByteArray& sid, qint64 albu
         AlbumPhoto photo;
         photo.id = between(item, QStringLiteral(" id=\"photo-"), QStringLiteral("\"")).toLongLong();
         photo.name = between(item, QStringLiteral("<div class=\"name\">"), endOfDiv);
+        photo.comment = between(item, QStringLiteral("<div class=\"comment\">"), endOfDiv);
         photo.keywords = between(item, QStringLiteral("Klíčová slova: "), endOfDiv);
         photo.category = between(item, QStringLiteral("Kategorie: "), endOfDiv);
         if (files)
@@ -174,6 +176,16 @@ QList<QByteArray> photoFilesShownBy(const QByteArray& html) {
         files.append(matches.next().captured(1).toUtf8());
     }
     return files;
+}
+
+bool ServiceFixture::changeDatabase(const char* sql) const {
+    const QByteArray path = QDir(dataDir()).filePath("snimora.sqlite").toUtf8();
+    sqlite3* db = nullptr;
+    bool done =
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
 }
 
 QByteArray ServiceFixture::storedAlbumPasswordHash(qint64 albumId) const {

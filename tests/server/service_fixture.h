@@ -16,6 +16,7 @@
 struct AlbumPhoto {
     qint64 id = 0;
     QString name;
+    QString comment;
     QString keywords;
     QString category;
     QByteArray file; // the stored file, when asked for
@@ -57,7 +58,8 @@ public:
                         const QByteArray& photo) const;
     QByteArray uploadDone(const QByteArray& sid, qint64 stamp) const;
     ServiceReply describe(const QByteArray& sid, qint64 photoId, const QByteArray& name,
-                          const QByteArray& keywords, qint64 categoryId, qint64 albumId) const;
+                          const QByteArray& keywords, qint64 categoryId, qint64 albumId,
+                          const QByteArray& comment = "") const;
     // The two figures of the data-limit answer; {-1, -1} when it is not two numbers.
     QPair<qint64, qint64> dataLimit(const QByteArray& sid) const;
     // A whole upload: upload, upload done and description; the photo's identifier or 0.
@@ -69,6 +71,9 @@ public:
     QList<AlbumPhoto> albumPhotos(const QByteArray& sid, qint64 albumId, bool files = false) const;
     // The password hash stored for an album, read from the service's database; empty when none.
     QByteArray storedAlbumPasswordHash(qint64 albumId) const;
+    // Runs SQL on the database of the stopped service (to leave it as an older
+    // service did); false when SQLite refuses it.
+    bool changeDatabase(const char* sql) const;
     // The stored files of photos, pending or not.
     int storedFileCount() const;
 

@@ -140,6 +140,93 @@ private slots:
         QVERIFY(html.contains("id=\"photo-" + QByteArray::number(photoId) + "\""));
     }
 
+    // A photo's comment is kept and shown wherever the photo is, as text: what
+    // looks like HTML in it stays letters, its line breaks stay.
+    void descriptionCommentShowsAsText() {
+        const qint64 photoId = service->uploadDescribed(demo, ++nextStamp, demoPublicAlbum, "x");
+        QVERIFY(photoId > 0);
+        // Západ <b>slunce</b> & "měsíc" <script>alert(1)</script> LF Druhý řádek
+        const QByteArray comment = "Z\xE1pad <b>slunce</b> & \"m\xECs\xED"
+                                   "c\" "
+                                   "<script>alert(1)</script>\nDruh\xFD \xF8\xE1\x64\x65k";
+        QCOMPARE(
+            service->describe(demo, photoId, "Ve\xE8\x65r", "", 0, demoPublicAlbum, comment).status,
+            302L);
+        const QString shown = u"Západ &lt;b&gt;slunce&lt;/b&gt; &amp; &quot;měsíc&quot; "
+                              "&lt;script&gt;alert(1)&lt;/script&gt;\nDruhý řádek"_qs;
+        QString found;
+        for (const AlbumPhoto& photo : service->albumPhotos(demo, demoPublicAlbum))
+            if (photo.id == photoId)
+                found = photo.comment;
+        QCOMPARE(found, shown);
+        const QByteArray id = "id=\"photo-" + QByteArray::number(photoId) + "\"";
+        for (const QByteArray& target :
+             {"/" + demo + "/photos.php?aid=1", "/" + demo + "/unewest.php", QByteArray("/"),
+              QByteArray("/demo"), QByteArray("/demo?aid=1")}) {
+            const QString html = QString::fromUtf8(page(target));
+            QVERIFY2(html.contains(QString::fromUtf8(id)), target.constData());
+            QVERIFY2(html.contains(shown), target.constData());
+            QVERIFY2(!html.contains(u"<script>alert"_qs), target.constData());
+        }
+        // Described again without a comment: none is shown.
+        QCOMPARE(service->describe(demo, photoId, "Ve\xE8\x65r", "", 0, demoPublicAlbum).status,
+                 302L);
+        QVERIFY(!page("/" + demo + "/photos.php?aid=1").contains("slunce"));
+    }
+
+    void commentsWithinTheirBounds_data() {
+        QTest::addColumn<QByteArray>("comment");
+        QTest::addColumn<long>("status");
+        QTest::newRow("8000 characters") << QByteArray(8000, 'a') << 302L;
+        QTest::newRow("8001 characters") << QByteArray(8001, 'a') << 400L;
+        QTest::newRow("tab and line breaks") << QByteArray("a\tb\r\nc") << 302L;
+        QTest::newRow("another control character") << QByteArray("a\x01"
+                                                                 "b")
+                                                   << 400L;
+    }
+    void commentsWithinTheirBounds() {
+        QFETCH(QByteArray, comment);
+        QFETCH(long, status);
+        const qint64 photoId = service->uploadDescribed(demo, ++nextStamp, demoPublicAlbum, "x");
+        QCOMPARE(service->describe(demo, photoId, "x", "", 0, demoPublicAlbum, comment).status,
+                 status);
+    }
+
+    // A program that leaves the comment out describes its photos as before.
+    void descriptionWithoutComment() {
+        const qint64 photoId = service->uploadDescribed(demo, ++nextStamp, demoPublicAlbum, "x");
+        QCOMPARE(service->client()
+                     .get("/" + demo + "/ephoto.php?pid=" + QByteArray::number(photoId) +
+                          "&name=Bez+koment%E1%F8e&keywords=&access1=1&id_category=0&id_album=1")
+                     .status,
+                 302L);
+        QVERIFY(QString::fromUtf8(page("/" + demo + "/photos.php?aid=1"))
+                    .contains(u"Bez komentáře"_qs));
+    }
+
+    // A database an older service left, before photos had comments, is taken
+    // over with its photos.
+    void olderDatabaseGetsComments() {
+        ServiceFixture older;
+        QVERIFY2(older.ok(), qPrintable(older.errorText()));
+        const QByteArray sid = older.logIn("demo", "demo");
+        const qint64 oldPhoto = older.uploadDescribed(sid, 1, demoPublicAlbum, "Star\xE1");
+        QVERIFY(oldPhoto > 0);
+        older.process().stop();
+        QVERIFY(older.changeDatabase(
+            "ALTER TABLE photos DROP COLUMN comment; PRAGMA user_version = 1;"));
+        QVERIFY2(older.restart(), qPrintable(older.errorText()));
+        const QByteArray again = older.logIn("demo", "demo");
+        const qint64 newPhoto = older.uploadDescribed(again, 2, demoPublicAlbum, "Nov\xE1");
+        QCOMPARE(older.describe(again, newPhoto, "Nov\xE1", "", 0, demoPublicAlbum, "popis").status,
+                 302L);
+        const QList<AlbumPhoto> photos = older.albumPhotos(again, demoPublicAlbum);
+        QCOMPARE(photos.size(), 2);
+        QCOMPARE(photos[0].name, u"Stará"_qs);
+        QCOMPARE(photos[0].comment, QString());
+        QCOMPARE(photos[1].comment, u"popis"_qs);
+    }
+
     void descriptionMovesPhotoToAnotherOwnAlbum() {
         const qint64 photoId = service->uploadDescribed(jana, ++nextStamp, janaAlbum, "prvni");
         QVERIFY(photoId > 0);
