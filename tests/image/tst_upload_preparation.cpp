@@ -4,11 +4,15 @@
 #include "image_fixtures.h"
 
 #include "photos/photo_encoder.h"
+#include "photos/photo_extension.h"
 #include "photos/photo_loader.h"
+#include "photos/photo_texts.h"
 #include "photos/rotation.h"
 #include "photos/thumbnail.h"
 #include "photos/upload_photo.h"
 #include "photos/upload_preparation.h"
+#include "platform/metadata/embedded_metadata.h"
+#include "tests/metadata/metadata_fixtures.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -118,6 +122,30 @@ private slots:
         QCOMPARE(pripravena->zmensena, zmensena);
         QCOMPARE(pripravena->procentaZmenseni.load(), kroky);
         QCOMPARE(pripravena->data, data);
+    }
+
+    // The photo that is sent keeps none of its own texts, however many the
+    // file holds: no XMP (which can hold a position too), no IPTC, no EXIF
+    // description or Windows' tags, only the EXIF fields it always carried.
+    void theSentPhotoCarriesNoTextsOfItsOwn_data() {
+        QTest::addColumn<QString>("cesta");
+        for (const char* name :
+             {"all_three.jpg", "czech_everywhere.jpg", "iptc_changed_after_xmp.jpg", "xmp.heic",
+              "xmp.webp", "exif_xmp.png", "iptc_xmp.tif"})
+            QTest::newRow(name) << fixtures::metadataPhoto(name);
+    }
+
+    void theSentPhotoCarriesNoTextsOfItsOwn() {
+        QFETCH(QString, cesta);
+        QVERIFY(!photos::readPhotoTexts(cesta).isEmpty());
+        const QString pripona = photos::uploadExtension(photos::photoExtension(cesta));
+        UploadPreparation priprava({{cesta, 0, pripona}}, photos::encodePhoto, 0);
+        const auto pripravena = priprava.pockej(0, Step::Encoded, {});
+        QVERIFY(pripravena && !pripravena->data.isEmpty());
+        const QByteArray& data = pripravena->data;
+        QCOMPARE(platform::embeddedMetadataOf(data), platform::EmbeddedMetadata());
+        for (const char* mark : {"http://ns.adobe.com/xap/1.0/", "<x:xmpmeta", "Photoshop 3.0"})
+            QVERIFY2(!data.contains(mark), mark);
     }
 
     // Preparing runs ahead of the photo asked for by at most as many as allowed;
