@@ -2,6 +2,7 @@
 
 #include "accounts/account_store.h"
 #include "app/widgets/guarded_handler.h"
+#include "app/widgets/thumbnail_pixmaps.h"
 #include "core/application_title.h"
 #include "core/main_window_environment.h"
 #include "core/run_state.h"
@@ -86,8 +87,9 @@ public:
     const ServiceClients& klienti() const { return Klienti; }
     const AccountStore& ucty() const { return Ucty; }
     const QString& verzeProgramu() const { return VerzeProgramu; }
-    // The thumbnails made so far; items keep their index into it, so it only grows.
-    const QList<QPixmap>& nahledy() const { return VyberFotekNahledy; }
+    // The thumbnails made so far, each as drawn at the window's device pixel
+    // ratio now; items keep their index into them, so they only grow.
+    QList<QPixmap> nahledy() const;
 
     // The narrow views the window gives out: the status line and busy state,
     // and what the login and data limit need of it.
@@ -296,7 +298,9 @@ private:
     QWidget* VyberFotekTlacitkaSpodni = nullptr;
     QPushButton* VyberFotekTlacitkoNext = nullptr;
     QListWidget* VyberFotekSeznam = nullptr;
-    QList<QPixmap> VyberFotekNahledy; // only grows: items keep their index into it
+    // Only grows: items keep their index into it. Each thumbnail is made for
+    // every screen's device pixel ratio (pomeryNahledu).
+    QList<ThumbnailPixmaps> VyberFotekNahledy;
     QFrame* VyberFotekSeznamInfo = nullptr;
     QLabel* VyberFotekSeznamInfo1 = nullptr;
     QLabel* VyberFotekSeznamInfo2 = nullptr;
@@ -379,6 +383,8 @@ private:
     QStringList pridejFotkySOtocenim(const QList<photos::ListPreparation::Photo>& fotky);
     QString slozkaVyberuFotek() const;
     void posunSeznamNaNovyRadek();
+    // The device pixel ratios the thumbnails are made for (screenPixelRatios).
+    QList<double> pomeryNahledu() const;
 
     void rozmistiRamec(); // header, footer and the step panels fill the window
     void uplatniMinimalniVelikost();

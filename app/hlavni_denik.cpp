@@ -38,7 +38,7 @@ void predvyber(QComboBox& box, const std::optional<journal::Choice>& volba) {
 }
 
 // The thumbnail of a photo sent before: a green disc with a white tick in its
-// top right corner.
+// top right corner, drawn in the thumbnail's own device pixels.
 QPixmap sOznacenim(const QPixmap& nahled) {
     QPixmap oznaceny = nahled;
     QPainter malir(&oznaceny);
@@ -248,8 +248,8 @@ void THlavniForm::oznacOdeslane() {
         p->setData(list_item_roles::kRoleDoAlba, album.has_value());
         const int nahled = p->data(list_item_roles::kRoleNahled).toInt();
         if (nahled >= 0 && nahled < VyberFotekNahledy.size())
-            p->setIcon(
-                QIcon(kdy ? sOznacenim(VyberFotekNahledy[nahled]) : VyberFotekNahledy[nahled]));
+            p->setIcon(kdy ? VyberFotekNahledy[nahled].mapped(sOznacenim).icon()
+                           : VyberFotekNahledy[nahled].icon());
         p->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(i));
         const FotkaZaznam zaznam = zaznamFotky(i);
         QString pristupny =

@@ -5,6 +5,7 @@
 #include "app/widgets/anchors.h"
 #include "app/widgets/click_label.h"
 #include "app/widgets/design.h"
+#include "app/widgets/ratio_picture.h"
 
 #include <QLabel>
 
@@ -13,10 +14,10 @@ namespace {
 // The header and footer are designed for a client area 1000 pixels wide.
 constexpr int kNavrhovaSirka = 1000;
 
-QLabel* obrazek(QWidget* rodic, const char* jmeno, const QPixmap& pixmap, bool roztahnout) {
+QLabel* obrazek(QWidget* rodic, const char* jmeno, QPixmap (*kresba)(qreal), bool roztahnout) {
     auto* label = new QLabel(rodic);
     design::name(label, jmeno);
-    label->setPixmap(pixmap);
+    showAtScreenRatio(label, kresba);
     label->setScaledContents(roztahnout);
     return label;
 }
@@ -30,16 +31,16 @@ void THlavniForm::vytvorHlavicku() {
 
     Hlavicka1 = new ClickLabel(Hlavicka);
     design::name(Hlavicka1, "Hlavicka1");
-    Hlavicka1->setPixmap(artwork::headerLogo());
+    showAtScreenRatio(Hlavicka1, artwork::headerLogo);
     Hlavicka1->setCursor(Qt::PointingHandCursor);
     Hlavicka1->setToolTip(QStringLiteral("Otevře domovskou stránku Snimora"));
     design::place(Hlavicka1, 0, 0, 164, 61);
 
-    Hlavicka2 = obrazek(Hlavicka, "Hlavicka2", artwork::headerStrip(), true);
+    Hlavicka2 = obrazek(Hlavicka, "Hlavicka2", artwork::headerStrip, true);
     design::place(Hlavicka2, 164, 0, 598, 61);
-    Hlavicka3 = obrazek(Hlavicka, "Hlavicka3", artwork::headerJoint(), false);
+    Hlavicka3 = obrazek(Hlavicka, "Hlavicka3", artwork::headerJoint, false);
     design::place(Hlavicka3, 762, 0, 18, 61);
-    Hlavicka4 = obrazek(Hlavicka, "Hlavicka4", artwork::headerRight(), true);
+    Hlavicka4 = obrazek(Hlavicka, "Hlavicka4", artwork::headerRight, true);
     design::place(Hlavicka4, 780, 0, 220, 61);
 
     InfoPrihlaseniNe = new QLabel(QStringLiteral("Nejste přihlášen"), Hlavicka);
@@ -76,7 +77,7 @@ void THlavniForm::vytvorPaticku() {
     design::name(Paticka, "Paticka");
     Paticka->setGeometry(0, 0, kNavrhovaSirka, 47);
 
-    Paticka1 = obrazek(Paticka, "Paticka1", artwork::footerBackground(), true);
+    Paticka1 = obrazek(Paticka, "Paticka1", artwork::footerBackground, true);
     design::place(Paticka1, 0, 0, kNavrhovaSirka, 47);
 
     InfoDatovyLimit = new ClickLabel(Paticka);

@@ -59,6 +59,12 @@ void MainWindowUploadView::showPreview(const QImage& nahled) {
     okno_.UploadFotekNahled->setPixmap(QPixmap::fromImage(nahled));
 }
 
+// The screen the window is on now; a preview made for another (the window
+// moved meanwhile) is scaled smoothly by its label.
+double MainWindowUploadView::previewPixelRatio() const {
+    return okno_.UploadFotekNahled->devicePixelRatioF();
+}
+
 void MainWindowUploadView::showProgress(int jedna, int celkem, int maximumCelkem) {
     okno_.UploadFotekPrubehJedna->setValue(jedna);
     if (okno_.UploadFotekPrubehCelkem->maximum() != maximumCelkem)

@@ -25,6 +25,7 @@ public:
     void ZobrazKrok(Krok krok) override;
     void showCaption(const QString& text) override;
     void showPreview(const QImage& nahled) override;
+    double previewPixelRatio() const override;
     void showProgress(int jedna, int celkem, int maximumCelkem) override;
     void showStopping(bool zobrazit) override;
 

@@ -70,8 +70,21 @@ QList<QListWidgetItem*> THlavniForm::vybranePolozkyPodleIndexu() const {
     return vybrane;
 }
 
+QList<QPixmap> THlavniForm::nahledy() const {
+    QList<QPixmap> pixmapy;
+    for (const ThumbnailPixmaps& nahled : VyberFotekNahledy)
+        pixmapy.append(nahled.forRatio(devicePixelRatioF()));
+    return pixmapy;
+}
+
+// Every screen's, not only the one the window is on now: moved to another, the
+// window finds its thumbnails made for it.
+QList<double> THlavniForm::pomeryNahledu() const {
+    return screenPixelRatios(this);
+}
+
 void THlavniForm::PridejFotku(const QString& cesta) {
-    photos::ListPreparation priprava(QStringList{cesta});
+    photos::ListPreparation priprava(QStringList{cesta}, pomeryNahledu());
     if (!pridejPripravenou(cesta, 0, priprava))
         ohlasOdmitnute({cesta});
     zapisDenik();
@@ -96,9 +109,9 @@ bool THlavniForm::pridejPripravenou(const QString& cesta, int otoceni,
     setStatusText(QStringLiteral("Vytvářím náhled : ") + cesta);
     seams_.pump.processPendingEvents();
 
-    VyberFotekNahledy.append(QPixmap::fromImage(fotka.nahled));
+    VyberFotekNahledy.append(ThumbnailPixmaps(fotka.nahled, fotka.dalsiNahledy));
 
-    auto* nova = new QListWidgetItem(QIcon(VyberFotekNahledy.last()), QString());
+    auto* nova = new QListWidgetItem(VyberFotekNahledy.last().icon(), QString());
     nova->setData(kRoleZaznam, QVariant::fromValue(zaznam));
     nova->setData(list_item_roles::kRoleOtisk, fotka.otisk);
     nova->setData(list_item_roles::kRoleNahled, int(VyberFotekNahledy.size() - 1));
@@ -135,7 +148,7 @@ QStringList THlavniForm::pridejFotkySOtocenim(const QList<photos::ListPreparatio
     {
         const JournalBatch jedenZapis(*this);
         const photos::PhotoBatch davka;
-        photos::ListPreparation priprava(fotky);
+        photos::ListPreparation priprava(fotky, pomeryNahledu());
         for (const photos::ListPreparation::Photo& fotka : fotky) {
             if (seams_.application.quitRequested())
                 break;
@@ -211,7 +224,7 @@ void THlavniForm::OtocFotku(int index, int smer) {
     const int otoceni = photos::pootoc(zaznam.Otoceni, smer);
 
     // Every turn reads the photo afresh: the file may have changed or gone.
-    const photos::ListPhoto fotka = photos::nactiNaSeznam(zaznam.Soubor, otoceni);
+    const photos::ListPhoto fotka = photos::nactiNaSeznam(zaznam.Soubor, otoceni, pomeryNahledu());
     if (!fotka.nactena) {
         zobrazChybu(kFotkaNenalezena);
         OdeberFotku(index);
@@ -220,11 +233,11 @@ void THlavniForm::OtocFotku(int index, int smer) {
     zaznam.Rozmery = photos::textRozmeru(fotka.sirka, fotka.vyska, otoceni);
     zaznam.Otoceni = otoceni;
 
-    VyberFotekNahledy.append(QPixmap::fromImage(fotka.nahled));
+    VyberFotekNahledy.append(ThumbnailPixmaps(fotka.nahled, fotka.dalsiNahledy));
     p->setData(kRoleZaznam, QVariant::fromValue(zaznam));
     p->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(index));
     p->setData(Qt::AccessibleTextRole, pristupnyPopis(zaznam));
-    p->setIcon(QIcon(VyberFotekNahledy.last()));
+    p->setIcon(VyberFotekNahledy.last().icon());
     p->setData(list_item_roles::kRoleNahled, int(VyberFotekNahledy.size() - 1));
     zapisDenik();
 }

@@ -5,17 +5,35 @@
 #include "photos/thumbnail.h"
 #include "platform/image/orientation.h"
 
+#include <algorithm>
+
 namespace photos {
 
-ListPhoto nactiNaSeznam(const QString& cesta, int otoceni) {
-    platform::Image::Reduced fotka = NactiFotkuZmensenou(cesta, kThumbnailDecodeSide);
+ListPhoto nactiNaSeznam(const QString& cesta, int otoceni, const QList<double>& pomery) {
+    if (pomery.isEmpty())
+        return nactiNaSeznam(cesta, otoceni);
+    const double nejvetsi = *std::max_element(pomery.begin(), pomery.end());
+    platform::Image::Reduced fotka = NactiFotkuZmensenou(cesta, thumbnailDecodeSide(nejvetsi));
     if (!fotka.image.isValid())
         return {};
     const platform::OrientedLayout upright(fotka.image.orientationTag(), fotka.fileWidth,
                                            fotka.fileHeight);
-    platform::Image nahled = nahledZmensene(std::move(fotka), kThumbnailBackground);
-    applyRotation(nahled, otoceni);
-    return {true, upright.width(), upright.height(), nahled.toQImage(), {}};
+    ListPhoto vysledek{true, upright.width(), upright.height(), {}, {}, {}};
+    for (qsizetype i = 0; i < pomery.size(); ++i) {
+        // The last one takes the decode itself; the others a copy of it.
+        platform::Image::Reduced zdroj{i + 1 < pomery.size() ? fotka.image.copy()
+                                                             : std::move(fotka.image),
+                                       fotka.fileWidth, fotka.fileHeight};
+        platform::Image nahled = nahledZmensene(std::move(zdroj), kThumbnailBackground, pomery[i]);
+        applyRotation(nahled, otoceni);
+        QImage obraz = nahled.toQImage();
+        obraz.setDevicePixelRatio(pomery[i]);
+        if (i == 0)
+            vysledek.nahled = std::move(obraz);
+        else
+            vysledek.dalsiNahledy.append(std::move(obraz));
+    }
+    return vysledek;
 }
 
 } // namespace photos

@@ -32,9 +32,11 @@ QList<ListPreparation::Photo> neotocene(const QStringList& cesty) {
 } // namespace
 
 struct ListPreparation::State {
-    explicit State(QList<Photo> seznam) : fotky(std::move(seznam)), hotove(fotky.size()) {}
+    State(QList<Photo> seznam, QList<double> pomeryNahledu)
+        : fotky(std::move(seznam)), pomery(std::move(pomeryNahledu)), hotove(fotky.size()) {}
 
-    const QList<Photo> fotky; // read by every reader, changed by none
+    const QList<Photo> fotky;   // read by every reader, changed by none
+    const QList<double> pomery; // the thumbnails' device pixel ratios
     std::mutex mutex;
     std::condition_variable precteno; // a photo is ready
     std::condition_variable vydano;   // the window took one, or the end came
@@ -55,7 +57,7 @@ struct ListPreparation::State {
             }
             ListPhoto fotka;
             try {
-                fotka = nactiNaSeznam(fotky[i].cesta, fotky[i].otoceni);
+                fotka = nactiNaSeznam(fotky[i].cesta, fotky[i].otoceni, pomery);
                 // The file is in the system's cache now: the hash that marks
                 // a photo sent before and the texts the photo carries cost
                 // little more here, on this thread.
@@ -75,8 +77,8 @@ struct ListPreparation::State {
     }
 };
 
-ListPreparation::ListPreparation(QList<Photo> fotky)
-    : stav_(std::make_shared<State>(std::move(fotky))) {
+ListPreparation::ListPreparation(QList<Photo> fotky, QList<double> pomery)
+    : stav_(std::make_shared<State>(std::move(fotky), std::move(pomery))) {
     const qsizetype pocet =
         std::min<qsizetype>({qsizetype(std::max(1, QThread::idealThreadCount())),
                              qsizetype(kNejvicCtenaru), stav_->fotky.size()});
@@ -84,7 +86,8 @@ ListPreparation::ListPreparation(QList<Photo> fotky)
         ctenari_.emplace_back([stav = stav_] { stav->cti(); });
 }
 
-ListPreparation::ListPreparation(const QStringList& cesty) : ListPreparation(neotocene(cesty)) {}
+ListPreparation::ListPreparation(const QStringList& cesty, QList<double> pomery)
+    : ListPreparation(neotocene(cesty), std::move(pomery)) {}
 
 ListPreparation::~ListPreparation() {
     {

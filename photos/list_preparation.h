@@ -26,9 +26,11 @@ public:
         int otoceni = 0;
     };
 
-    explicit ListPreparation(QList<Photo> fotky);
+    // Each photo gets a thumbnail for each device pixel ratio of `pomery`
+    // (nactiNaSeznam).
+    explicit ListPreparation(QList<Photo> fotky, QList<double> pomery = {1.0});
     // Photos added to the list: none of them turned.
-    explicit ListPreparation(const QStringList& cesty);
+    explicit ListPreparation(const QStringList& cesty, QList<double> pomery = {1.0});
     ~ListPreparation();
     ListPreparation(const ListPreparation&) = delete;
     ListPreparation& operator=(const ListPreparation&) = delete;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "photos/fit.h"
 #include "platform/image/image.h"
 
 #include <cstdint>
@@ -22,13 +23,34 @@ inline constexpr std::uint32_t kPreviewBackground = 0xf0f0ef;   // red 240, gree
 // bits, a palette image's too.
 void VytvorNahled(platform::Image& image, std::uint32_t colour);
 
+// The thumbnail for a screen of `ratio` device pixels to a logical one: the
+// same picture in the same 100 x 100 logical box, with the same fit and the
+// same margins, only drawn from `ratio` times as many pixels each way (the box
+// is 100 x ratio pixels a side, rounded; a photo smaller than the box keeps its
+// logical size, so it is enlarged in pixels). `fitted` is the fit of the photo
+// as it stands upright; `image` may already be resampled to its size in pixels
+// (thumbnailPictureSize), which is then left as it is. At ratio 1 it is
+// exactly VytvorNahled.
+void nahledPriPomeru(platform::Image& image, const FittedSize& fitted, std::uint32_t colour,
+                     double ratio);
+
+// The size in pixels of the picture inside the thumbnail at `ratio`, upright,
+// for a photo whose fit in the box is `fitted`.
+FittedSize thumbnailPictureSize(const FittedSize& fitted, double ratio);
+
 // The same thumbnail made from a reduced decode: the fit comes from the
 // photo's size in its file, so it is exactly the fit VytvorNahled gives the
 // whole photo; only the pixels come from the reduced picture. Consumes it.
-platform::Image nahledZmensene(platform::Image::Reduced fotka, std::uint32_t colour);
+platform::Image nahledZmensene(platform::Image::Reduced fotka, std::uint32_t colour,
+                               double ratio = 1.0);
 
 // The longer side a reduced decode keeps for a thumbnail: twice the box, so
 // the resample still has several pixels to blend for each of the thumbnail's.
 inline constexpr int kThumbnailDecodeSide = 2 * kThumbnailBox;
+
+// The longer side a reduced decode keeps for thumbnails up to `ratio`: the same
+// as at 1 up to a ratio of 2 (the reduced decode already has a pixel for each
+// of a 2x thumbnail's), more only beyond.
+int thumbnailDecodeSide(double largestRatio);
 
 } // namespace photos

@@ -18,19 +18,23 @@ std::pair<int, int> storedSize(const platform::Image& fotka, const FittedSize& f
 
 } // namespace
 
-platform::Image nahledFotky(const platform::Image& fotka, std::uint32_t colour) {
+platform::Image nahledFotky(const platform::Image& fotka, std::uint32_t colour, double ratio) {
     const FittedSize fitted =
         PrizpusobRozmery(fotka.uprightWidth(), fotka.uprightHeight(), kThumbnailBox, kThumbnailBox);
-    // Resampling the photo to the fitted size first is what VytvorNahled's own
-    // resample does (into 24 bits for a palette photo); it then finds the size
-    // already right and only stands it upright and adds margins.
-    const auto [width, height] = storedSize(fotka, fitted);
-    platform::Image nahled = !fitted.changed              ? platform::Image()
+    // Resampling the photo to the picture's size first is what the
+    // thumbnail's own resample does (into 24 bits for a palette photo); it
+    // then finds the size already right and only stands it upright and adds
+    // margins. At 1 a photo that fits is not resampled at all.
+    const FittedSize picture = thumbnailPictureSize(fitted, ratio);
+    const bool resample =
+        fitted.changed || picture.width != fitted.width || picture.height != fitted.height;
+    const auto [width, height] = storedSize(fotka, picture);
+    platform::Image nahled = !resample                    ? platform::Image()
                              : fotka.bitsPerPixel() == 24 ? fotka.resampled(width, height)
                                                           : fotka.resampledRgb(width, height);
     if (!nahled.isValid())
         nahled = fotka.copy();
-    VytvorNahled(nahled, colour);
+    nahledPriPomeru(nahled, fitted, colour, ratio);
     return nahled;
 }
 

@@ -14,8 +14,10 @@ inline constexpr int kUploadBox = 800;
 
 // The preview of the photo being sent: its thumbnail on `colour`, upright,
 // the same pixels that VytvorNahled makes of a copy, but made from a reduced
-// copy so that the photo is neither changed nor duplicated at full size.
-platform::Image nahledFotky(const platform::Image& fotka, std::uint32_t colour);
+// copy so that the photo is neither changed nor duplicated at full size. At
+// another `ratio` of device pixels to logical ones, the thumbnail that
+// nahledPriPomeru makes, resampled once from the whole photo.
+platform::Image nahledFotky(const platform::Image& fotka, std::uint32_t colour, double ratio = 1.0);
 
 // Shrinks the photo, as it stands upright, to fit kUploadBox x kUploadBox with
 // one bicubic resample that calls `progress` each time another 1 % of the

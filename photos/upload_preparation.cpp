@@ -19,13 +19,15 @@ constexpr auto kKrokCekani = std::chrono::milliseconds(10);
 } // namespace
 
 struct UploadPreparation::State {
-    State(const QList<Job>& seznam, Encoder kod, int dopredu)
+    State(const QList<Job>& seznam, Encoder kod, int dopredu, double pomer)
         : zadani(seznam), kodovani(std::move(kod)), naskok(std::max(0, dopredu)),
-          fotky(std::size_t(seznam.size())), hotovo(std::size_t(seznam.size()), -1) {}
+          pomerNahledu(pomer), fotky(std::size_t(seznam.size())),
+          hotovo(std::size_t(seznam.size()), -1) {}
 
     const QList<Job> zadani;
     const Encoder kodovani;
     const qsizetype naskok;
+    const double pomerNahledu;
 
     std::mutex mutex;
     std::condition_variable pokrok; // a photo reached a step
@@ -74,9 +76,10 @@ struct UploadPreparation::State {
         try {
             obraz = NactiFotku(z.cesta);
             if (obraz.isValid()) {
-                platform::Image nahled = nahledFotky(obraz, kPreviewBackground);
+                platform::Image nahled = nahledFotky(obraz, kPreviewBackground, pomerNahledu);
                 applyRotation(nahled, z.otoceni);
                 fotka.nahled = nahled.toQImage();
+                fotka.nahled.setDevicePixelRatio(pomerNahledu);
                 fotka.nactena = true;
             }
         } catch (...) {
@@ -114,9 +117,10 @@ struct UploadPreparation::State {
     }
 };
 
-UploadPreparation::UploadPreparation(QList<Job> fotky, Encoder kodovani, int naskok)
+UploadPreparation::UploadPreparation(QList<Job> fotky, Encoder kodovani, int naskok,
+                                     double pomerNahledu)
     : zadani_(std::move(fotky)),
-      stav_(std::make_shared<State>(zadani_, std::move(kodovani), naskok)),
+      stav_(std::make_shared<State>(zadani_, std::move(kodovani), naskok, pomerNahledu)),
       pracovnik_([stav = stav_] { stav->pracuj(); }) {}
 
 UploadPreparation::~UploadPreparation() {

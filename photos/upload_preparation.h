@@ -37,7 +37,7 @@ public:
     struct Photo {
         // Loaded
         bool nactena = false; // false: the file could not be read (nothing more follows)
-        QImage nahled;        // the preview, upright and turned
+        QImage nahled;        // the preview, upright and turned, at the ratio asked for
         // While shrinking: how many of the resample's 1 % steps are done.
         std::atomic<int> procentaZmenseni{0};
         // Shrunk
@@ -46,7 +46,9 @@ public:
         QByteArray data;
     };
 
-    UploadPreparation(QList<Job> fotky, Encoder kodovani, int naskok);
+    // The previews are made for a screen of `pomerNahledu` device pixels to a
+    // logical one (nahledFotky), the ratio set on them.
+    UploadPreparation(QList<Job> fotky, Encoder kodovani, int naskok, double pomerNahledu = 1.0);
     // Stops, and waits for the step under way on the worker.
     ~UploadPreparation();
     UploadPreparation(const UploadPreparation&) = delete;

@@ -138,7 +138,8 @@ void UploadRun::spustPripravu(int od, int az) {
                       photos::uploadExtension(photos::photoExtension(zaznam.Soubor))});
     }
     priprava_.reset(); // a stopped one has long finished its last step
-    priprava_ = std::make_unique<photos::UploadPreparation>(std::move(fotky), kodovani, naskok);
+    priprava_ = std::make_unique<photos::UploadPreparation>(std::move(fotky), kodovani, naskok,
+                                                            okno_.previewPixelRatio());
     pripravaOd_ = od;
 }
 

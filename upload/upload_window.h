@@ -33,6 +33,9 @@ public:
     virtual void ZobrazKrok(Krok krok) = 0;
     virtual void showCaption(const QString& text) = 0; // "Odesílám fotku : n z m"
     virtual void showPreview(const QImage& nahled) = 0;
+    // The device pixel ratio the preview is shown at, so that it is made
+    // from pixels of its own (100 x ratio a side).
+    virtual double previewPixelRatio() const { return 1.0; }
     // Both bars: the photo's (0 ... 220) and the run's (0 ... maximumCelkem).
     virtual void showProgress(int jedna, int celkem, int maximumCelkem) = 0;
     virtual void showStopping(bool zobrazit) = 0; // "Probíhá přerušení nahrávání ..."

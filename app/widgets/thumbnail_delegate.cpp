@@ -1,11 +1,19 @@
 #include "app/widgets/thumbnail_delegate.h"
 
 #include <QIcon>
+#include <QPaintDevice>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 constexpr int kCell = 143;
 constexpr int kThumbnail = 100;
+
+// The place of the thumbnail's corner on whole device pixels, so that at a
+// ratio such as 1.25 its pixels land one for one on the screen's.
+QPointF onDevicePixels(QPoint logical, qreal ratio) {
+    return {std::round(logical.x() * ratio) / ratio, std::round(logical.y() * ratio) / ratio};
+}
 } // namespace
 
 void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -32,8 +40,16 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawRoundedRect(QRectF(picture).adjusted(-13, -13, 13, 13), 7, 7);
     }
 
+    // The thumbnail made for the ratio the list is drawn at, from pixels of
+    // its own; one made for another (a screen that came later) is scaled
+    // smoothly.
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
-    painter->drawPixmap(picture, icon.pixmap(kThumbnail, kThumbnail));
+    const QPixmap pixmap = icon.pixmap(QSize(kThumbnail, kThumbnail), ratio);
+    if (!qFuzzyCompare(pixmap.devicePixelRatio(), ratio))
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawPixmap(QRectF(onDevicePixels(picture.topLeft(), ratio), QSizeF(picture.size())),
+                        pixmap, QRectF(pixmap.rect()));
     painter->setPen(QColor(200, 200, 200));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(QRectF(picture).adjusted(-0.5, -0.5, 0.5, 0.5));

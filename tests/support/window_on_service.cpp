@@ -46,7 +46,7 @@ WindowOnService::WindowOnService(Options options)
                ? options.http(seams.pump)
                : std::make_unique<platform::CurlHttpClientFactory>(seams.pump, options.limits);
     window_ = std::make_unique<THlavniForm>(
-        MainWindowParts{seams.seams(), settings, *http, sealer.get()});
+        MainWindowParts{seams.seams(), settings, *http, sealer.get(), options.stateFolder});
 }
 
 WindowOnService::WindowOnService() : WindowOnService(Options{}) {}

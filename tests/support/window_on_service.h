@@ -40,6 +40,7 @@ public:
         KeySource keys = KeySource::RunOnly;
         std::optional<platform::HttpLimits> limits = {}; // the client's own when none
         HttpMaker http = {};                             // the real libcurl client when empty
+        QString stateFolder = {}; // where the window keeps its journal; none when empty
     };
 
     // Starts the service and makes the window (not shown yet); ok() tells
