@@ -13,12 +13,14 @@ ListPhoto nactiNaSeznam(const QString& cesta, int otoceni, const QList<double>& 
     if (pomery.isEmpty())
         return nactiNaSeznam(cesta, otoceni);
     const double nejvetsi = *std::max_element(pomery.begin(), pomery.end());
-    platform::Image::Reduced fotka = NactiFotkuZmensenou(cesta, thumbnailDecodeSide(nejvetsi));
+    QByteArray otisk;
+    platform::Image::Reduced fotka =
+        NactiFotkuZmensenou(cesta, thumbnailDecodeSide(nejvetsi), &otisk);
     if (!fotka.image.isValid())
         return {};
     const platform::OrientedLayout upright(fotka.image.orientationTag(), fotka.fileWidth,
                                            fotka.fileHeight);
-    ListPhoto vysledek{true, upright.width(), upright.height(), {}, {}, {}};
+    ListPhoto vysledek{true, upright.width(), upright.height(), {}, {}, otisk, {}};
     for (qsizetype i = 0; i < pomery.size(); ++i) {
         // The last one takes the decode itself; the others a copy of it.
         platform::Image::Reduced zdroj{i + 1 < pomery.size() ? fotka.image.copy()

@@ -18,15 +18,16 @@ struct ListPhoto {
     // the ratio set on it.
     QImage nahled;
     QList<QImage> dalsiNahledy; // the same at each further ratio asked for, in order
-    QByteArray otisk;           // otiskObsahu of the file, when ListPreparation read it
+    QByteArray otisk;           // otiskObsahu of the file as it was read for the thumbnails
     PhotoTexts texts{};         // the photo's own texts, when ListPreparation read it
 };
 
 // Reads a photo file for the list: its size as the file gives it, stood
-// upright as its orientation tag asks, and its thumbnail (VytvorNahled) made
+// upright as its orientation tag asks, its thumbnail (VytvorNahled) made
 // from a reduced decode and turned `otoceni` quarter turns on top; a
 // thumbnail for each device pixel ratio in `pomery` (nahledPriPomeru), all
-// from the one decode. Works on any thread.
+// from the one decode; and the content hash of the bytes they were made
+// from. Works on any thread.
 ListPhoto nactiNaSeznam(const QString& cesta, int otoceni, const QList<double>& pomery = {1.0});
 
 } // namespace photos

@@ -1,6 +1,5 @@
 #include "photos/list_preparation.h"
 
-#include "photos/content_hash.h"
 #include "photos/photo_texts.h"
 
 #include <QThread>
@@ -58,13 +57,10 @@ struct ListPreparation::State {
             ListPhoto fotka;
             try {
                 fotka = nactiNaSeznam(fotky[i].cesta, fotky[i].otoceni, pomery);
-                // The file is in the system's cache now: the hash that marks
-                // a photo sent before and the texts the photo carries cost
-                // little more here, on this thread.
-                if (fotka.nactena) {
-                    fotka.otisk = otiskObsahu(fotky[i].cesta);
+                // The file is in the system's cache now: the texts the photo
+                // carries cost little more here, on this thread.
+                if (fotka.nactena)
                     fotka.texts = readPhotoTexts(fotky[i].cesta);
-                }
             } catch (...) {
                 fotka = {}; // memory ran out: this photo counts as unreadable
             }

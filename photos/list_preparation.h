@@ -12,9 +12,9 @@
 
 namespace photos {
 
-// Reads photo files for the list ahead of the window (nactiNaSeznam, and the
-// content hash otiskObsahu and the own texts readPhotoTexts of each photo
-// read), several at a time in the
+// Reads photo files for the list ahead of the window (nactiNaSeznam, with the
+// content hash of each photo read, and the own texts readPhotoTexts of each),
+// several at a time in the
 // background, while the window goes on with the photos already read; hands
 // them out in the order given. Reading runs at most a
 // little ahead of what has been handed out. Destroying the preparation drops

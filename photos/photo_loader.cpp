@@ -1,5 +1,6 @@
 #include "photos/photo_loader.h"
 
+#include "photos/content_hash.h"
 #include "photos/photo_extension.h"
 
 #include <optional>
@@ -48,12 +49,23 @@ platform::Image NactiFotku(const QString& path) {
     return platform::Image::load(path, decoder->format);
 }
 
-platform::Image::Reduced NactiFotkuZmensenou(const QString& path, int longerSide) {
+platform::Image::Reduced NactiFotkuZmensenou(const QString& path, int longerSide,
+                                             QByteArray* contentHash) {
     const std::optional<Decoder> decoder = decoderFor(path);
     if (!decoder)
         return {};
-    if (decoder->reader == Reader::ImageLayer)
-        return platform::Image::loadReduced(path, decoder->format, longerSide);
+    if (decoder->reader == Reader::ImageLayer) {
+        if (!contentHash)
+            return platform::Image::loadReduced(path, decoder->format, longerSide);
+        // Read once for both: hashed while the bytes are in memory anyway.
+        const QByteArray bytes = platform::Image::readFile(path);
+        if (bytes.isEmpty())
+            return {};
+        *contentHash = otiskBajtu(bytes);
+        return platform::Image::decodeReduced(bytes, decoder->format, longerSide);
+    }
+    if (contentHash)
+        *contentHash = otiskObsahu(path); // Qt's reader reads the file itself
     platform::Image bitmap = platform::Image::loadBmp(path);
     const int width = bitmap.width(), height = bitmap.height();
     return {std::move(bitmap), width, height};

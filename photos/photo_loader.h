@@ -20,7 +20,10 @@ platform::Image NactiFotku(const QString& path);
 
 // The same file decoded for a thumbnail: as small as the format allows with a
 // longer side still at least `longerSide` pixels (Image::loadReduced); the
-// photo's size in its file comes with it.
-platform::Image::Reduced NactiFotkuZmensenou(const QString& path, int longerSide);
+// photo's size in its file comes with it. With `contentHash`, also the
+// content hash (otiskObsahu) of the file as it was read for the decoding,
+// taken from the bytes already in memory; empty when it could not be read.
+platform::Image::Reduced NactiFotkuZmensenou(const QString& path, int longerSide,
+                                             QByteArray* contentHash = nullptr);
 
 } // namespace photos

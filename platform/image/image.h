@@ -74,6 +74,11 @@ public:
     static Reduced loadReduced(const QString& path, Format first, int longerSide);
     static Reduced decodeReduced(QByteArrayView bytes, Format first, int longerSide);
 
+    // A photo file's bytes as load() and loadReduced() read them: the whole
+    // file in memory. Empty when it is not a regular file, cannot be read or
+    // is larger than any photo file is let be (image_limits.h).
+    static QByteArray readFile(const QString& path);
+
     // A BMP file read by Qt's BMP reader, taken over as 24 bits per pixel.
     static Image loadBmp(const QString& path);
     // Takes over the pixels of a bitmap as 24 bits per pixel, transparent

@@ -124,15 +124,19 @@ Image Image::load(const QString& path, Format first) {
 }
 
 Image::Reduced Image::loadReduced(const QString& path, Format first, int longerSide) {
+    const QByteArray bytes = readFile(path);
+    if (bytes.isEmpty())
+        return {};
+    return decodeReduced(bytes, first, longerSide);
+}
+
+QByteArray Image::readFile(const QString& path) {
     if (!isRegularFile(path))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = readWholeFile(file);
-    if (bytes.isEmpty())
-        return {};
-    return decodeReduced(bytes, first, longerSide);
+    return readWholeFile(file);
 }
 
 Image Image::loadBmp(const QString& path) {

@@ -19,7 +19,7 @@ class ListPreparationTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    QString large_, small_, broken_;
+    QString large_, small_, broken_, bitmap_;
 
 private slots:
     void initTestCase() {
@@ -30,6 +30,9 @@ private slots:
         small_ =
             fixtures::writeInto(dir_, "small.jpg", fixtures::pattern(30, 20).encode(Format::Jpeg));
         broken_ = fixtures::writeInto(dir_, "broken.jpg", QByteArray("\xff\xd8 not a photo"));
+        // Read by Qt's own reader, not from the bytes the image layer reads.
+        bitmap_ = dir_.filePath("small.bmp");
+        QVERIFY(fixtures::pattern(30, 20).toQImage().save(bitmap_, "BMP"));
     }
 
     void photosComeOutInTheOrderGiven() {
@@ -39,7 +42,7 @@ private slots:
         cesty << dir_.filePath("missing.jpg") << large_;
         QFile kopie(small_);
         QVERIFY(kopie.copy(dir_.filePath("kopie malé.jpg")));
-        cesty << dir_.filePath("kopie malé.jpg");
+        cesty << dir_.filePath("kopie malé.jpg") << bitmap_;
         const QByteArray otiskVelke = photos::otiskObsahu(large_);
         const QByteArray otiskMale = photos::otiskObsahu(dir_.filePath("kopie malé.jpg"));
         QCOMPARE(otiskMale.size(), 16);
@@ -50,7 +53,8 @@ private slots:
         for (const QString& cesta : cesty) {
             const photos::ListPhoto fotka = priprava.dalsi([&cekani] { ++cekani; });
             const bool velka = cesta == large_;
-            const bool nactena = velka || cesta == small_ || cesta.endsWith("kopie malé.jpg");
+            const bool nactena =
+                velka || cesta == small_ || cesta.endsWith("kopie malé.jpg") || cesta == bitmap_;
             QCOMPARE(fotka.nactena, nactena);
             if (!nactena) {
                 QVERIFY(fotka.otisk.isEmpty());
@@ -59,7 +63,9 @@ private slots:
             QCOMPARE(QSize(fotka.sirka, fotka.vyska), velka ? QSize(3000, 2000) : QSize(30, 20));
             QCOMPARE(fotka.nahled.size(), QSize(100, 100));
             // The content's hash, whatever the file is called.
-            QCOMPARE(fotka.otisk, velka ? otiskVelke : otiskMale);
+            QCOMPARE(fotka.otisk, velka              ? otiskVelke
+                                  : cesta == bitmap_ ? photos::otiskObsahu(bitmap_)
+                                                     : otiskMale);
         }
         QVERIFY(!priprava.dalsi({}).nactena); // nothing is left
         qInfo("the window waited %d times", cekani);
