@@ -5,9 +5,9 @@
 //   snimora_decode_memory FILE...           decodes each file in a child
 //
 // Each file is decoded by the photo loader in a child process of its own, so
-// the child's maximum resident set is what that one decode cost. The child
-// also reports what stayed resident after the picture was released and the
-// work ended (memory kept for the next photo).
+// the child's maximum resident set and its processor time are what that one
+// decode cost. The child also reports what stayed resident after the picture
+// was released and the work ended (memory kept for the next photo).
 #include "photos/photo_batch.h"
 #include "photos/photo_loader.h"
 #include "platform/image/image.h"
@@ -200,6 +200,17 @@ int make(const QString& folder) {
          ok;
     ok =
         writeFile(dir.filePath("grid-of-1024-tiles.heic"), fixtures::heifGrid(32, 32, green)) && ok;
+    // A grid of 128 x 128 on 2 x 2 tiles of 8192 x 8192 (one flat picture
+    // x265 coded, 15 KB), and grids of as many tiles as a photo within the
+    // size limits could name, whose item lists alone are slow to read.
+    ok = writeFile(dir.filePath("grid-128-on-8192-tiles.heic"),
+                   fixtures::heifGrid(fixtures::phoneFile("tile-8192.heic"), QSize(8192, 8192), 2,
+                                      2, QSize(128, 128))) &&
+         ok;
+    ok = writeFile(dir.filePath("grid-of-14042-tiles.heic"), fixtures::heifGrid(119, 118, green)) &&
+         ok;
+    ok = writeFile(dir.filePath("grid-of-19600-tiles.heic"), fixtures::heifGrid(140, 140, green)) &&
+         ok;
     ok = writeFile(dir.filePath("declaring-60000.heic"),
                    fixtures::heifDeclaring(QSize(60000, 60000), green)) &&
          ok;
@@ -226,6 +237,7 @@ int decodeInChild(const char* path) {
 struct ChildResult {
     std::string line;
     double peakMegabytes = 0;
+    double processorSeconds = 0;
 };
 
 std::optional<ChildResult> runChild(const char* self, const char* path) {
@@ -256,7 +268,9 @@ std::optional<ChildResult> runChild(const char* self, const char* path) {
     wait4(child, &status, 0, &usage);
     if (!WIFEXITED(status))
         output = "crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
-    return ChildResult{output, usage.ru_maxrss / 1024.0};
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return ChildResult{output, usage.ru_maxrss / 1024.0,
+                       seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 } // namespace
@@ -273,15 +287,17 @@ int main(int argc, char** argv) {
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
         return 1;
-    std::printf("%-28s %10s %12s  %s\n", "file", "bytes", "peak MB",
+    std::printf("%-28s %10s %12s %10s  %s\n", "file", "bytes", "peak MB", "cpu s",
                 "result (w h, resident kB after)");
     for (int i = 1; i < argc; ++i) {
         const auto result = runChild(self, argv[i]);
         std::string line = result ? result->line : "could not start";
         while (!line.empty() && line.back() == '\n')
             line.pop_back();
-        std::printf("%-28s %10lld %12.1f  %s\n", QFileInfo(argv[i]).fileName().toLocal8Bit().data(),
-                    QFileInfo(argv[i]).size(), result ? result->peakMegabytes : 0.0, line.c_str());
+        std::printf("%-28s %10lld %12.1f %10.2f  %s\n",
+                    QFileInfo(argv[i]).fileName().toLocal8Bit().data(), QFileInfo(argv[i]).size(),
+                    result ? result->peakMegabytes : 0.0, result ? result->processorSeconds : 0.0,
+                    line.c_str());
     }
     return 0;
 }

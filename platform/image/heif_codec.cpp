@@ -6,6 +6,7 @@
 #include "platform/image/image_limits.h"
 #include "platform/image/transparency.h"
 
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +31,18 @@ namespace {
 // Each tile is a decoder of its own, so a tiny file naming tens of thousands
 // of tiles would keep the program busy for minutes.
 constexpr int kMaxTiles = 1024;
+// Items of one file: the largest grid with its thumbnail, metadata and
+// auxiliary images is far below this. libheif's reading of the item list
+// takes time that grows with the square of their number (8000 items cost
+// about 2 s), so a file of more is refused before libheif reads it.
+constexpr std::int64_t kMaxItems = 2048;
+// Threads libheif decodes the tiles of a grid on; each holds a tile's
+// pictures, which the memory budget counts.
+constexpr int kMaxDecodingThreads = 4;
+// A coded picture may be larger than the image it makes by the padding its
+// codec codes in whole blocks (HEVC's largest is 64 x 64); anything more is
+// a picture the file hides behind a small declared size.
+constexpr int kCodingPadding = 64;
 // An EXIF block larger than this is not one a camera wrote.
 constexpr std::size_t kMaxExifBytes = 1 << 20;
 
@@ -88,12 +101,28 @@ void initialiseOnce() {
     std::call_once(once, [] { heif_init(nullptr); });
 }
 
+// A file of the HEIF family: its 'ftyp' names one of the family's brands,
+// as its major brand or a compatible one. libheif's own check answers only
+// for a few major brands: a HEIC whose major brand is 'mif1', or an image
+// sequence ('avis', 'msf1') whose first picture is also its primary image,
+// would be refused although libheif reads them. libheif itself decides
+// whether it can read what this lets through.
 bool isHeif(QByteArrayView bytes) {
-    if (bytes.size() < 12 || bytes.sliced(4, 4) != "ftyp")
+    if (bytes.size() < 16 || bytes.sliced(4, 4) != "ftyp")
         return false;
-    const int length = int(std::min<qsizetype>(bytes.size(), std::numeric_limits<int>::max()));
-    return heif_check_filetype(reinterpret_cast<const std::uint8_t*>(bytes.data()), length) ==
-           heif_filetype_yes_supported;
+    const std::uint32_t size = std::uint32_t(std::uint8_t(bytes[0])) << 24 |
+                               std::uint32_t(std::uint8_t(bytes[1])) << 16 |
+                               std::uint32_t(std::uint8_t(bytes[2])) << 8 | std::uint8_t(bytes[3]);
+    if (size < 16 || size > std::uint32_t(std::min<qsizetype>(bytes.size(), 4096)))
+        return false;
+    static const QByteArrayView kBrands[] = {"mif1", "msf1", "miaf", "heic", "heix", "heim", "heis",
+                                             "hevc", "hevx", "hevm", "hevs", "avif", "avis"};
+    // The major brand at 8, its version at 12, the compatible brands from 16.
+    for (qsizetype at = 8; at + 4 <= qsizetype(size); at += at == 8 ? 8 : 4)
+        for (const QByteArrayView brand : kBrands)
+            if (bytes.sliced(at, 4) == brand)
+                return true;
+    return false;
 }
 
 // The file read (not decoded) with its primary image; empty handles when
@@ -105,7 +134,7 @@ struct File {
     heif_item_id primaryId = 0;
 
     explicit File(QByteArrayView data) : bytes(data) {
-        if (!context || !isHeif(data))
+        if (!context || !isHeif(data) || heifItemCount(data) > kMaxItems)
             return;
         initialiseOnce();
         heif_context_set_maximum_image_size_limit(context.get(), kMaxImageSide);
@@ -136,21 +165,109 @@ bool sizeAllowed(const heif_image_handle* handle) {
            (ispeWidth <= 0 || ispeHeight <= 0 || imageSizeAllowed(ispeWidth, ispeHeight));
 }
 
+// A coded picture no larger than the image it makes, but for its codec's
+// padding. One whose size its stream does not tell (or not in a way read
+// here) is taken at its declared size. libheif 1.15 writes the size of a
+// turned image as it is shown rather than as it is stored, so either way
+// round is the image's.
+bool codedWithin(const QSize& coded, const QSize& stored) {
+    const auto within = [&coded](const QSize& size) {
+        return coded.width() < size.width() + kCodingPadding &&
+               coded.height() < size.height() + kCodingPadding;
+    };
+    return !coded.isValid() ||
+           (stored.isValid() && (within(stored) || within(stored.transposed())));
+}
+
+// A grid's tiles lie side by side, all of one size, and cover its picture
+// with less than one row and one column left over for the crop. Without
+// this, a grid of a few pixels could stand on tiles of thousands each, and
+// each tile is decoded whole.
+bool gridLayoutHolds(const HeifGrid& grid, const HeifItemFacts& facts) {
+    if (std::int64_t(grid.rows) * grid.columns != facts.derivedFrom || facts.ingredients.isEmpty())
+        return false;
+    const QSize tile = facts.ingredients.first().stored;
+    if (!tile.isValid())
+        return false;
+    for (const HeifItemFacts::Ingredient& ingredient : facts.ingredients)
+        if (ingredient.stored != tile)
+            return false;
+    const auto covers = [](int count, std::int64_t side, std::int64_t picture) {
+        return count * side >= picture && (count - 1) * side < picture;
+    };
+    return covers(grid.columns, tile.width(), grid.output.width()) &&
+           covers(grid.rows, tile.height(), grid.output.height());
+}
+
+// What decoding an image item costs beyond its planes at its own size, for
+// each thread libheif decodes on: for a derived image, one of the pictures
+// it is made of decoded whole (the decoder's picture and libheif's planes of
+// it, in its own chroma subsampling, and their conversion to RGB). Nothing
+// when the item or a picture it is made of is beyond the limits or coded
+// larger than it says, or when a grid's tiles are not laid out as a grid's
+// are.
+std::optional<std::int64_t> ingredientCost(const File& file, heif_item_id id,
+                                           const heif_image_handle* handle) {
+    const HeifItemFacts facts = heifItemFacts(file.bytes, id);
+    if (facts.derivedFrom == 0)
+        return codedWithin(facts.coded.size, facts.stored.isValid()
+                                                 ? facts.stored
+                                                 : QSize(heif_image_handle_get_ispe_width(handle),
+                                                         heif_image_handle_get_ispe_height(handle)))
+                   ? std::optional<std::int64_t>(0)
+                   : std::nullopt;
+    if (facts.derivedFrom > kMaxTiles)
+        return std::nullopt;
+    if (facts.type == "grid") {
+        const std::optional<HeifGrid> grid = heifGrid(file.bytes, id);
+        const QSize declared(heif_image_handle_get_ispe_width(handle),
+                             heif_image_handle_get_ispe_height(handle));
+        // libheif makes the picture the grid's data declares: never larger
+        // than the size the decode is counted at.
+        if (!grid || !declared.isValid() || grid->output.width() > declared.width() ||
+            grid->output.height() > declared.height() || !gridLayoutHolds(*grid, facts))
+            return std::nullopt;
+    }
+    std::int64_t largest = 0;
+    for (const HeifItemFacts::Ingredient& ingredient : facts.ingredients) {
+        if (ingredient.derived || !ingredient.stored.isValid() ||
+            !imageSizeAllowed(ingredient.stored.width(), ingredient.stored.height()) ||
+            !codedWithin(ingredient.coded, ingredient.stored))
+            return std::nullopt;
+        const QSize coded = ingredient.coded.isValid() ? ingredient.coded : ingredient.stored;
+        largest =
+            std::max(largest, std::int64_t(std::max(coded.width(), ingredient.stored.width())) *
+                                  std::max(coded.height(), ingredient.stored.height()));
+    }
+    // Samples per pixel, in halves: 4:2:0 has 3 halves, 4:2:2 4, 4:4:4 6.
+    using Chroma = HeifItemFacts::Chroma;
+    const std::int64_t codedHalves = facts.chroma == Chroma::Grey         ? 2
+                                     : facts.chroma == Chroma::Half       ? 3
+                                     : facts.chroma == Chroma::HalfAcross ? 4
+                                                                          : 6;
+    const std::int64_t rgbHalves = heif_image_handle_has_alpha_channel(handle) ? 8 : 6;
+    const std::int64_t sampleBytes = heif_image_handle_get_luma_bits_per_pixel(handle) > 8 ? 2 : 1;
+    return largest * (2 * codedHalves + rgbHalves) * sampleBytes / 2;
+}
+
 // The auxiliary images libheif may decode along with an image (its alpha):
-// each no larger than the image, and no grid of more tiles. A phone's photo
-// carries a few (mattes, a gain map) besides its depth image.
-bool auxiliaryImagesAllowed(const File& file, const heif_image_handle* handle,
-                            std::int64_t storedPixels) {
+// each no larger than the image and no more costly to make, so a phone's
+// photo with a few (mattes, a gain map) besides its depth image passes.
+// What the costliest adds per decoding thread; nothing when one is not
+// allowed.
+std::optional<std::int64_t> auxiliaryCost(const File& file, const heif_image_handle* handle,
+                                          std::int64_t storedPixels) {
     constexpr int kFilter = LIBHEIF_AUX_IMAGE_FILTER_OMIT_DEPTH;
     constexpr int kMaxAuxiliaryImages = 64;
     const int count = heif_image_handle_get_number_of_auxiliary_images(handle, kFilter);
     if (count <= 0)
-        return true;
+        return 0;
     if (count > kMaxAuxiliaryImages)
-        return false;
+        return std::nullopt;
     QList<heif_item_id> ids(count);
     const int listed =
         heif_image_handle_get_list_of_auxiliary_image_IDs(handle, kFilter, ids.data(), count);
+    std::int64_t costliest = 0;
     for (int i = 0; i < listed && i < count; ++i) {
         const Handle auxiliary = handedOut<Handle>([handle, id = ids[i]](heif_image_handle** out) {
             return heif_image_handle_get_auxiliary_image_handle(handle, id, out);
@@ -162,14 +279,43 @@ bool auxiliaryImagesAllowed(const File& file, const heif_image_handle* handle,
                          heif_image_handle_get_height(auxiliary.get()),
                      std::int64_t(heif_image_handle_get_ispe_width(auxiliary.get())) *
                          heif_image_handle_get_ispe_height(auxiliary.get()));
-        if (!sizeAllowed(auxiliary.get()) || pixels > storedPixels ||
-            heifItemFacts(file.bytes, ids[i]).derivedFrom > kMaxTiles)
-            return false;
+        const std::optional<std::int64_t> cost = ingredientCost(file, ids[i], auxiliary.get());
+        if (!sizeAllowed(auxiliary.get()) || pixels > storedPixels || !cost)
+            return std::nullopt;
+        costliest = std::max(costliest, *cost);
     }
-    return true;
+    return costliest;
 }
 
-std::shared_ptr<const ColourSpace> colourSpaceOf(const heif_image_handle* handle) {
+// How a decode of an image item runs within the memory budget: the most
+// decoding threads (up to kMaxDecodingThreads and the processor's) that
+// keep it there, and all it holds besides the file and the raster.
+struct DecodePlan {
+    int threads = 1;
+    std::int64_t working = 0;
+};
+
+// `planes` is what the decode holds at the image's own size (its planes and
+// their conversion); nothing when the image is not allowed or does not fit
+// even on one thread.
+std::optional<DecodePlan> decodePlan(const File& file, heif_item_id id,
+                                     const heif_image_handle* handle, std::int64_t storedPixels,
+                                     std::int64_t planes, std::int64_t raster) {
+    const std::optional<std::int64_t> derived = ingredientCost(file, id, handle);
+    const std::optional<std::int64_t> auxiliary = auxiliaryCost(file, handle, storedPixels);
+    if (!derived || !auxiliary)
+        return std::nullopt;
+    const int most = std::clamp(QThread::idealThreadCount(), 1, kMaxDecodingThreads);
+    for (int threads = most; threads >= 1; --threads) {
+        const std::int64_t working = planes + threads * (*derived + *auxiliary);
+        if (decodeFitsBudget(file.bytes.size(), raster, working))
+            return DecodePlan{threads, working};
+    }
+    return std::nullopt;
+}
+
+// The colour space a 'colr' property gives the image; see colourSpaceOf.
+std::shared_ptr<const ColourSpace> describedColourSpace(const heif_image_handle* handle) {
     switch (heif_image_handle_get_color_profile_type(handle)) {
     case heif_color_profile_type_prof:
     case heif_color_profile_type_rICC: {
@@ -191,6 +337,40 @@ std::shared_ptr<const ColourSpace> colourSpaceOf(const heif_image_handle* handle
     default:
         return nullptr;
     }
+}
+
+// Whether the image says what colours it is in: an ICC profile, or colour
+// primaries other than "unspecified" (2) in an nclx 'colr' property or, with
+// no 'colr', in its coded picture (HEVC's VUI, AV1's colour config). libheif
+// writes a thumbnail with an nclx of unspecified primaries.
+bool colourDescribed(const File& file, const heif_image_handle* handle, heif_item_id id) {
+    constexpr int kUnspecified = 2;
+    switch (heif_image_handle_get_color_profile_type(handle)) {
+    case heif_color_profile_type_not_present: {
+        const CodedPicture coded = heifItemFacts(file.bytes, id).coded;
+        return coded.colourDescribed && coded.primaries != kUnspecified;
+    }
+    case heif_color_profile_type_nclx: {
+        const NclxProfile nclx = nclxOf(handle);
+        return nclx && int(nclx->color_primaries) != kUnspecified;
+    }
+    default:
+        return true;
+    }
+}
+
+// The colour space of an image item's samples. A 'colr' property says it;
+// without one, the format's rule is that the coded picture's own colour
+// description holds (a grid's, that of its first tile), which some encoders
+// write alone. Null for sRGB and for what says nothing.
+std::shared_ptr<const ColourSpace> colourSpaceOf(const File& file, const heif_image_handle* handle,
+                                                 heif_item_id id) {
+    if (heif_image_handle_get_color_profile_type(handle) != heif_color_profile_type_not_present)
+        return describedColourSpace(handle);
+    const CodedPicture coded = heifItemFacts(file.bytes, id).coded;
+    if (!coded.colourDescribed)
+        return nullptr;
+    return ColourSpace::fromCodePoints(coded.primaries, coded.transfer);
 }
 
 // One metadata block of an image, when it is no larger than `maxBytes`.
@@ -266,7 +446,7 @@ void placeRow(const std::uint8_t* from, std::uint8_t* out, int width, const Layo
 // needs is counted first: the decoded planes (at most 4:4:4 and alpha) and
 // the interleaved copy it converts them into, at the stored size.
 Image decodeItem(const File& file, const heif_image_handle* handle, heif_item_id id) {
-    if (!sizeAllowed(handle) || heifItemFacts(file.bytes, id).derivedFrom > kMaxTiles)
+    if (!sizeAllowed(handle))
         return {};
     const int width = heif_image_handle_get_width(handle);
     const int height = heif_image_handle_get_height(handle);
@@ -281,14 +461,15 @@ Image decodeItem(const File& file, const heif_image_handle* handle, heif_item_id
     const std::int64_t storedPixels = std::max(
         std::int64_t(width) * height, std::int64_t(heif_image_handle_get_ispe_width(handle)) *
                                           heif_image_handle_get_ispe_height(handle));
-    if (!auxiliaryImagesAllowed(file, handle, storedPixels))
-        return {};
     const std::int64_t sampleBytes = layout.deep ? 2 : 1;
-    const std::int64_t working = 2 * storedPixels * layout.channels * sampleBytes;
+    const std::int64_t planes = 2 * storedPixels * layout.channels * sampleBytes;
     const std::int64_t raster = rasterBytes(width, height, true);
-    if (!decodeFitsBudget(file.bytes.size(), raster, working))
+    const std::optional<DecodePlan> plan =
+        decodePlan(file, id, handle, storedPixels, planes, raster);
+    if (!plan)
         return {};
-    const DecodeTurn turn(file.bytes.size() + raster + working);
+    heif_context_set_max_decoding_threads(file.context.get(), plan->threads);
+    const DecodeTurn turn(file.bytes.size() + raster + plan->working);
 
     const DecodingOptions options = decodingOptions();
     if (!options)
@@ -323,15 +504,17 @@ Image decodeItem(const File& file, const heif_image_handle* handle, heif_item_id
         return {};
     for (int y = 0; y < height; ++y)
         placeRow(plane + std::size_t(y) * std::size_t(stride), image.scanLine(y), width, layout);
-    image.setColourSpace(colourSpaceOf(handle));
+    image.setColourSpace(colourSpaceOf(file, handle, id));
     return image;
 }
 
 // The thumbnail item that can stand for the primary image in a picture whose
 // longer side is `longerSide`: large enough, of the primary's proportions
-// (within a pixel of the thumbnail), and stored and turned the same way, so
-// that libheif stands both alike. A thumbnail that was turned in its pixels
-// instead would need a look at the pixels to be trusted; it is passed over.
+// (within a pixel of the thumbnail), stored and turned the same way, so
+// that libheif stands both alike, and transparent where the photo is. A
+// thumbnail that was turned in its pixels instead would need a look at the
+// pixels to be trusted, and one without the photo's alpha shows the colours
+// under the photo's transparent parts: both are passed over.
 std::optional<heif_item_id> standInThumbnail(const File& file, int longerSide) {
     const int count = heif_image_handle_get_number_of_thumbnails(file.primary.get());
     if (count <= 0 || longerSide <= 0)
@@ -342,6 +525,7 @@ std::optional<heif_item_id> standInThumbnail(const File& file, int longerSide) {
     const std::int64_t width = heif_image_handle_get_width(file.primary.get());
     const std::int64_t height = heif_image_handle_get_height(file.primary.get());
     const auto primaryTurns = heifItemFacts(file.bytes, file.primaryId).transformations;
+    const bool primaryAlpha = heif_image_handle_has_alpha_channel(file.primary.get()) != 0;
     std::optional<heif_item_id> best;
     std::int64_t bestPixels = 0;
     for (int i = 0; i < listed && i < ids.size(); ++i) {
@@ -352,7 +536,9 @@ std::optional<heif_item_id> standInThumbnail(const File& file, int longerSide) {
         const std::int64_t h = heif_image_handle_get_height(thumbnail.get());
         const bool largeEnough = std::max(w, h) >= longerSide;
         const bool sameProportions = std::abs(w * height - h * width) <= std::max(width, height);
-        if (!largeEnough || !sameProportions || (best && w * h >= bestPixels) ||
+        const bool sameAlpha =
+            (heif_image_handle_has_alpha_channel(thumbnail.get()) != 0) == primaryAlpha;
+        if (!largeEnough || !sameProportions || !sameAlpha || (best && w * h >= bestPixels) ||
             heifItemFacts(file.bytes, ids[i]).transformations != primaryTurns)
             continue;
         best = ids[i];
@@ -529,7 +715,7 @@ void convertBlocks(const BlockSums* blocks, int count, int width, int rows, cons
 std::optional<Image> decodePrimarySmall(const File& file, int factor) {
     const heif_image_handle* handle = file.primary.get();
     const HeifItemFacts facts = heifItemFacts(file.bytes, file.primaryId);
-    if (!sizeAllowed(handle) || facts.derivedFrom > kMaxTiles)
+    if (!sizeAllowed(handle))
         return Image{};
     // Asked for YCbCr in other than its own subsampling, libheif would
     // resample the chroma at full size; grey is left to the full decode.
@@ -549,16 +735,17 @@ std::optional<Image> decodePrimarySmall(const File& file, int factor) {
     const std::int64_t storedPixels = std::max(
         std::int64_t(width) * height, std::int64_t(heif_image_handle_get_ispe_width(handle)) *
                                           heif_image_handle_get_ispe_height(handle));
-    if (!auxiliaryImagesAllowed(file, handle, storedPixels))
-        return Image{};
     const int smallWidth = (width + factor - 1) / factor;
     const int smallHeight = (height + factor - 1) / factor;
     // The planes at most 4:4:4 with alpha, and libheif's turned copy of them.
-    const std::int64_t working = 2 * storedPixels * (withAlpha ? 4 : 3) * (bits > 8 ? 2 : 1);
+    const std::int64_t planeBytes = 2 * storedPixels * (withAlpha ? 4 : 3) * (bits > 8 ? 2 : 1);
     const std::int64_t raster = rasterBytes(smallWidth, smallHeight, true);
-    if (!decodeFitsBudget(file.bytes.size(), raster, working))
+    const std::optional<DecodePlan> plan =
+        decodePlan(file, file.primaryId, handle, storedPixels, planeBytes, raster);
+    if (!plan)
         return Image{};
-    const DecodeTurn turn(file.bytes.size() + raster + working);
+    heif_context_set_max_decoding_threads(file.context.get(), plan->threads);
+    const DecodeTurn turn(file.bytes.size() + raster + plan->working);
 
     const DecodingOptions options = decodingOptions();
     if (!options)
@@ -641,7 +828,7 @@ std::optional<Image> decodePrimarySmall(const File& file, int factor) {
         convertBlocks(blocks.data(), smallWidth, width, bottom - top, how, hasAlpha,
                       image.scanLine(row));
     }
-    image.setColourSpace(colourSpaceOf(handle));
+    image.setColourSpace(colourSpaceOf(file, handle, file.primaryId));
     image.setCarriedExif(carriedExifOf(handle));
     return image;
 }
@@ -666,10 +853,8 @@ Image::Reduced decodeHeifReduced(QByteArrayView bytes, int longerSide) {
             Image image = decodeItem(file, thumbnail.get(), *id);
             // Made from the primary's pixels: without its own description
             // it is in the primary's colours.
-            if (image.isValid() && !image.colourSpace() &&
-                heif_image_handle_get_color_profile_type(thumbnail.get()) ==
-                    heif_color_profile_type_not_present)
-                image.setColourSpace(colourSpaceOf(file.primary.get()));
+            if (image.isValid() && !colourDescribed(file, thumbnail.get(), *id))
+                image.setColourSpace(colourSpaceOf(file, file.primary.get(), file.primaryId));
             if (image.isValid())
                 return {std::move(image), width, height};
         }

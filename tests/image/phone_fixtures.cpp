@@ -2,6 +2,7 @@
 
 #include "codec_fixtures.h"
 
+#include <QFile>
 #include <QtEndian>
 #include <cmath>
 #include <memory>
@@ -191,12 +192,7 @@ struct CodedTile {
     QByteArray data;
 };
 
-CodedTile codedTile(QRgb colour) {
-    QImage tile(64, 64, QImage::Format_RGB32);
-    tile.fill(colour);
-    HeifLayout layout;
-    layout.upright = tile;
-    const QByteArray file = heifFile(layout);
+CodedTile codedTileOf(const QByteArray& file) {
     CodedTile coded;
     const qsizetype config = file.indexOf("hvcC");
     if (config >= 4)
@@ -207,20 +203,30 @@ CodedTile codedTile(QRgb colour) {
     return coded;
 }
 
+CodedTile codedTile(QRgb colour) {
+    QImage tile(64, 64, QImage::Format_RGB32);
+    tile.fill(colour);
+    HeifLayout layout;
+    layout.upright = tile;
+    return codedTileOf(heifFile(layout));
+}
+
 struct Item {
     std::uint32_t id;
     const char* type;
     QList<int> properties; // 1-based indexes into ipco, all essential
-    qsizetype dataOffset;  // within the data that follows 'mdat''s header
+    qsizetype dataOffset;  // within the data that follows 'mdat''s header (or 'idat''s)
     qsizetype dataLength;
     bool hidden = false;
+    bool inIdat = false; // its data lies in 'idat' in 'meta', not in 'mdat'
 };
 
 // ftyp, meta and mdat for these items; `references` are the 'dimg' targets
-// of item `from`.
+// of item `from`. With `idatData`, 'meta' holds an 'idat' box of it, and the
+// locations are of version 1, which tells where each item's data lies.
 QByteArray heifBoxes(const QList<Item>& items, std::uint32_t primary, const QByteArray& ipco,
                      std::uint32_t from, const QList<std::uint32_t>& references,
-                     const QByteArray& mdatData) {
+                     const QByteArray& mdatData, const QByteArray& idatData = {}) {
     QByteArray ftyp("heic");
     put32(ftyp, 0);
     ftyp += "mif1heic";
@@ -232,17 +238,20 @@ QByteArray heifBoxes(const QList<Item>& items, std::uint32_t primary, const QByt
         hdlr += QByteArray(13, '\0');
         QByteArray pitm;
         put16(pitm, primary);
-        QByteArray iloc("\x44\x00", 2); // 4-byte offsets and lengths, no base offset
+        QByteArray iloc("\x44\x00", 2); // 4-byte offsets and lengths, no base offset or index
         put16(iloc, std::uint32_t(items.size()));
+        const bool located = !idatData.isEmpty();
         QByteArray iinf;
         put16(iinf, std::uint32_t(items.size()));
         QByteArray ipma;
         put32(ipma, std::uint32_t(items.size()));
         for (const Item& item : items) {
             put16(iloc, item.id);
-            put16(iloc, 0); // this file
-            put16(iloc, 1); // one extent
-            put32(iloc, std::uint32_t(dataStart + item.dataOffset));
+            if (located)
+                put16(iloc, item.inIdat ? 1 : 0); // construction method: idat or file offset
+            put16(iloc, 0);                       // this file
+            put16(iloc, 1);                       // one extent
+            put32(iloc, std::uint32_t((item.inIdat ? 0 : dataStart) + item.dataOffset));
             put32(iloc, std::uint32_t(item.dataLength));
             QByteArray infe;
             put16(infe, item.id);
@@ -265,9 +274,11 @@ QByteArray heifBoxes(const QList<Item>& items, std::uint32_t primary, const QByt
             iref = fullBox("iref", 0, 0, box("dimg", dimg));
         }
         const QByteArray iprp = box("iprp", box("ipco", ipco) + fullBox("ipma", 0, 0, ipma));
+        const QByteArray idat = located ? box("idat", idatData) : QByteArray();
         return fullBox("meta", 0, 0,
                        fullBox("hdlr", 0, 0, hdlr) + fullBox("pitm", 0, 0, pitm) +
-                           fullBox("iloc", 0, 0, iloc) + fullBox("iinf", 0, 0, iinf) + iref + iprp);
+                           fullBox("iloc", located ? 1 : 0, 0, iloc) + fullBox("iinf", 0, 0, iinf) +
+                           iref + iprp + idat);
     };
     // The offsets are fixed-width: the size of the meta box does not depend on them.
     const qsizetype dataStart = fileType.size() + meta(0).size() + 8;
@@ -279,6 +290,32 @@ QByteArray ispe(QSize size) {
     put32(body, std::uint32_t(size.width()));
     put32(body, std::uint32_t(size.height()));
     return fullBox("ispe", 0, 0, body);
+}
+
+QByteArray gridOf(const CodedTile& tile, QSize tileSize, int columns, int rows, QSize gridSize,
+                  bool layoutInIdat = false) {
+    if (tile.hvcC.isEmpty() || tile.data.isEmpty())
+        return {};
+    // ipco: 1 the decoder configuration, 2 a tile's size, 3 the grid's size.
+    const QByteArray ipco = tile.hvcC + ispe(tileSize) + ispe(gridSize);
+    QByteArray grid;
+    grid += '\0'; // version
+    grid += '\1'; // 32-bit sizes
+    grid += char(rows - 1);
+    grid += char(columns - 1);
+    put32(grid, std::uint32_t(gridSize.width()));
+    put32(grid, std::uint32_t(gridSize.height()));
+    QList<Item> items{layoutInIdat ? Item{1, "grid", {3}, 0, grid.size(), false, true}
+                                   : Item{1, "grid", {3}, tile.data.size(), grid.size()}};
+    QList<std::uint32_t> tiles;
+    for (int i = 0; i < columns * rows; ++i) {
+        const std::uint32_t id = std::uint32_t(2 + i);
+        items.append({id, "hvc1", {1, 2}, 0, tile.data.size(), true});
+        tiles.append(id);
+    }
+    if (layoutInIdat)
+        return heifBoxes(items, 1, ipco, 1, tiles, tile.data, grid);
+    return heifBoxes(items, 1, ipco, 1, tiles, tile.data + grid);
 }
 
 // ---- WebP ----
@@ -346,29 +383,25 @@ QByteArray heifFile(const HeifLayout& layout) {
     return heifFile(QList<HeifLayout>{layout});
 }
 
-QByteArray heifGrid(int columns, int rows, QRgb colour, QSize gridSize) {
+QByteArray heifGrid(int columns, int rows, QRgb colour, QSize gridSize, bool layoutInIdat) {
+    if (!gridSize.isValid())
+        gridSize = QSize(64 * columns, 64 * rows);
+    return gridOf(codedTile(colour), QSize(64, 64), columns, rows, gridSize, layoutInIdat);
+}
+
+QByteArray heifGrid(const QByteArray& tileFile, QSize tileSize, int columns, int rows,
+                    QSize gridSize) {
+    return gridOf(codedTileOf(tileFile), tileSize, columns, rows, gridSize);
+}
+
+QByteArray heifWithHiddenItems(int hiddenItems, QRgb colour) {
     const CodedTile tile = codedTile(colour);
     if (tile.hvcC.isEmpty() || tile.data.isEmpty())
         return {};
-    if (!gridSize.isValid())
-        gridSize = QSize(64 * columns, 64 * rows);
-    // ipco: 1 the decoder configuration, 2 a tile's size, 3 the grid's size.
-    const QByteArray ipco = tile.hvcC + ispe(QSize(64, 64)) + ispe(gridSize);
-    QByteArray grid;
-    grid += '\0'; // version
-    grid += '\1'; // 32-bit sizes
-    grid += char(rows - 1);
-    grid += char(columns - 1);
-    put32(grid, std::uint32_t(gridSize.width()));
-    put32(grid, std::uint32_t(gridSize.height()));
-    QList<Item> items{{1, "grid", {3}, tile.data.size(), grid.size()}};
-    QList<std::uint32_t> tiles;
-    for (int i = 0; i < columns * rows; ++i) {
-        const std::uint32_t id = std::uint32_t(2 + i);
-        items.append({id, "hvc1", {1, 2}, 0, tile.data.size(), true});
-        tiles.append(id);
-    }
-    return heifBoxes(items, 1, ipco, 1, tiles, tile.data + grid);
+    QList<Item> items{{1, "hvc1", {1, 2}, 0, tile.data.size()}};
+    for (int i = 0; i < hiddenItems; ++i)
+        items.append({std::uint32_t(2 + i), "hvc1", {1, 2}, 0, tile.data.size(), true});
+    return heifBoxes(items, 1, tile.hvcC + ispe(QSize(64, 64)), 0, {}, tile.data);
 }
 
 QByteArray heifDeclaring(QSize declared, QRgb colour) {
@@ -377,6 +410,15 @@ QByteArray heifDeclaring(QSize declared, QRgb colour) {
         return {};
     return heifBoxes({{1, "hvc1", {1, 2}, 0, tile.data.size()}}, 1, tile.hvcC + ispe(declared), 0,
                      {}, tile.data);
+}
+
+QString phoneFilePath(const char* name) {
+    return QStringLiteral(SNIMORA_PHONE_FILES "/") + QString::fromUtf8(name);
+}
+
+QByteArray phoneFile(const char* name) {
+    QFile file(phoneFilePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray webpFile(const WebpLayout& layout) {

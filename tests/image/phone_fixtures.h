@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QSize>
+#include <QString>
 
 // Photo files as phones and the web hand them out: HEIC and AVIF made with
 // libheif's own encoders (x265, aom), WebP with libwebp's, and HEIF files
@@ -38,10 +39,27 @@ QByteArray heifFile(const HeifLayout& layout);
 // A HEIC file written box by box whose primary image is a grid of
 // `columns` x `rows` tiles, every tile the same coded 64 x 64 picture of
 // `colour`; the grid declares `gridSize` (the tiles' own size when empty).
-QByteArray heifGrid(int columns, int rows, QRgb colour, QSize gridSize = {});
+// With `layoutInIdat`, the grid's layout lies in the 'idat' box of 'meta',
+// as phones write it, rather than in 'mdat'.
+QByteArray heifGrid(int columns, int rows, QRgb colour, QSize gridSize = {},
+                    bool layoutInIdat = false);
+// The same with every tile the coded picture of the one-image HEIC file
+// `tileFile`, each tile declaring `tileSize` ('ispe'), whatever it codes.
+QByteArray heifGrid(const QByteArray& tileFile, QSize tileSize, int columns, int rows,
+                    QSize gridSize);
+// A HEIC file written box by box whose primary image is a coded 64 x 64
+// picture of `colour`, beside `hiddenItems` more items that are not shown
+// (each the same picture).
+QByteArray heifWithHiddenItems(int hiddenItems, QRgb colour);
 // A HEIC file written box by box with one coded 64 x 64 image of `colour`
 // that declares the size `declared` ('ispe').
 QByteArray heifDeclaring(QSize declared, QRgb colour);
+
+// A file of phone_files/, made by other encoders than the program's and the
+// tests' own (make.sh there tells how): its path, and its bytes (empty when
+// it cannot be read).
+QString phoneFilePath(const char* name);
+QByteArray phoneFile(const char* name);
 
 struct WebpLayout {
     QImage stored; // the pixels as the file stores them

@@ -331,6 +331,63 @@ private slots:
         QCOMPARE(watch.stillAllocated(), 0);
     }
 
+    // What a HEIF image is made of is checked before libheif decodes any of
+    // it: a grid's tiles against the grid and the limits, each tile's coded
+    // picture against the size it declares, and the number of items against
+    // what a photo has (libheif reads the item list in time that grows with
+    // the square of its length). What is refused never reaches libheif's
+    // decoders, so nothing large is allocated.
+    void whatAHeifImageIsMadeOfIsCheckedBeforeItIsDecoded_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("decoded"); // empty: refused
+        const QRgb green = qRgb(40, 150, 60);
+        const QByteArray tile8192 = fixtures::phoneFile("tile-8192.heic");
+        QTest::newRow("a grid of 128 x 128 on 2 x 2 tiles of 8192 x 8192")
+            << fixtures::heifGrid(tile8192, QSize(8192, 8192), 2, 2, QSize(128, 128)) << QSize();
+        QTest::newRow("a grid of 128 x 128 on tiles declaring 64 x 64 that code 8192 x 8192")
+            << fixtures::heifGrid(tile8192, QSize(64, 64), 2, 2, QSize(128, 128)) << QSize();
+        QTest::newRow("a grid whose last column of tiles lies wholly outside it")
+            << fixtures::heifGrid(3, 2, green, QSize(128, 128)) << QSize();
+        QTest::newRow("a grid its tiles do not cover")
+            << fixtures::heifGrid(2, 2, green, QSize(129, 128)) << QSize();
+        QTest::newRow("a photo beside 2100 items it does not show")
+            << fixtures::heifWithHiddenItems(2100, green) << QSize();
+        QTest::newRow("a grid of 140 x 140 tiles")
+            << fixtures::heifGrid(140, 140, green) << QSize();
+        // As phones and cameras write them.
+        QTest::newRow("a grid of 2 x 3 tiles")
+            << fixtures::heifGrid(2, 3, green) << QSize(128, 192);
+        QTest::newRow("a grid of 8 x 6 tiles, cropped, its layout in idat")
+            << fixtures::heifGrid(8, 6, green, QSize(500, 380), true) << QSize(500, 380);
+        QTest::newRow("a grid cropped by less than a tile")
+            << fixtures::heifGrid(2, 2, green, QSize(100, 120)) << QSize(100, 120);
+        QTest::newRow("a grid of one tile, cropped")
+            << fixtures::heifGrid(1, 1, green, QSize(50, 40)) << QSize(50, 40);
+        QTest::newRow("a photo beside 200 items it does not show")
+            << fixtures::heifWithHiddenItems(200, green) << QSize(64, 64);
+    }
+    void whatAHeifImageIsMadeOfIsCheckedBeforeItIsDecoded() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, decoded);
+        QVERIFY(!bytes.isEmpty());
+        for (const int longerSide : {0, 16}) {
+            const fixtures::AllocationWatch watch;
+            const Image::Reduced image = Image::decodeReduced(bytes, Format::Heif, longerSide);
+            if (decoded.isEmpty()) {
+                QVERIFY(!image.image.isValid());
+                QVERIFY2(watch.largestRequest() < 4 * 1024 * 1024,
+                         qPrintable(QString::number(watch.largestRequest())));
+                continue;
+            }
+            QVERIFY(image.image.isValid());
+            QCOMPARE(QSize(image.fileWidth, image.fileHeight), decoded);
+            const QRgb pixel = image.image.pixel(0, 0);
+            QVERIFY2(qAbs(qRed(pixel) - 40) < 24 && qAbs(qGreen(pixel) - 150) < 24 &&
+                         qAbs(qBlue(pixel) - 60) < 24,
+                     qPrintable(QString::number(pixel, 16)));
+        }
+    }
+
     void bmpBeyondTheLimitIsRefusedBeforeReading() {
         QImage bitmap(4, 4, QImage::Format_RGB888);
         bitmap.fill(Qt::red);

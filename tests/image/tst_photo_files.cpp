@@ -700,6 +700,13 @@ private slots:
         p3.avif = true;
         QTest::newRow("avif, nclx Display P3")
             << Format::Heif << fixtures::heifFile(p3) << qRgb(215, 93, 31);
+        // libheif gives the thumbnail an nclx of unspecified primaries: made
+        // of the photo's pixels, it is in the photo's colours.
+        fixtures::HeifLayout withThumbnail = heif(filled(640, 480, qRgb(200, 100, 50)));
+        withThumbnail.nclxPrimaries = 12;
+        withThumbnail.thumbnail = 320;
+        QTest::newRow("heic, nclx Display P3, and its thumbnail image for the list")
+            << Format::Heif << fixtures::heifFile(withThumbnail) << qRgb(215, 93, 31);
         fixtures::HeifLayout srgb = heif(orange);
         srgb.nclxPrimaries = 1;
         QTest::newRow("heic, nclx sRGB")
@@ -713,11 +720,15 @@ private slots:
         QFETCH(Format, format);
         QFETCH(QByteArray, bytes);
         QFETCH(QRgb, colour);
-        Image image = Image::decode(bytes, format);
-        QVERIFY(image.isValid());
-        image.applyColourSpace();
-        QVERIFY(!image.colourSpace());
-        QVERIFY2(near(image.pixel(16, 16), colour, 4), qPrintable(describe(image.pixel(16, 16))));
+        // Whole, as the upload decodes it, and for the list.
+        for (const int longerSide : {0, 200}) {
+            Image image = Image::decodeReduced(bytes, format, longerSide).image;
+            QVERIFY(image.isValid());
+            image.applyColourSpace();
+            QVERIFY(!image.colourSpace());
+            QVERIFY2(near(image.pixel(16, 16), colour, 4),
+                     qPrintable(describe(image.pixel(16, 16))));
+        }
     }
 
     // The list's thumbnail comes from the file's thumbnail image when that

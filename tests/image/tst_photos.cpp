@@ -14,6 +14,7 @@
 #include "tests/support/photo_like.h"
 #include "tests/support/quadrants.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -346,6 +347,69 @@ private slots:
         const double difference = testing_support::meanAbsoluteDifference(thumbnail, expected);
         qInfo("mean absolute difference: %.2f levels", difference);
         QVERIFY2(difference < 2.0, qPrintable(QString::number(difference)));
+    }
+
+    // Phone files of other encoders than ours, in layouts our own fixtures
+    // never write (phone_files/make.sh), as the list shows them and as the
+    // upload makes them: a point of the upright photo, at a fraction of its
+    // width and height, and the colour it must have there in both.
+    void filesOfOtherEncodersShowAndGoAsTheyAre_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<QRgb>("colour");
+        // The thumbnail image has no alpha: the green under the photo's
+        // transparent half must not show.
+        const char* transparent = "transparent-with-opaque-thumbnail.heic";
+        QTest::newRow("heic, transparent half of a photo whose thumbnail is opaque")
+            << transparent << QPointF(0.75, 0.5) << qRgb(255, 255, 255);
+        QTest::newRow("heic, opaque half of a photo whose thumbnail is opaque")
+            << transparent << QPointF(0.25, 0.5) << qRgb(200, 40, 40);
+        // (200, 100, 50) of Display P3 is (215, 93, 31) of sRGB.
+        QTest::newRow("heic, Display P3 told only by the HEVC stream")
+            << "display-p3-in-stream.heic" << QPointF(0.5, 0.5) << qRgb(215, 93, 31);
+        QTest::newRow("avif, Display P3 told only by the AV1 stream")
+            << "display-p3-in-stream.avif" << QPointF(0.5, 0.5) << qRgb(215, 93, 31);
+        QTest::newRow("animated avif, top of its first picture")
+            << "animated.avifs" << QPointF(0.5, 0.02) << qRgb(200, 100, 50);
+        QTest::newRow("animated avif, bottom of its first picture")
+            << "animated.avifs" << QPointF(0.5, 0.98) << qRgb(60, 120, 220);
+        QTest::newRow("heic of major brand mif1")
+            << "major-brand-mif1.heic" << QPointF(0.5, 0.5) << qRgb(200, 100, 50);
+    }
+    void filesOfOtherEncodersShowAndGoAsTheyAre() {
+        QFETCH(QString, file);
+        QFETCH(QPointF, at);
+        QFETCH(QRgb, colour);
+        const QString path = fixtures::phoneFilePath(file.toUtf8().constData());
+        QVERIFY(QFileInfo(path).isFile());
+        const auto near = [colour](QRgb pixel) {
+            return std::abs(qRed(pixel) - qRed(colour)) <= 12 &&
+                   std::abs(qGreen(pixel) - qGreen(colour)) <= 12 &&
+                   std::abs(qBlue(pixel) - qBlue(colour)) <= 12;
+        };
+        const auto describe = [](QRgb pixel) {
+            return QStringLiteral("(%1, %2, %3)")
+                .arg(qRed(pixel))
+                .arg(qGreen(pixel))
+                .arg(qBlue(pixel));
+        };
+
+        const photos::ListPhoto listed = photos::nactiNaSeznam(path, 0);
+        QVERIFY(listed.nactena);
+        const photos::FittedSize fitted = photos::PrizpusobRozmery(
+            listed.sirka, listed.vyska, photos::kThumbnailBox, photos::kThumbnailBox);
+        const QPoint inThumbnail(
+            (photos::kThumbnailBox - fitted.width) / 2 + int(at.x() * (fitted.width - 1)),
+            (photos::kThumbnailBox - fitted.height) / 2 + int(at.y() * (fitted.height - 1)));
+        const QRgb shown = listed.nahled.pixel(inThumbnail);
+        QVERIFY2(near(shown), qPrintable("the list shows " + describe(shown)));
+
+        Image photo = photos::NactiFotku(path);
+        QVERIFY(photo.isValid());
+        photos::zmensiProUpload(photo, {});
+        const QRgb sent =
+            photo.pixel(int(at.x() * (photo.width() - 1)), int(at.y() * (photo.height() - 1)));
+        QVERIFY2(near(sent), qPrintable("the upload is made of " + describe(sent)));
     }
 
     void extensionIsTakenFromTheFileName_data() {
