@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,6 +26,10 @@ THlavniForm::THlavniForm(MainWindowParts zavislosti, QWidget* parent)
       tajemstviBehu_(zavislosti.sealer ? nullptr : platform::makeRunOnlySealer()),
       Ucty(zavislosti.settings, zavislosti.sealer ? *zavislosti.sealer : *tajemstviBehu_) {
     setObjectName(QStringLiteral("HlavniForm"));
+    inputGate_ =
+        std::make_unique<InputGate>(*this, [this](const QWidget& target, const QEvent& event) {
+            return passesWhileHeld(target, event);
+        });
     if (!zavislosti.stateFolder.isEmpty())
         denik_ = std::make_unique<journal::Journal>(zavislosti.stateFolder);
     Servery = loadServiceHosts(nastaveni_);
@@ -76,13 +81,31 @@ void THlavniForm::vytvorDialogy() {
     NoveAlbumForm = new TNoveAlbumForm(this, seams_);
     InstalaceForm = new TInstalaceForm(this, seams_);
     NastaveniForm = new TNastaveniForm({this, *this, *relace_, Ucty, seams_});
-    pripoj(PrihlaseniForm, &TPrihlaseniForm::registrationRequested, [this] { OtevriOdkaz(6); });
+    // The dialog's link is the user action, held as any; this only passes it on.
+    pripoj(PrihlaseniForm, &TPrihlaseniForm::registrationRequested, kInAnyState,
+           [this] { OtevriOdkaz(6); });
 }
 
 // --- Busy state and steps -------------------------------------------------
 
+void THlavniForm::setReadiness(Pripravenost readiness) {
+    pripravenost_ = readiness;
+    inputGate_->setWindowBusy(readiness != Pripravenost::Pripraveno);
+}
+
+// "Zrušit" and Escape keep their meaning while the run holds input: they stop it.
+bool THlavniForm::passesWhileHeld(const QWidget& target, const QEvent& event) const {
+    if (!KrokUploadFotek || !krokZobrazen(KrokUploadFotek))
+        return false;
+    if (&target == UploadFotekTlacitkoZrusit)
+        return true;
+    const bool key = event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease ||
+                     event.type() == QEvent::ShortcutOverride;
+    return key && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
+}
+
 void THlavniForm::UzamkniOvladani() {
-    pripravenost_ = Pripravenost::Zaneprazdneno;
+    setReadiness(Pripravenost::Zaneprazdneno);
     for (QPushButton* tlacitko :
          {VyberFotekTlacitkoPridat, VyberFotekTlacitkoOdebrat, VyberFotekTlacitkoVlevo,
           VyberFotekTlacitkoVpravo, VyberFotekTlacitkoNastaveni, VyberFotekTlacitkoNext}) {
@@ -98,7 +121,7 @@ void THlavniForm::UzamkniOvladani() {
 }
 
 void THlavniForm::OdemkniOvladani() {
-    pripravenost_ = Pripravenost::Pripraveno;
+    setReadiness(Pripravenost::Pripraveno);
     VyberFotekTlacitkoPridat->setEnabled(true);
     VyberFotekTlacitkoNastaveni->setEnabled(true);
     const bool necoVybrano = !VyberFotekSeznam->selectedItems().isEmpty();

@@ -61,8 +61,9 @@ struct MainWindowParts {
 };
 
 // The main window: a frame (header, footer with the status line) around four
-// wizard steps, of which one shows at a time. It owns the state of the run and
-// keeps the busy state (`pripravenost`) that every user action checks first.
+// wizard steps, of which one shows at a time. It owns the state of the run,
+// the busy state (`pripravenost`) and the input gate that holds user input
+// back while it is busy or a user action is at work (InputGate).
 //
 // Its implementation is split by concern: hlavni.cpp (construction, busy state,
 // steps, start-up, closing), hlavni_ramec.cpp (header and footer),
@@ -112,21 +113,38 @@ public:
     // title, as every such error is shown; then work goes on.
     void ukazUnikleChybu(const QString& chyba);
 
-    // Connects a signal to a handler of this window: a member function of it
-    // or any callable. The handler runs inside a catch: an escaping error is
-    // shown by ukazUnikleChybu, and a busy state the handler entered from the
-    // ready state is left, so the window does not stay locked.
+    // Connects a user action to a handler of this window: a member function
+    // of it or any callable. The handler runs only when the input gate lets
+    // input to the sender through, and holds input while it runs (InputGate,
+    // GatedHandler); it runs inside a catch: an escaping error is shown by
+    // ukazUnikleChybu, and a busy state the handler entered from the ready
+    // state is left, so the window does not stay locked.
     template <typename Signal, typename Obsluha>
     void pripoj(const typename QtPrivate::FunctionPointer<Signal>::Object* odesilatel,
                 Signal signal, Obsluha obsluha) {
         pripojObsluhu(odesilatel, signal, this, sUvolnenim(std::move(obsluha)), ukazChybuOkna());
     }
-    // Runs the handler, caught the same way, once the current event is done.
-    template <typename Obsluha> void pozdeji(Obsluha obsluha) {
-        QMetaObject::invokeMethod(this,
-                                  GuardedHandler(sUvolnenim(std::move(obsluha)), ukazChybuOkna()),
-                                  Qt::QueuedConnection);
+    // A handler that runs in any state (a reaction to a change the window may
+    // make itself, or "Zrušit"), caught the same way.
+    template <typename Signal, typename Obsluha>
+    void pripoj(const typename QtPrivate::FunctionPointer<Signal>::Object* odesilatel,
+                Signal signal, InAnyState vzdy, Obsluha obsluha) {
+        pripojObsluhu(odesilatel, signal, this, vzdy, sUvolnenim(std::move(obsluha)),
+                      ukazChybuOkna());
     }
+    // Runs the handler as a user action of the window, gated and caught the
+    // same way, once the current event is done.
+    template <typename Obsluha> void pozdeji(Obsluha obsluha) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, obsluha = sUvolnenim(std::move(obsluha))] {
+                runAsUserAction(this, obsluha, ukazChybuOkna());
+            },
+            Qt::QueuedConnection);
+    }
+    // Whether user input to the window is held back now: it is busy, or a
+    // user action is at work.
+    bool inputHeld() const { return inputGate_->holds(this); }
 
     // Asks the service for the newest version before the window shows.
     void ZkontrolujVerzi();
@@ -212,7 +230,12 @@ private:
     friend struct MainWindowTestAccess; // tests only: tests/support/main_window_access.h
 
     // --- State -----------------------------------------------------------
+    // Created first: it holds input from construction until the start-up has run.
+    std::unique_ptr<InputGate> inputGate_;
     Pripravenost pripravenost_ = Pripravenost::PredStartem;
+    void setReadiness(Pripravenost readiness);
+    // What goes through while input is held: the upload step's "Zrušit" and Escape.
+    bool passesWhileHeld(const QWidget& target, const QEvent& event) const;
     RunState Stav;
     QString VerzeProgramu;
     ServiceHosts Servery;   // the service's hosts for this run
@@ -375,7 +398,8 @@ private:
     QListWidgetItem* polozka(int index) const;
     QList<QListWidgetItem*> vybranePolozkyPodleIndexu() const;
     void pridejFotky(const QStringList& cesty);
-    void vyberNove(int prvni);
+    void addDroppedFiles(const QStringList& paths);
+    void makeLastNewCurrent(int firstNew);
     // False when the file is no photo the program can read; nothing is said.
     bool pridejPripravenou(const QString& cesta, int otoceni, photos::ListPreparation& priprava);
     void ohlasOdmitnute(const QStringList& cesty);

@@ -16,24 +16,24 @@ constexpr int kOdkazVsechnyFotky = 7;
 } // namespace
 
 void THlavniForm::HotovoTlacitkoProhlednoutClick() {
-    if (jePripraven() && krokZobrazen(KrokHotovo))
+    if (krokZobrazen(KrokHotovo))
         OtevriOdkaz(kOdkazFotkyAlba);
 }
 
 void THlavniForm::HotovoTlacitkoPoslatOdkazClick() {
-    if (jePripraven() && krokZobrazen(KrokHotovo))
+    if (krokZobrazen(KrokHotovo))
         OtevriOdkaz(kOdkazPoslatPratelum);
 }
 
 void THlavniForm::HotovoTextyLink1Click() {
-    if (jePripraven() && krokZobrazen(KrokHotovo))
+    if (krokZobrazen(KrokHotovo))
         OtevriOdkaz(kOdkazVsechnyFotky);
 }
 
 // The login, the data-limit figures and the link text stay; the album and
 // category lists come again when the user next leaves the choose step.
 void THlavniForm::HotovoTlacitkoZnovuClick() {
-    if (!jePripraven() || !krokZobrazen(KrokHotovo))
+    if (!krokZobrazen(KrokHotovo))
         return;
     // Every photo is sent and described: the emptied list ends the journal.
     const JournalBatch jedenZapis(*this);

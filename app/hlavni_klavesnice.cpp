@@ -33,7 +33,6 @@ void THlavniForm::nastavKlavesnici() {
         PopsaniFotekKategorieLink,
         PopsaniFotekTlacitkoBack,
         PopsaniFotekTlacitkoNext,
-        UploadFotekTlacitkoZrusit,
         HotovoTextyLink1,
         HotovoTlacitkoProhlednout,
         HotovoTlacitkoPoslatOdkaz,
@@ -43,6 +42,7 @@ void THlavniForm::nastavKlavesnici() {
     };
     for (qsizetype i = 1; i < poradi.size(); ++i)
         setTabOrder(poradi[i - 1], poradi[i]);
+    UploadFotekTlacitkoZrusit->setFocusPolicy(Qt::NoFocus);
 
     // Enter presses a button that has the focus, as Space does. "Dokončit"
     // is the describe step's default button and presses itself.
@@ -80,8 +80,10 @@ QWidget* THlavniForm::prvniOvladac(QWidget* krok) const {
                                 : VyberFotekTlacitkoPridat;
     if (krok == KrokPopsaniFotek)
         return PopsaniFotekAlbum;
+    // "Zrušit" is no tab stop and takes no focus: a second Enter or Space
+    // meant for "Dokončit" must never stop the run it started. Escape stops it.
     if (krok == KrokUploadFotek)
-        return UploadFotekTlacitkoZrusit;
+        return const_cast<THlavniForm*>(this);
     return HotovoTlacitkoProhlednout;
 }
 

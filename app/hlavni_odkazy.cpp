@@ -28,13 +28,9 @@ void THlavniForm::OtevriOdkaz(int druh) {
 }
 
 void THlavniForm::Hlavicka1Click() {
-    if (!jePripraven())
-        return;
     OtevriOdkaz(0);
 }
 
 void THlavniForm::LinkDatovyLimitClick() {
-    if (!jePripraven())
-        return;
     OtevriOdkaz(1);
 }

@@ -48,25 +48,25 @@ qint32 THlavniForm::vybraneIdKategorie() const {
 // --- Handlers ------------------------------------------------------------------------
 
 void THlavniForm::PopsaniFotekAlbumLinkClick() {
-    if (!jePripraven() || !krokZobrazen(KrokPopsaniFotek))
+    if (!krokZobrazen(KrokPopsaniFotek))
         return;
     NactiAlba();
 }
 
 void THlavniForm::PopsaniFotekKategorieLinkClick() {
-    if (!jePripraven() || !krokZobrazen(KrokPopsaniFotek))
+    if (!krokZobrazen(KrokPopsaniFotek))
         return;
     NactiKategorie();
 }
 
 void THlavniForm::PopsaniFotekTlacitkoBackClick() {
-    if (!jePripraven() || !krokZobrazen(KrokPopsaniFotek))
+    if (!krokZobrazen(KrokPopsaniFotek))
         return;
     ZobrazKrok(KrokVyberFotek);
 }
 
 void THlavniForm::PopsaniFotekAlbumPridatClick() {
-    if (!jePripraven() || !krokZobrazen(KrokPopsaniFotek))
+    if (!krokZobrazen(KrokPopsaniFotek))
         return;
     const std::optional<NewAlbumAnswer> album = NoveAlbumForm->ask();
     if (!album)
@@ -118,12 +118,15 @@ void THlavniForm::pripojUdalostiPopisu() {
            &THlavniForm::PopsaniFotekKategorieLinkClick);
     pripoj(PopsaniFotekAlbumPridat, &QPushButton::clicked,
            &THlavniForm::PopsaniFotekAlbumPridatClick);
-    // The describe step's choices go into the journal as the user makes them.
-    pripoj(PopsaniFotekAlbum, &QComboBox::activated, [this] { zapisDenik(); });
-    // The marks of photos sent before follow the album chosen.
-    pripoj(PopsaniFotekAlbum, &QComboBox::currentIndexChanged, [this] { oznacOdeslane(); });
-    pripoj(PopsaniFotekKategorie, &QComboBox::activated, [this] { zapisDenik(); });
-    pripoj(PopsaniFotekTagy, &QLineEdit::editingFinished, [this] { zapisDenik(); });
+    // The describe step's choices go into the journal as the user makes them,
+    // whatever else is under way: the boxes hold them already.
+    pripoj(PopsaniFotekAlbum, &QComboBox::activated, kInAnyState, [this] { zapisDenik(); });
+    // The marks of photos sent before follow the album chosen, also when a
+    // fetch fills the box.
+    pripoj(PopsaniFotekAlbum, &QComboBox::currentIndexChanged, kInAnyState,
+           [this] { oznacOdeslane(); });
+    pripoj(PopsaniFotekKategorie, &QComboBox::activated, kInAnyState, [this] { zapisDenik(); });
+    pripoj(PopsaniFotekTagy, &QLineEdit::editingFinished, kInAnyState, [this] { zapisDenik(); });
     Klienti.HTTPnovealbum->onRedirect = [this](const QByteArray& adresa) {
         return HTTPnovealbumRedirect(adresa);
     };

@@ -107,14 +107,12 @@ void THlavniForm::hideDataLimit() {
 // --- Handlers ------------------------------------------------------------------
 
 void THlavniForm::InfoDatovyLimitClick() {
-    if (!jePripraven())
-        return;
     const BusyState zaneprazdneno(*this); // a refused fetch may check and log in again
     NactiDatovyLimit();
 }
 
 void THlavniForm::VyberFotekTlacitkoNastaveniClick() {
-    if (!jePripraven() || !krokZobrazen(KrokVyberFotek) || !NastaveniForm)
+    if (!krokZobrazen(KrokVyberFotek) || !NastaveniForm)
         return;
     // Closing the dialog logs in with the account then chosen.
     seams_.dialogs.exec(*NastaveniForm);

@@ -22,10 +22,11 @@ void THlavniForm::PosunPrubeh(int n) {
     upload_->PosunPrubeh(n);
 }
 
-// Only from the describe step, and never inside a run that is under way
-// (the run lets events run between its requests).
+// Only from the describe step. The due descriptions, the question and the
+// run are one user action: input is held from the first request to the end
+// of the run, "Zrušit" and Escape aside.
 void THlavniForm::PopsaniFotekTlacitkoNextClick() {
-    if (!jePripraven() || !krokZobrazen(KrokPopsaniFotek) || upload_->bezi())
+    if (!krokZobrazen(KrokPopsaniFotek))
         return;
     // What an unclean end left undescribed goes first; the run's choices are
     // in the journal before its first photo.
@@ -35,7 +36,7 @@ void THlavniForm::PopsaniFotekTlacitkoNextClick() {
     upload_->Dokoncit();
 }
 
-// Works in every state: the run keeps the window busy while it talks to the service.
+// Works in every state: it stops the run that holds the input.
 void THlavniForm::UploadFotekTlacitkoZrusitClick() {
     upload_->Zrusit();
 }
@@ -43,6 +44,6 @@ void THlavniForm::UploadFotekTlacitkoZrusitClick() {
 void THlavniForm::pripojUdalostiUploadu() {
     pripoj(PopsaniFotekTlacitkoNext, &QPushButton::clicked,
            &THlavniForm::PopsaniFotekTlacitkoNextClick);
-    pripoj(UploadFotekTlacitkoZrusit, &QPushButton::clicked,
+    pripoj(UploadFotekTlacitkoZrusit, &QPushButton::clicked, kInAnyState,
            &THlavniForm::UploadFotekTlacitkoZrusitClick);
 }

@@ -157,23 +157,19 @@ QStringList THlavniForm::pridejFotkySOtocenim(const QList<photos::ListPreparatio
         }
         zapisDenik();
     }
-    vyberNove(predtim);
+    makeLastNewCurrent(predtim);
     oznacOdeslane();
     return odmitnute;
 }
 
-// The photos just added become the selection, the last of them the current
-// photo: Delete or a turn then acts on what the user has just seen come in,
-// never on photos scrolled out of view.
-void THlavniForm::vyberNove(int prvni) {
+// An add selects nothing: what the user selected stays as it was, so Delete
+// or a turn acts only on photos the user chose. The last new photo becomes
+// the current one, where the keyboard goes on from.
+void THlavniForm::makeLastNewCurrent(int prvni) {
     if (prvni >= pocetFotek())
         return;
-    QItemSelection nove(VyberFotekSeznam->model()->index(prvni, 0),
-                        VyberFotekSeznam->model()->index(pocetFotek() - 1, 0));
-    QItemSelectionModel* vyber = VyberFotekSeznam->selectionModel();
-    vyber->select(nove, QItemSelectionModel::ClearAndSelect);
-    vyber->setCurrentIndex(VyberFotekSeznam->model()->index(pocetFotek() - 1, 0),
-                           QItemSelectionModel::NoUpdate);
+    VyberFotekSeznam->selectionModel()->setCurrentIndex(
+        VyberFotekSeznam->model()->index(pocetFotek() - 1, 0), QItemSelectionModel::NoUpdate);
 }
 
 void THlavniForm::ohlasOdmitnute(const QStringList& cesty) {
@@ -245,7 +241,7 @@ void THlavniForm::OtocFotku(int index, int smer) {
 // --- Handlers --------------------------------------------------------------------
 
 void THlavniForm::VyberFotekTlacitkoPridatClick() {
-    if (!jePripraven() || !krokZobrazen(KrokVyberFotek))
+    if (!krokZobrazen(KrokVyberFotek))
         return;
     const platform::OpenFilesOptions dialog{
         QStringLiteral("Vyberte fotky, které chcete nahrát na server"),
@@ -275,9 +271,14 @@ QString THlavniForm::slozkaVyberuFotek() const {
     return QFileInfo(mista.pictures).isDir() ? mista.pictures : mista.home;
 }
 
+// From outside the window's own handlers as well (the desktop hands files
+// over): a user action like any other, held back while input is.
 void THlavniForm::PrijmiPretazeneSoubory(const QStringList& cesty) {
-    if (!jePripraven())
-        return;
+    runAsUserAction(
+        this, [this, cesty] { addDroppedFiles(cesty); }, ukazChybuOkna());
+}
+
+void THlavniForm::addDroppedFiles(const QStringList& cesty) {
     if (!KrokVyberFotek->isVisible()) {
         zobrazChybu(QStringLiteral("Nyní nelze přidávat fotky."));
         return;
@@ -288,7 +289,7 @@ void THlavniForm::PrijmiPretazeneSoubory(const QStringList& cesty) {
 }
 
 void THlavniForm::VyberFotekTlacitkoOdebratClick() {
-    if (!jePripraven() || !krokZobrazen(KrokVyberFotek))
+    if (!krokZobrazen(KrokVyberFotek))
         return;
     const JournalBatch jedenZapis(*this);
     for (QListWidgetItem* p : vybranePolozkyPodleIndexu())
@@ -297,7 +298,7 @@ void THlavniForm::VyberFotekTlacitkoOdebratClick() {
 
 void THlavniForm::VyberFotekSeznamKeyDown(int klavesa) {
     // A list that is not showing removes nothing, whatever keys reach it.
-    if (klavesa == Qt::Key_Delete && jePripraven() && krokZobrazen(KrokVyberFotek))
+    if (klavesa == Qt::Key_Delete && krokZobrazen(KrokVyberFotek))
         VyberFotekTlacitkoOdebratClick();
 }
 
@@ -320,8 +321,7 @@ QString THlavniForm::VyberFotekSeznamInfoTip(int index) const {
 }
 
 void THlavniForm::VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel) {
-    if (!jePripraven() || !krokZobrazen(KrokVyberFotek) ||
-        VyberFotekSeznam->selectedItems().isEmpty())
+    if (!krokZobrazen(KrokVyberFotek) || VyberFotekSeznam->selectedItems().isEmpty())
         return;
     const int smer = odesilatel->property("Tag").toInt();
     seams_.cursor.setHourglass(true);
@@ -342,7 +342,7 @@ void THlavniForm::VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel) {
 }
 
 void THlavniForm::VyberFotekTlacitkoNextClick() {
-    if (!jePripraven() || !krokZobrazen(KrokVyberFotek))
+    if (!krokZobrazen(KrokVyberFotek))
         return;
     if (pocetFotek() == 0) {
         zobrazChybu(QStringLiteral("Nejprve musí být vybrány fotky,\n"
@@ -405,7 +405,7 @@ void THlavniForm::pripojUdalostiVyberu() {
     pripoj(VyberFotekTlacitkoNext, &QPushButton::clicked,
            &THlavniForm::VyberFotekTlacitkoNextClick);
     pripoj(
-        VyberFotekSeznam->selectionModel(), &QItemSelectionModel::selectionChanged,
+        VyberFotekSeznam->selectionModel(), &QItemSelectionModel::selectionChanged, kInAnyState,
         [this](const QItemSelection& vybrane) { VyberFotekSeznamSelectItem(!vybrane.isEmpty()); });
     VyberFotekSeznam->installEventFilter(this);
 }
@@ -414,7 +414,9 @@ bool THlavniForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == VyberFotekSeznam && event->type() == QEvent::KeyPress) {
         const int klavesa = static_cast<QKeyEvent*>(event)->key();
         if (klavesa == Qt::Key_Delete) {
-            VyberFotekSeznamKeyDown(klavesa);
+            runAsUserAction(
+                VyberFotekSeznam, [this, klavesa] { VyberFotekSeznamKeyDown(klavesa); },
+                ukazChybuOkna());
             return true;
         }
     }
@@ -434,5 +436,5 @@ void THlavniForm::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // Decoding waits until the drop has ended: the program the files came
     // from must not wait for two hundred photos to decode.
-    pozdeji([this, cesty] { PrijmiPretazeneSoubory(cesty); });
+    pozdeji([this, cesty] { addDroppedFiles(cesty); });
 }

@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/hlavni.h"
 #include "app/startup_checks.h"
+#include "photos/upload_preparation.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/user_sealer.h"
 #include "platform/shell/desktop_places.h"
@@ -10,9 +11,13 @@
 
 #include <QFile>
 #include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
-int main(int argc, char** argv) {
+namespace {
+
+int spust(int argc, char** argv) {
     QStringList argumenty;
     for (int i = 1; i < argc; ++i)
         argumenty.append(QFile::decodeName(argv[i]));
@@ -69,4 +74,18 @@ int main(int argc, char** argv) {
         aplikace.ukazChybu(QString());
     }
     return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int kod = spust(argc, argv);
+    // A photo the upload run gave up may still be decoding on its worker (a
+    // hostile file can take long); the program ends at once, without the
+    // clean-up of statics that the worker may still be using.
+    if (photos::UploadPreparation::workersAlive() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(kod);
+    }
+    return kod;
 }

@@ -6,6 +6,7 @@
 #include "photos/upload_photo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -15,6 +16,12 @@ namespace photos {
 namespace {
 
 constexpr auto kKrokCekani = std::chrono::milliseconds(10);
+
+// Never destroyed: a worker that outlives the statics still counts itself out.
+std::atomic<int>& zijiciPracovnici() {
+    static auto* const pocet = new std::atomic<int>(0);
+    return *pocet;
+}
 
 } // namespace
 
@@ -120,12 +127,24 @@ struct UploadPreparation::State {
 UploadPreparation::UploadPreparation(QList<Job> fotky, Encoder kodovani, int naskok,
                                      double pomerNahledu)
     : zadani_(std::move(fotky)),
-      stav_(std::make_shared<State>(zadani_, std::move(kodovani), naskok, pomerNahledu)),
-      pracovnik_([stav = stav_] { stav->pracuj(); }) {}
+      stav_(std::make_shared<State>(zadani_, std::move(kodovani), naskok, pomerNahledu)) {
+    // The worker holds the state it shares with this object, so it may end
+    // after this object has gone; it touches nothing else of it.
+    ++zijiciPracovnici();
+    pracovnik_ = std::thread([stav = stav_]() mutable {
+        stav->pracuj();
+        stav.reset();
+        --zijiciPracovnici();
+    });
+}
 
 UploadPreparation::~UploadPreparation() {
     zastav();
-    pracovnik_.join();
+    pracovnik_.detach();
+}
+
+int UploadPreparation::workersAlive() {
+    return zijiciPracovnici().load();
 }
 
 bool UploadPreparation::lzeVydat(qsizetype poradi) const {

@@ -49,7 +49,10 @@ public:
     // The previews are made for a screen of `pomerNahledu` device pixels to a
     // logical one (nahledFotky), the ratio set on them.
     UploadPreparation(QList<Job> fotky, Encoder kodovani, int naskok, double pomerNahledu = 1.0);
-    // Stops, and waits for the step under way on the worker.
+    // Stops, and never waits for the step under way: a photo given up may
+    // take long (a hostile file to decode), and whoever ends the preparation
+    // (the next run, the program's end) must not wait for it. The worker
+    // finishes that step on its own, with what it holds, and ends.
     ~UploadPreparation();
     UploadPreparation(const UploadPreparation&) = delete;
     UploadPreparation& operator=(const UploadPreparation&) = delete;
@@ -69,6 +72,11 @@ public:
     // Drops everything prepared and ends the worker after the step under way,
     // without waiting for it.
     void zastav();
+
+    // Workers of every preparation that have not ended yet, those given up
+    // included: a program that ends while one still works ends without the
+    // clean-up of its statics, which that worker may still be using.
+    static int workersAlive();
 
 private:
     struct State;

@@ -32,7 +32,7 @@ UploadRun::UploadRun(UploadWindow& okno, SessionAccess& relace, MainWindowEnviro
 
 UploadRun::~UploadRun() {
     klienti_.HTTPupload.onProgress = nullptr;
-    priprava_.reset(); // waits for the worker's step under way
+    priprava_.reset(); // never waits for a step under way; the worker ends on its own
 }
 
 // --- The run ------------------------------------------------------------------
@@ -137,7 +137,7 @@ void UploadRun::spustPripravu(int od, int az) {
         fotky.append({zaznam.Soubor, zaznam.Otoceni,
                       photos::uploadExtension(photos::photoExtension(zaznam.Soubor))});
     }
-    priprava_.reset(); // a stopped one has long finished its last step
+    priprava_.reset(); // a stopped one may still be in its last step: it ends on its own
     priprava_ = std::make_unique<photos::UploadPreparation>(std::move(fotky), kodovani, naskok,
                                                             okno_.previewPixelRatio());
     pripravaOd_ = od;

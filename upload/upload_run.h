@@ -115,8 +115,8 @@ private:
     bool fotkaPotvrzena_ = false;
     bool bezi_ = false;
     // The photos being prepared, and the list index of the first of them. A
-    // stopped preparation stays here until the next one (or the run's end)
-    // so that a stop need not wait for the worker's step under way.
+    // stopped preparation stays here until the next one (or the run's end);
+    // neither waits for the worker's step under way.
     std::unique_ptr<photos::UploadPreparation> priprava_;
     int pripravaOd_ = 0;
 };

@@ -101,12 +101,14 @@ TNoveAlbumForm::TNoveAlbumForm(QWidget* parent, platform::Seams seams)
     const ShowError ukazChybu = [this](const QString& chyba) {
         showEscapedError(seams_.messages, chyba);
     };
+    // What the fields hold is kept up as it changes, typed or set.
     pripojObsluhu(
-        Nazev, &QLineEdit::textChanged, this, [this] { NazevChange(); }, ukazChybu);
+        Nazev, &QLineEdit::textChanged, this, kInAnyState, [this] { NazevChange(); }, ukazChybu);
     pripojObsluhu(
-        Popis, &QPlainTextEdit::textChanged, this, [this] { PopisChange(); }, ukazChybu);
+        Popis, &QPlainTextEdit::textChanged, this, kInAnyState, [this] { PopisChange(); },
+        ukazChybu);
     pripojObsluhu(
-        pravaSkupina_, &QButtonGroup::idToggled, this,
+        pravaSkupina_, &QButtonGroup::idToggled, this, kInAnyState,
         [this](int, bool zapnuto) {
             nastavDosahHesla();
             if (zapnuto)

@@ -57,7 +57,7 @@ public:
 };
 
 // Runs the window events that are waiting and returns. Other handlers may run
-// inside it; the main window's busy state keeps user actions out meanwhile.
+// inside it; the main window's input gate keeps user input out meanwhile.
 class EventPump {
 public:
     virtual ~EventPump() = default;

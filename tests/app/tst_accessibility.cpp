@@ -91,9 +91,10 @@ private slots:
                                                  "PopsaniFotekKategorie",
                                                  "PopsaniFotekTlacitkoBack",
                                                  "PopsaniFotekTlacitkoNext"};
+        // "Zrušit" is no tab stop: Escape stops the run, and a second Enter
+        // meant for "Dokončit" never reaches it. The window holds the focus.
         QTest::newRow("upload") << "KrokUploadFotek"
-                                << "UploadFotekTlacitkoZrusit"
-                                << QStringList{"Hlavicka1", "UploadFotekTlacitkoZrusit"};
+                                << "HlavniForm" << QStringList{"Hlavicka1"};
         QTest::newRow("done") << "KrokHotovo"
                               << "HotovoTlacitkoProhlednout"
                               << QStringList{"Hlavicka1", "HotovoTextyLink1",
@@ -132,7 +133,7 @@ private slots:
         Okno f("KrokPopsaniFotek");
         ui(f.okno).PopsaniFotekTlacitkoNext->setFocus();
         f.okno.ZobrazKrok(ui(f.okno).KrokUploadFotek);
-        QCOMPARE(f.okno.focusWidget(), ui(f.okno).UploadFotekTlacitkoZrusit);
+        QCOMPARE(f.okno.focusWidget(), &f.okno);
         f.okno.ZobrazKrok(ui(f.okno).KrokHotovo);
         QCOMPARE(f.okno.focusWidget(), ui(f.okno).HotovoTlacitkoProhlednout);
         f.okno.ZobrazKrok(ui(f.okno).KrokVyberFotek);
@@ -222,8 +223,8 @@ private slots:
 
     void escapePressesTheStepsCancelButton() {
         Okno f("KrokUploadFotek");
-        QVERIFY(ui(f.okno).UploadFotekTlacitkoZrusit->focusPolicy() & Qt::TabFocus);
-        QTest::keyClick(ui(f.okno).UploadFotekTlacitkoZrusit, Qt::Key_Escape);
+        QCOMPARE(ui(f.okno).UploadFotekTlacitkoZrusit->focusPolicy(), Qt::NoFocus);
+        QTest::keyClick(&f.okno, Qt::Key_Escape);
         QVERIFY(f.okno.stav().UploadZrusen);
         QVERIFY(ui(f.okno).UploadFotekInfoZrusit->isVisibleTo(ui(f.okno).KrokUploadFotek));
 

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "tests/app/x_vstup.h"
 
@@ -32,6 +33,7 @@
 #include <csignal>
 #include <poll.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -369,6 +371,54 @@ private slots:
         QCOMPARE(u.fotekVAlbu(*album), 4);
     }
 
+    // Enter pressed twice on the describe step (a double press, or a key held
+    // a moment too long): the first presses "Dokončit", the second comes
+    // while the run is under way and does nothing. All four photos go, once each.
+    void enterTwiceOnTheDescribeStepSendsEveryPhotoOnce_data() {
+        QTest::addColumn<bool>("drzena");
+        QTest::newRow("pressed twice") << false;
+        QTest::newRow("held down") << true;
+    }
+    void enterTwiceOnTheDescribeStepSendsEveryPhotoOnce() {
+        QFETCH(bool, drzena);
+        UKlavesnice u;
+        QVERIFY2(u.priprav(), qPrintable(u.service.errorText()));
+        u.pridej({"a.png", "b.png", "c.png", "d.png"});
+        stiskniPristupne(ui(u.okno()).VyberFotekTlacitkoNext);
+        QTRY_VERIFY(ui(u.okno()).KrokPopsaniFotek->isVisible());
+        const std::optional<qint32> album = u.okno().vybraneIdAlba();
+        QVERIFY(album);
+
+        if (drzena) {
+            // Held past the keyboard's repeat delay while the run goes on (a
+            // slow link: each wait of the run takes a while), released later.
+            u.seams.pump.onCall = [&](int) {
+                if (ui(u.okno()).KrokUploadFotek->isVisible())
+                    QThread::msleep(15);
+            };
+            std::thread ruka([] {
+                XVstup x;
+                x.drz(XK_Return, 1500);
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(!ui(u.okno()).KrokPopsaniFotek->isVisible(), 10000);
+            ruka.join();
+        } else {
+            u.x.klavesa(XK_Return);
+            u.x.klavesa(XK_Return);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!ui(u.okno()).KrokUploadFotek->isVisible() &&
+                                     !ui(u.okno()).KrokPopsaniFotek->isVisible(),
+                                 30000);
+        u.seams.pump.onCall = nullptr;
+        QTest::qWait(300); // what the key still does, it does by now
+        QVERIFY(ui(u.okno()).KrokHotovo->isVisible());
+        QVERIFY2(u.seams.messages.shown.isEmpty(), qPrintable(u.seams.messages.texts().join('|')));
+        QCOMPARE(u.pozadavku(QStringLiteral("/cgi-bin/upload.cgi")), 4);
+        QCOMPARE(u.fotekVAlbu(*album), 4);
+        // The key that started the run presses nothing on the done step either.
+        QVERIFY(u.seams.browser.opened.isEmpty());
+    }
+
     // Nothing that reaches "Dokončit" while a run is under way (here the
     // screen reader's press) starts the batch again.
     void dokoncitDuringARunStartsNothing() {
@@ -423,7 +473,7 @@ private slots:
         u.seams.pump.onCall = nullptr;
 
         QVERIFY(stisknuto);
-        QCOMPARE(fokusBehem, ui(u.okno()).UploadFotekTlacitkoZrusit);
+        QCOMPARE(fokusBehem, &u.okno()); // "Zrušit" takes no focus: Escape is the key
         QVERIFY2(u.seams.messages.shown.isEmpty(), qPrintable(u.seams.messages.texts().join('|')));
         QCOMPARE(u.seznam(), (QStringList{"b.png", "c.png"}));
         QCOMPARE(u.fotekVAlbu(*album), 1);
@@ -438,11 +488,13 @@ private slots:
         u.triFotkyKPopisu();
 
         qsizetype poStisku = -1;
+        bool stisknuto = false; // once: "Zrušit" itself lets events run
         u.seams.pump.onCall = [&](int) {
-            if (poStisku < 0 &&
+            if (!stisknuto &&
                 ui(u.okno()).UploadFotekPopisek->text() ==
                     QStringLiteral("Odesílám fotku : 2 z 3") &&
                 u.okno().klienti().HTTPtest->isBusy()) {
+                stisknuto = true;
                 QVERIFY(u.stiskni(XK_Escape));
                 poStisku = u.zaznam().pozadavky.size();
             }

@@ -421,25 +421,26 @@ private slots:
         }
     }
 
-    // The photos of each batch become the selection, the last of them the
-    // current photo; Delete then removes just those.
-    void theNewPhotosAreTheSelection() {
+    // An add selects nothing: what the user had selected stays so, and the
+    // last new photo is only the current one, where the keyboard goes on.
+    // Delete then removes what the user selected, and nothing when nothing is.
+    void anAddSelectsNothing() {
         WindowFixture f;
         pripravene(f);
+        QListWidget* seznam = ui(f.okno).VyberFotekSeznam;
         f.okno.PrijmiPretazeneSoubory({jpg_, png_});
-        ui(f.okno).VyberFotekSeznam->item(0)->setSelected(false);
-        f.okno.PrijmiPretazeneSoubory({bmp_, png60_});
-
-        QList<int> vybrane;
-        for (QListWidgetItem* p : ui(f.okno).VyberFotekSeznam->selectedItems())
-            vybrane.append(ui(f.okno).VyberFotekSeznam->row(p));
-        std::sort(vybrane.begin(), vybrane.end());
-        QCOMPARE(vybrane, (QList<int>{2, 3}));
-        QCOMPARE(ui(f.okno).VyberFotekSeznam->currentRow(), 3);
-        QVERIFY(ui(f.okno).VyberFotekTlacitkoOdebrat->isEnabled());
-
-        QTest::keyClick(ui(f.okno).VyberFotekSeznam, Qt::Key_Delete);
+        QVERIFY(seznam->selectedItems().isEmpty());
+        QCOMPARE(seznam->currentRow(), 1);
+        QVERIFY(!ui(f.okno).VyberFotekTlacitkoOdebrat->isEnabled());
+        QTest::keyClick(seznam, Qt::Key_Delete);
         QCOMPARE(soubory(f), (QStringList{"krajina.jpg", "obrazek.png"}));
+
+        seznam->item(0)->setSelected(true);
+        f.okno.PrijmiPretazeneSoubory({bmp_, png60_});
+        QCOMPARE(seznam->selectedItems(), QList<QListWidgetItem*>{seznam->item(0)});
+        QCOMPARE(seznam->currentRow(), 3);
+        QTest::keyClick(seznam, Qt::Key_Delete);
+        QCOMPARE(soubory(f), (QStringList{"obrazek.png", "bitmapa.bmp", "maly.png"}));
     }
 
     void removingOutsideTheListDoesNothing() {
@@ -524,9 +525,8 @@ private slots:
         QVERIFY(!ui(f.okno).VyberFotekSeznamInfo->isHidden());
         QVERIFY(!ui(f.okno).VyberFotekTlacitkoNext->isEnabled());
         f.okno.PrijmiPretazeneSoubory({png_, png60_});
-        QVERIFY(ui(f.okno).VyberFotekTlacitkoOdebrat->isEnabled()); // the new photos are selected
-        ui(f.okno).VyberFotekSeznam->clearSelection();
-        QVERIFY(!ui(f.okno).VyberFotekTlacitkoOdebrat->isEnabled());
+        QVERIFY(!ui(f.okno).VyberFotekTlacitkoOdebrat->isEnabled()); // an add selects nothing
+        QVERIFY(ui(f.okno).VyberFotekTlacitkoNext->isEnabled());
         ui(f.okno).VyberFotekSeznam->item(0)->setSelected(true);
         QVERIFY(ui(f.okno).VyberFotekTlacitkoOdebrat->isEnabled());
         QVERIFY(ui(f.okno).VyberFotekTlacitkoVlevo->isEnabled());

@@ -8,11 +8,13 @@
 #include "photos/upload_photo.h"
 #include "tests/image/codec_fixtures.h"
 #include "tests/image/phone_fixtures.h"
+#include "tests/support/main_window_access.h"
 #include "tests/support/quadrants.h"
 #include "tests/support/service_hosts_environment.h"
 #include "tests/support/window_controls.h"
 #include "tests/support/window_on_service.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,6 +133,49 @@ class UploadRoadTest : public QObject {
 
 private slots:
     void initTestCase() { testing_support::forgetServiceHostsInEnvironment(); }
+
+    // "Dokončit" pressed again (here as a screen reader presses it, with no
+    // event at all) while the descriptions an unclean end left due go out:
+    // nothing runs inside it. Each description goes once, the batch once.
+    void dokoncitAgainWhileDueDescriptionsGoStartsNothing() {
+        Cesta c;
+        QVERIFY2(c.priprav(),
+                 qPrintable(c.service.errorText() + c.seams.messages.texts().join('|')));
+        QByteArray png;
+        QBuffer zapis(&png);
+        QVERIFY(zapis.open(QIODevice::WriteOnly));
+        testing_support::quadrants(30, 20).save(&zapis, "PNG");
+        QList<journal::DueDescription> dluzne;
+        for (int i = 1; i <= 2; ++i) {
+            const qint64 znacka = 1700000000000 + i;
+            QCOMPARE(c.service.upload(c.sid, znacka, c.idAlba, png).status, 200);
+            const qint64 id = c.service.uploadDone(c.sid, znacka).toLongLong();
+            QVERIFY(id > 0);
+            dluzne.append({c.dir.filePath(QStringLiteral("dluzna%1.jpg").arg(i)),
+                           {qint32(id), qint32(c.idAlba), 0, QStringLiteral("staré")}});
+        }
+        testing_support::setDueDescriptions(c.okno(), dluzne);
+        c.pridejTriFotky();
+
+        // At every pump from the first press until the run shows.
+        bool stisknuto = false;
+        int stisku = 0;
+        c.seams.pump.onCall = [&](int) {
+            if (stisknuto && ui(c.okno()).KrokPopsaniFotek->isVisible()) {
+                ++stisku;
+                ui(c.okno()).PopsaniFotekTlacitkoNext->click();
+            }
+        };
+        c.popisANahraj([&] { stisknuto = true; });
+        QTRY_VERIFY(ui(c.okno()).KrokHotovo->isVisible());
+        c.seams.pump.onCall = nullptr;
+        QTest::qWait(200);
+
+        QVERIFY(stisku > 4);
+        QVERIFY2(c.seams.messages.shown.isEmpty(), qPrintable(c.seams.messages.texts().join('|')));
+        QCOMPARE(c.nazvyAlba(), (QStringList{"a", "b", "c", "dluzna1", "dluzna2"}));
+        QVERIFY(ui(c.okno()).KrokHotovo->isVisible());
+    }
 
     void threePhotosReachTheAlbumAsTheUserChoseThem() {
         Cesta c;

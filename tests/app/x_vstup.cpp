@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <chrono>
+#include <thread>
 
 namespace {
 Display* d(void* displej) {
@@ -26,6 +28,16 @@ void XVstup::klavesa(unsigned long klavesa, unsigned long modifikator) {
     XTestFakeKeyEvent(x, kod, False, CurrentTime);
     if (mod)
         XTestFakeKeyEvent(x, mod, False, CurrentTime);
+    XSync(x, False);
+}
+
+void XVstup::drz(unsigned long klavesa, int milisekund) {
+    Display* x = d(displej_);
+    const KeyCode kod = XKeysymToKeycode(x, klavesa);
+    XTestFakeKeyEvent(x, kod, True, CurrentTime);
+    XSync(x, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milisekund));
+    XTestFakeKeyEvent(x, kod, False, CurrentTime);
     XSync(x, False);
 }
 

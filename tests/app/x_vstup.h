@@ -16,6 +16,8 @@ public:
     bool ok() const { return displej_ != nullptr; }
     // One key pressed and released, with a modifier held (0 = none).
     void klavesa(unsigned long klavesa, unsigned long modifikator = 0);
+    // One key held down for a while, as a finger that stays on it, then released.
+    void drz(unsigned long klavesa, int milisekund);
     // The left button pressed and released at this point of the screen.
     void klik(const QPoint& naObrazovce);
 

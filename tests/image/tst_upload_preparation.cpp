@@ -21,7 +21,6 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 using photos::UploadPreparation;
 using Step = UploadPreparation::Step;
@@ -236,22 +235,23 @@ private slots:
         QCOMPARE(kodovani.zakodovane(), (QList<int>{10, 20, 30}));
     }
 
-    // Ended while the worker is in the middle of a photo: it waits for that step only.
-    void endingMidPhotoWaitsForTheStepUnderWay() {
+    // Ended while the worker is in the middle of a photo (a hostile file may
+    // take long): ending does not wait; the worker finishes that step on its
+    // own, prepares nothing more and ends.
+    void endingMidPhotoDoesNotWaitForTheStepUnderWay() {
         Kodovani kodovani;
         kodovani.drz = 10;
         std::optional<UploadPreparation> priprava(std::in_place, rada_, kodovani.funkce(), 2);
         QTRY_VERIFY(kodovani.drzi);
-        std::thread uvolni([&kodovani] {
-            QThread::msleep(300);
-            kodovani.uvolneno = true;
-        });
         QElapsedTimer cas;
         cas.start();
         priprava.reset();
-        const qint64 trvalo = cas.elapsed();
-        uvolni.join();
-        QVERIFY2(trvalo >= 250, qPrintable(QString::number(trvalo)));
+        QVERIFY2(cas.elapsed() < 200, qPrintable(QString::number(cas.elapsed())));
+        QVERIFY(kodovani.drzi);
+        QVERIFY(UploadPreparation::workersAlive() > 0);
+
+        kodovani.uvolneno = true;
+        QTRY_COMPARE(UploadPreparation::workersAlive(), 0);
         QVERIFY(!kodovani.drzi);
         QCOMPARE(kodovani.zakodovane(), QList<int>{10});
     }

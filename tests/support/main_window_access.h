@@ -8,7 +8,10 @@
 struct MainWindowTestAccess {
     static RunState& stav(THlavniForm& w) { return w.Stav; }
     static AccountStore& ucty(THlavniForm& w) { return w.Ucty; }
-    static void setReadiness(THlavniForm& w, THlavniForm::Pripravenost p) { w.pripravenost_ = p; }
+    static void setReadiness(THlavniForm& w, THlavniForm::Pripravenost p) { w.setReadiness(p); }
+    static void setDueDescriptions(THlavniForm& w, QList<journal::DueDescription> due) {
+        w.dluznePopisy_ = std::move(due);
+    }
 };
 
 namespace testing_support {
@@ -21,5 +24,9 @@ inline AccountStore& ucty(THlavniForm& w) {
 // Only the state, none of what locking the controls does.
 inline void setReadiness(THlavniForm& w, THlavniForm::Pripravenost p) {
     MainWindowTestAccess::setReadiness(w, p);
+}
+// The descriptions an unclean end left due, as a restore leaves them.
+inline void setDueDescriptions(THlavniForm& w, QList<journal::DueDescription> due) {
+    MainWindowTestAccess::setDueDescriptions(w, std::move(due));
 }
 } // namespace testing_support

@@ -1,4 +1,5 @@
 #include "photos/photo_encoder.h"
+#include "photos/upload_preparation.h"
 #include "platform/image/image.h"
 #include "service/service_texts.h"
 #include "tests/image/codec_fixtures.h"
@@ -13,8 +14,10 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 using testing_support::ScriptedExchange;
 using Krok = UploadWindow::Krok;
@@ -191,6 +194,7 @@ private slots:
     void preparingAheadChangesNothingSeenOrSent();
     void theNextPhotosArePreparedWhileOneTravels();
     void aStopWhileAPhotoIsPreparedIsImmediateAndDropsTheRest();
+    void neitherTheNextRunNorTheEndWaitsForAPhotoGivenUp();
 };
 
 // The journal hears of a confirmation before anything else is sent for the
@@ -1098,6 +1102,63 @@ void UploadRunTest::aStopWhileAPhotoIsPreparedIsImmediateAndDropsTheRest() {
     for (int i = 0; i < 3; ++i)
         QVERIFY(radky[3 * i + 2].contains(QStringLiteral("&name=p%1&").arg(i + 2)));
     QVERIFY(f.server.requests()[6].contains("filename=\"fotka2.png\""));
+}
+
+// A photo given up by a stop may take long to prepare (a hostile file takes
+// long to decode): the next "Dokončit" goes on at once, and ending the window
+// does not wait for it either. The worker finishes that step on its own.
+void UploadRunTest::neitherTheNextRunNorTheEndWaitsForAPhotoGivenUp() {
+    auto kodovano = std::make_shared<std::atomic<int>>(0);
+    auto pustit = std::make_shared<std::atomic<bool>>(false);
+    auto drzi = std::make_shared<std::atomic<bool>>(false);
+    {
+        std::optional<UploadFixture> f(std::in_place);
+        pridej(*f, {"p1.png", "p2.png", "p3.png"});
+        f->odpovez(celaFotka());
+        f->run.kodovani = [kodovano, pustit, drzi](const platform::Image& fotka,
+                                                   const QString& pripona) {
+            if (++*kodovano == 2) { // photo 2 takes its time
+                *drzi = true;
+                QElapsedTimer limit;
+                limit.start();
+                while (!*pustit && limit.elapsed() < 8000)
+                    QThread::msleep(5);
+                *drzi = false;
+            }
+            return photos::encodePhoto(fotka, pripona);
+        };
+        bool zastaveno = false;
+        f->seams.pump.onCall = [&](int) {
+            if (!zastaveno && *drzi && f->server.requestCount() == 3) {
+                zastaveno = true;
+                f->run.Zrusit();
+            }
+        };
+        f->run.Dokoncit();
+        QVERIFY(zastaveno);
+        QCOMPARE(zbyle(*f), (QStringList{"p2.png", "p3.png"}));
+
+        f->server.takeRequests();
+        for (int i = 0; i < 2; ++i)
+            f->odpovez(celaFotka());
+        f->seams.pump.onCall = nullptr;
+        QElapsedTimer cas;
+        cas.start();
+        f->run.Dokoncit();
+        QCOMPARE(f->okno.krok, Krok::Hotovo);
+        QCOMPARE(f->server.requestCount(), 6);
+        QVERIFY2(*drzi,
+                 qPrintable(QStringLiteral("the next run waited %1 ms for the photo given up")
+                                .arg(cas.elapsed())));
+
+        cas.restart();
+        f.reset();
+        QVERIFY2(cas.elapsed() < 1000, qPrintable(QString::number(cas.elapsed())));
+        QVERIFY(*drzi);
+    }
+    *pustit = true;
+    QTRY_COMPARE(photos::UploadPreparation::workersAlive(), 0);
+    QCOMPARE(kodovano->load(), 4);
 }
 
 QTEST_MAIN(UploadRunTest)
