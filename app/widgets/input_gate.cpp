@@ -174,6 +174,16 @@ bool InputGate::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
         return watched->isWidgetType() && ownWindowOf(watched) &&
                filterMouse(*static_cast<QWidget*>(watched), *event);
+    case QEvent::Close:
+        // The window's own close keeps its meaning (it asks, and ends the
+        // work); a dialog closed by the user while its own work runs would
+        // run its closing inside that work.
+        if (event->spontaneous() && watched != &window_ && watched->isWidgetType() &&
+            holdsWindow(ownWindowOf(watched))) {
+            event->ignore();
+            return true;
+        }
+        return false;
     case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:

@@ -23,8 +23,9 @@ class QEvent;
 // drops, touch. A window shown since then (the login dialog or a question
 // the work itself opened) takes its input as usual, until work of its own
 // begins. A release goes where its press went; a key that went down before
-// work began repeats no more until it is let go. What `passes` names always
-// goes through (the upload step's "Zrušit" and Escape).
+// work began repeats no more until it is let go. A held dialog is not closed
+// from its title bar either; the window's own close keeps its meaning. What
+// `passes` names always goes through (the upload step's "Zrušit" and Escape).
 //
 // Presses that come without an input event (a screen reader's press, a
 // button's click() from code) are held where handlers are connected
