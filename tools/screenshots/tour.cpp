@@ -45,7 +45,7 @@ Tour::Tour(THlavniForm& hlavni, ScriptedUser& user, Camera& camera, QString phot
       photos_(std::move(photos)) {}
 
 bool Tour::ready() const {
-    return hlavni_.jePripraven() && !QApplication::activeModalWidget();
+    return hlavni_.jePripraven() && !hlavni_.inputHeld() && !QApplication::activeModalWidget();
 }
 
 void Tour::run() {
