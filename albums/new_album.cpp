@@ -93,7 +93,7 @@ NewAlbumOutcome sendNewAlbum(platform::HttpClient& client, const platform::HttpR
     if (result.aborted)
         return NewAlbumOutcome::Aborted;
     waitForCompletion(client);
-    if (client.Tag == 0)
+    if (client.Tag == platform::CompletionState::Completed)
         return NewAlbumOutcome::Completed;
     return result.status == 0 ? NewAlbumOutcome::Unreachable : NewAlbumOutcome::Failed;
 }

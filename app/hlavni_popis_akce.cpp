@@ -102,7 +102,7 @@ void THlavniForm::PopsaniFotekAlbumPridatClick() {
 }
 
 bool THlavniForm::HTTPnovealbumRedirect(const QByteArray&) {
-    Klienti.HTTPnovealbum->Tag = 0;
+    Klienti.HTTPnovealbum->Tag = platform::CompletionState::Completed;
     return false;
 }
 

@@ -9,14 +9,14 @@
 // place. The requests themselves (bodies, answers) live with their callers.
 namespace service_requests {
 
-// Two attempts, the close after a reset, the message, Tag -1 / 0.
+// Two attempts, the close after a reset, the message, the completion state.
 TransferPolicy login();
 // Two attempts, the close after a reset, the message.
 TransferPolicy dataLimit();
 TransferPolicy albumList();
 TransferPolicy categoryList();
 // One attempt; a 302 answer is success; the close after a reset; the message;
-// Tag -1 / 0.
+// the completion state.
 TransferPolicy newAlbum();
 // One attempt, nothing shown: the caller looks at the client's last status.
 TransferPolicy sessionCheck();

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kCompleted = 0;
-constexpr int kFailed = -1;
 constexpr int kOk = 200;
 
 // An answer of the service itself that is not the figures: a redirect (to the
@@ -106,7 +104,7 @@ bool Session::PrihlasUzivatele(int index) {
             break;
         }
         sendLogin(nick, password);
-        if (p_.login.Tag == kFailed) {
+        if (p_.login.Tag == platform::CompletionState::Failed) {
             failureReported_ = true; // the transfer rule's message
             break;
         }
@@ -148,7 +146,7 @@ bool Session::HTTPloginRedirect(const QByteArray& location) {
         return false;
     if (redirect.kind == LoginRedirect::Kind::Session)
         p_.state.Sessid = redirect.sessid;
-    p_.login.Tag = kCompleted;
+    p_.login.Tag = platform::CompletionState::Completed;
     return true;
 }
 

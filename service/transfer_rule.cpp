@@ -4,9 +4,8 @@
 
 namespace {
 
-constexpr int kUnderWay = 1;
-constexpr int kCompleted = 0;
-constexpr int kFailed = -1;
+using platform::CompletionState;
+
 constexpr int kFound = 302;
 
 void showError(platform::MessageBoxes& messages, const QString& text) {
@@ -32,7 +31,7 @@ void closeBeforeRequest(platform::HttpClient& client, platform::MessageBoxes& me
 TransferResult transfer(platform::HttpClient& client, const platform::HttpRequest& request,
                         const TransferPolicy& policy, platform::MessageBoxes& messages) {
     if (policy.usesCompletionState)
-        client.Tag = kUnderWay;
+        client.Tag = CompletionState::UnderWay;
     closeBeforeRequest(client, messages);
 
     TransferResult result;
@@ -62,16 +61,16 @@ TransferResult transfer(platform::HttpClient& client, const platform::HttpReques
         if (!policy.failureMessage.isEmpty() && !outcome.aborted)
             showError(messages, policy.failureMessage);
         if (policy.usesCompletionState)
-            client.Tag = kFailed;
+            client.Tag = CompletionState::Failed;
         return result;
     }
     result.body = outcome.body;
     if (policy.usesCompletionState && !result.body.isEmpty())
-        client.Tag = kCompleted;
+        client.Tag = CompletionState::Completed;
     return result;
 }
 
 void waitForCompletion(platform::HttpClient& client) {
-    if (client.Tag == kUnderWay)
-        client.Tag = kCompleted;
+    if (client.Tag == CompletionState::UnderWay)
+        client.Tag = CompletionState::Completed;
 }

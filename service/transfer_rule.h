@@ -17,7 +17,7 @@ struct TransferPolicy {
     bool closesAfterReset = true;
     // An answer of 302 to this very request counts as success (the new album).
     bool foundCountsAsSuccess = false;
-    // The request drives the client's Tag: 1 under way, 0 completed, -1 failed.
+    // The request drives the client's Tag (its completion state).
     bool usesCompletionState = false;
 };
 
@@ -42,15 +42,16 @@ struct TransferResult {
 // request still goes ahead. The upload requests use this on its own.
 void closeBeforeRequest(platform::HttpClient& client, platform::MessageBoxes& messages);
 
-// Makes the request under the policy: Tag := 1 (when the policy uses it), the
-// close before, the attempts with the close after a reset, the one message after
-// the last failure and Tag := -1, or Tag := 0 for an answer with a body. An
-// aborted request ends at once: Tag := -1, no further attempt, no message.
+// Makes the request under the policy: Tag := UnderWay (when the policy uses
+// it), the close before, the attempts with the close after a reset, the one
+// message after the last failure and Tag := Failed, or Tag := Completed for an
+// answer with a body. An aborted request ends at once: Tag := Failed, no
+// further attempt, no message.
 TransferResult transfer(platform::HttpClient& client, const platform::HttpRequest& request,
                         const TransferPolicy& policy, platform::MessageBoxes& messages);
 
 // The wait for the completion state. Requests are synchronous, so once the
 // transfer rule has returned nothing can change the client's Tag any more: a
-// Tag still at 1 (an answer with an empty body and no redirect) means the
-// request completed, and becomes 0.
+// Tag still UnderWay (an answer with an empty body and no redirect) means the
+// request completed.
 void waitForCompletion(platform::HttpClient& client);

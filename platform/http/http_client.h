@@ -86,6 +86,13 @@ struct HttpOutcome {
     bool isConnectionReset() const { return errorText == kConnectionResetText; }
 };
 
+// Where a request that waits on its completion stands (HttpClient::Tag).
+enum class CompletionState {
+    Completed, // done, or nothing asked yet
+    UnderWay,
+    Failed, // for good: its failure message has been shown
+};
+
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
@@ -132,9 +139,9 @@ public:
     // server.
     std::function<bool()> abortWhen;
 
-    // Completion state for requests that wait on it: 1 under way, 0 completed,
-    // -1 failed for good. The client itself never touches it.
-    int Tag = 0;
+    // Completion state for requests that wait on it. The client itself never
+    // touches it.
+    CompletionState Tag = CompletionState::Completed;
 };
 
 // Makes the clients, so that the program gets the real ones and tests fakes.

@@ -177,7 +177,7 @@ void TestNewAlbum::sending() {
     FakeHttpClient client;
     client.setLastStatus(302); // a 302 of an earlier request must not count
     client.onRedirect = [&client](const QByteArray&) {
-        client.Tag = 0;
+        client.Tag = platform::CompletionState::Completed;
         return false;
     };
     client.answerWith({answer, answer});
@@ -186,7 +186,8 @@ void TestNewAlbum::sending() {
                                                 {window, seams.pump, seams.cursor, seams.messages});
 
     QCOMPARE(result, outcome);
-    QCOMPARE(client.Tag, completed ? 0 : -1);
+    QCOMPARE(client.Tag,
+             completed ? platform::CompletionState::Completed : platform::CompletionState::Failed);
     QCOMPARE(seams.messages.texts(), messages);
     QCOMPARE(client.log, log);
 }
@@ -196,7 +197,7 @@ void TestNewAlbum::sendingIsFramedUnderTheHourglass() {
     testing_support::RecordingEnvironment window;
     window.status = QStringLiteral("Předtím");
     FakeHttpClient client;
-    int tagWhileSending = 0;
+    platform::CompletionState tagWhileSending = platform::CompletionState::Completed;
     QString statusWhileSending;
     client.onSend = [&](const platform::HttpRequest&) {
         tagWhileSending = client.Tag;
@@ -207,7 +208,7 @@ void TestNewAlbum::sendingIsFramedUnderTheHourglass() {
     sendNewAlbum(client, newAlbumRequest("abc", "name=X"),
                  {window, seams.pump, seams.cursor, seams.messages});
 
-    QCOMPARE(tagWhileSending, 1);
+    QCOMPARE(tagWhileSending, platform::CompletionState::UnderWay);
     QCOMPARE(statusWhileSending, kTalkingToServerText);
     QCOMPARE(window.events,
              QStringList({"save", "status: " + kTalkingToServerText, "lock", "restore", "unlock"}));

@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(start.seams.messages.shown.size(), 1);
         QCOMPARE(start.seams.messages.shown.first().caption, QStringLiteral("Nová verze"));
         QVERIFY(!viditelnaOkna.contains(true));
-        QCOMPARE(start.okno().klienti().HTTPverze->Tag, 0);
+        QCOMPARE(start.okno().klienti().HTTPverze->Tag, platform::CompletionState::Completed);
         // Closed without a choice: postponed to tomorrow, and the start goes on.
         QCOMPARE(nastaveni.readText(QString(), "version_check"), QStringLiteral("1.0.2.0"));
         QCOMPARE(nastaveni.readText(QString(), "version_date"),

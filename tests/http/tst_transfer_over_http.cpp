@@ -116,7 +116,7 @@ void TestTransferOverHttp::newAlbumTakesA302AsSuccess() {
     settings.contentType = "application/x-www-form-urlencoded";
     CurlHttpClient client(settings, seams.pump);
     client.onRedirect = [&client](const QByteArray&) {
-        client.Tag = 0;
+        client.Tag = platform::CompletionState::Completed;
         return false;
     };
 
@@ -127,7 +127,7 @@ void TestTransferOverHttp::newAlbumTakesA302AsSuccess() {
 
     QVERIFY(result.succeeded);
     QVERIFY(seams.messages.shown.isEmpty());
-    QCOMPARE(client.Tag, 0);
+    QCOMPARE(client.Tag, platform::CompletionState::Completed);
     QCOMPARE(server.requestCount(), 1);
 }
 
@@ -159,10 +159,11 @@ void TestTransferOverHttp::emptyLoginAnswerEndsTheWait() {
 
     transfer(client, HttpRequest::postLines(service_requests::kLoginPath, {"js=0"}),
              service_requests::login(), seams.messages);
-    QCOMPARE(client.Tag, 1); // under way as far as the answer tells
+    QCOMPARE(client.Tag,
+             platform::CompletionState::UnderWay); // under way as far as the answer tells
     waitForCompletion(client);
 
-    QCOMPARE(client.Tag, 0);
+    QCOMPARE(client.Tag, platform::CompletionState::Completed);
     QVERIFY(seams.messages.shown.isEmpty());
 }
 

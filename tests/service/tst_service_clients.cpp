@@ -68,7 +68,7 @@ void TestServiceClients::eachClientHasItsHostAndHeaders() {
     QCOMPARE(settings.host, host);
     QCOMPARE(settings.headers, headers);
     QCOMPARE(settings.contentType, contentType);
-    QCOMPARE(byName[index]->Tag, 0);
+    QCOMPARE(byName[index]->Tag, platform::CompletionState::Completed);
 }
 
 // The start waits for the version request; every other request keeps the

@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(f.login.requests.first().body, Fixture::loginBody("jirka", "tajn%E9+%26+1%2B1"));
         QCOMPARE(limitDuringLogin, -1); // a new login starts without figures
         QCOMPARE(f.state.Sessid, QStringLiteral("s3ss10n"));
-        QCOMPARE(f.login.Tag, 0);
+        QCOMPARE(f.login.Tag, platform::CompletionState::Completed);
         QCOMPARE(f.limit.log, (QStringList{"close", "GET /s3ss10n/export/limit.php"}));
         QCOMPARE(f.windows.events,
                  (QStringList{"logged out", "logged in jirka",
@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(f.messages(), QStringList{kNoConnection});
         QVERIFY(f.session.failureReported()); // a caller adds nothing to it
         QCOMPARE(f.login.log, log);
-        QCOMPARE(f.login.Tag, -1);
+        QCOMPARE(f.login.Tag, platform::CompletionState::Failed);
         QCOMPARE(f.windows.asked, QStringList()); // no dialog after a failed transfer
         QVERIFY(f.state.Sessid.isEmpty());
         QVERIFY(f.limit.log.isEmpty());

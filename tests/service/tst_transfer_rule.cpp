@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+using platform::CompletionState;
 using platform::HttpRequest;
 using testing_support::FakeAnswer;
 using testing_support::FakeHttpClient;
@@ -30,12 +31,12 @@ TransferPolicy policyNamed(const QString& name) {
 void installRedirectHandler(FakeHttpClient& client, const QString& policy) {
     if (policy == "login") {
         client.onRedirect = [&client](const QByteArray&) {
-            client.Tag = 0;
+            client.Tag = CompletionState::Completed;
             return true;
         };
     } else if (policy == "newAlbum") {
         client.onRedirect = [&client](const QByteArray&) {
-            client.Tag = 0;
+            client.Tag = CompletionState::Completed;
             return false;
         };
     }
@@ -68,7 +69,8 @@ void TestTransferRule::attemptsClosesAndMessages_data() {
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("succeeded");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<int>("tag"); // after the wait; 0 for requests that do not use it
+    QTest::addColumn<CompletionState>(
+        "tag"); // after the wait; Completed for requests that do not use it
     QTest::addColumn<int>("lastStatus");
 
     const QString get = "GET /export/alba.php?nick=jirka";
@@ -77,71 +79,78 @@ void TestTransferRule::attemptsClosesAndMessages_data() {
 
     QTest::newRow("first attempt succeeds")
         << "albumList" << QList<FakeAnswer>{FakeAnswer::ok("1 A")} << 0 << QStringList{close, get}
-        << QStringList() << true << QByteArray("1 A") << 0 << 200;
+        << QStringList() << true << QByteArray("1 A") << CompletionState::Completed << 200;
     QTest::newRow("reset then success: closed, repeated, nothing shown")
         << "albumList" << QList<FakeAnswer>{FakeAnswer::reset(), FakeAnswer::ok("1 A")} << 0
-        << QStringList{close, get, close, get} << QStringList() << true << QByteArray("1 A") << 0
-        << 200;
+        << QStringList{close, get, close, get} << QStringList() << true << QByteArray("1 A")
+        << CompletionState::Completed << 200;
     QTest::newRow("500 twice: no close between, one message")
         << "albumList"
         << QList<FakeAnswer>{FakeAnswer::withStatus(500), FakeAnswer::withStatus(500)} << 0
-        << QStringList{close, get, get} << QStringList{kAlbumsMessage} << false << QByteArray() << 0
-        << 500;
+        << QStringList{close, get, get} << QStringList{kAlbumsMessage} << false << QByteArray()
+        << CompletionState::Completed << 500;
     QTest::newRow("no answer, then success")
         << "albumList" << QList<FakeAnswer>{FakeAnswer::noResponse(), FakeAnswer::ok("x")} << 0
-        << QStringList{close, get, get} << QStringList() << true << QByteArray("x") << 0 << 200;
+        << QStringList{close, get, get} << QStringList() << true << QByteArray("x")
+        << CompletionState::Completed << 200;
     QTest::newRow("reset twice") << "albumList"
                                  << QList<FakeAnswer>{FakeAnswer::reset(), FakeAnswer::reset()}
                                  << 200 << QStringList{close, get, close, get}
-                                 << QStringList{kAlbumsMessage} << false << QByteArray() << 0
-                                 << 200;
+                                 << QStringList{kAlbumsMessage} << false << QByteArray()
+                                 << CompletionState::Completed << 200;
     QTest::newRow("refused redirect of a list is a failure")
         << "albumList" << QList<FakeAnswer>{FakeAnswer::redirect("/x"), FakeAnswer::redirect("/x")}
         << 0 << QStringList{close, get, get} << QStringList{kAlbumsMessage} << false << QByteArray()
-        << 0 << 302;
+        << CompletionState::Completed << 302;
 
     QTest::newRow("login: accepted redirect completes")
         << "login" << QList<FakeAnswer>{FakeAnswer::redirect("http://h/abc/x")} << 0
-        << QStringList{close, post} << QStringList() << true << QByteArray() << 0 << 302;
+        << QStringList{close, post} << QStringList() << true << QByteArray()
+        << CompletionState::Completed << 302;
     QTest::newRow("login: empty answer still ends the wait")
         << "login" << QList<FakeAnswer>{FakeAnswer::ok()} << 0 << QStringList{close, post}
-        << QStringList() << true << QByteArray() << 0 << 200;
+        << QStringList() << true << QByteArray() << CompletionState::Completed << 200;
     QTest::newRow("login: both attempts fail")
         << "login" << QList<FakeAnswer>{FakeAnswer::noResponse(), FakeAnswer::withStatus(503)} << 0
         << QStringList{close, post, post} << QStringList{kLoginMessage} << false << QByteArray()
-        << -1 << 503;
+        << CompletionState::Failed << 503;
 
     QTest::newRow("new album: 302 is success, nothing shown")
         << "newAlbum" << QList<FakeAnswer>{FakeAnswer::redirect("/abc/alba.php")} << 0
-        << QStringList{close, post} << QStringList() << true << QByteArray() << 0 << 302;
+        << QStringList{close, post} << QStringList() << true << QByteArray()
+        << CompletionState::Completed << 302;
     QTest::newRow("new album: 302 without location is success too")
         << "newAlbum" << QList<FakeAnswer>{FakeAnswer::withStatus(302)} << 0
-        << QStringList{close, post} << QStringList() << true << QByteArray() << 0 << 302;
+        << QStringList{close, post} << QStringList() << true << QByteArray()
+        << CompletionState::Completed << 302;
     QTest::newRow("new album: answer with a body")
         << "newAlbum" << QList<FakeAnswer>{FakeAnswer::ok("hotovo")} << 0
-        << QStringList{close, post} << QStringList() << true << QByteArray("hotovo") << 0 << 200;
+        << QStringList{close, post} << QStringList() << true << QByteArray("hotovo")
+        << CompletionState::Completed << 200;
     QTest::newRow("new album: 500 once, no second attempt")
         << "newAlbum" << QList<FakeAnswer>{FakeAnswer::withStatus(500)} << 0
-        << QStringList{close, post} << QStringList{kNewAlbumMessage} << false << QByteArray() << -1
-        << 500;
+        << QStringList{close, post} << QStringList{kNewAlbumMessage} << false << QByteArray()
+        << CompletionState::Failed << 500;
     QTest::newRow("new album: reset closes, no second attempt")
         << "newAlbum" << QList<FakeAnswer>{FakeAnswer::reset()} << 0
         << QStringList{close, post, close} << QStringList{kNewAlbumMessage} << false << QByteArray()
-        << -1 << 0;
+        << CompletionState::Failed << 0;
     QTest::newRow("new album: an earlier 302 does not excuse no answer")
         << "newAlbum" << QList<FakeAnswer>{FakeAnswer::noResponse()} << 302
-        << QStringList{close, post} << QStringList{kNewAlbumMessage} << false << QByteArray() << -1
-        << 302;
+        << QStringList{close, post} << QStringList{kNewAlbumMessage} << false << QByteArray()
+        << CompletionState::Failed << 302;
 
     QTest::newRow("session check: 200 keeps going")
         << "sessionCheck" << QList<FakeAnswer>{FakeAnswer::ok("ok")} << 0 << QStringList{close, get}
-        << QStringList() << true << QByteArray("ok") << 0 << 200;
+        << QStringList() << true << QByteArray("ok") << CompletionState::Completed << 200;
     QTest::newRow("session check: redirect fails silently with its status")
         << "sessionCheck" << QList<FakeAnswer>{FakeAnswer::redirect("/~guest~/")} << 200
-        << QStringList{close, get} << QStringList() << false << QByteArray() << 0 << 302;
+        << QStringList{close, get} << QStringList() << false << QByteArray()
+        << CompletionState::Completed << 302;
     QTest::newRow("session check: reset, one attempt, no close after")
         << "sessionCheck" << QList<FakeAnswer>{FakeAnswer::reset()} << 200
-        << QStringList{close, get} << QStringList() << false << QByteArray() << 0 << 200;
+        << QStringList{close, get} << QStringList() << false << QByteArray()
+        << CompletionState::Completed << 200;
 }
 
 void TestTransferRule::attemptsClosesAndMessages() {
@@ -152,7 +161,7 @@ void TestTransferRule::attemptsClosesAndMessages() {
     QFETCH(QStringList, messages);
     QFETCH(bool, succeeded);
     QFETCH(QByteArray, body);
-    QFETCH(int, tag);
+    QFETCH(CompletionState, tag);
     QFETCH(int, lastStatus);
 
     FakeHttpClient client;
@@ -254,7 +263,7 @@ void TestTransferRule::anAbortedRequestEndsWithoutRepeatOrMessage() {
     QVERIFY(!result.succeeded);
     QCOMPARE(client.requests.size(), beforeSending ? 0 : 1);
     QVERIFY(boxes.shown.isEmpty());
-    QCOMPARE(client.Tag, -1); // the wait ends: the request failed for good
+    QCOMPARE(client.Tag, CompletionState::Failed); // the wait ends: the request failed for good
 }
 
 QTEST_GUILESS_MAIN(TestTransferRule)
