@@ -36,9 +36,9 @@ THlavniForm::THlavniForm(MainWindowParts zavislosti, QWidget* parent)
     // A request under way when the program is asked to end stops at once.
     Klienti = createServiceClients(zavislosti.http, Servery,
                                    [this] { return seams_.application.quitRequested(); });
-    relace_ =
-        std::make_unique<Session>(Session::Parts{Stav, *this, *this, seams_, *Klienti.HTTPlogin,
-                                                 *Klienti.HTTPtest, *Klienti.HTTPlimit, Ucty});
+    relace_ = std::make_unique<Session>(Session::Parts{Stav, *this, *this, seams_,
+                                                       *Klienti.HTTPlogin, *Klienti.HTTPtest,
+                                                       *Klienti.HTTPlimit, Ucty, Servery});
 
     vytvorHlavicku();
     vytvorPaticku();
@@ -80,10 +80,10 @@ void THlavniForm::vytvorDialogy() {
     PrihlaseniForm = new TPrihlaseniForm(this, seams_);
     NoveAlbumForm = new TNoveAlbumForm(this, seams_);
     InstalaceForm = new TInstalaceForm(this, seams_);
-    NastaveniForm = new TNastaveniForm({this, *this, *relace_, Ucty, seams_});
+    NastaveniForm = new TNastaveniForm({this, *this, *relace_, relace_->accountChoice(), seams_});
     // The dialog's link is the user action, held as any; this only passes it on.
     pripoj(PrihlaseniForm, &TPrihlaseniForm::registrationRequested, kInAnyState,
-           [this] { OtevriOdkaz(6); });
+           [this] { OtevriOdkaz(PageKind::Registration); });
 }
 
 // --- Busy state and steps -------------------------------------------------
@@ -232,8 +232,8 @@ void THlavniForm::FormActivate() {
 void THlavniForm::spustUcetPriStartu() {
     if (!NastaveniForm)
         return;
-    if (NastaveniForm->vybranyUcet() >= 0) {
-        PrihlasUzivatele(-1);
+    if (relace_->accountChoice().chosen() >= 0) {
+        PrihlasUzivatele();
         return;
     }
     bool mozneZavrit = false;

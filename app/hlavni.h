@@ -15,6 +15,7 @@
 #include "platform/ui/seams.h"
 #include "service/service_clients.h"
 #include "service/service_hosts.h"
+#include "service/service_pages.h"
 #include "service/session_window.h"
 
 #include <QPixmap>
@@ -158,13 +159,13 @@ public:
     bool FormCloseQuery();
     void FormDestroy();
 
-    // --- Session, data limit, service pages --------------------------------
-    bool PrihlasUzivatele(int index);
+    // --- Session, data limit, service pages (Session) ---------------------
+    // A session for the chosen account.
+    bool PrihlasUzivatele();
     bool NactiDatovyLimit();
     // The last of the two that failed has told the user why (Session::failureReported).
     bool selhaniRelaceOznameno() const;
-    QString OdkazSluzby(int druh, bool bezObnovy);
-    void OtevriOdkaz(int druh);
+    void OtevriOdkaz(PageKind druh);
 
     // --- Photo list ------------------------------------------------------
     void PridejFotku(const QString& cesta);
@@ -280,13 +281,13 @@ private:
     bool isBusy() const override { return pripravenost_ == Pripravenost::Zaneprazdneno; }
 
     // --- SessionWindow ---------------------------------------------------
-    int chosenAccount() const override;
     std::optional<LoginAnswer> askForLogin(const QString& nick, bool nickFixed) override;
     void showLoggedOut() override;
-    void showLoggedIn(const QString& nick) override;
+    void showLoggedIn(const QString& nick, const QString& publicPage) override;
     void showDataLimitFigures(const QString& caption, bool limitReached) override;
     void showDataLimitReloadLink(const QString& text) override;
     void hideDataLimit() override;
+    std::optional<qint32> chosenAlbumId() const override { return vybraneIdAlba(); }
 
     // --- Header ----------------------------------------------------------
     QWidget* Hlavicka = nullptr;

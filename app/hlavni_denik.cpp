@@ -214,7 +214,7 @@ void THlavniForm::ObnovSeznam() {
 bool THlavniForm::posliDluznePopisy() {
     if (dluznePopisy_.isEmpty())
         return true;
-    if (!PrihlasUzivatele(-1))
+    if (!PrihlasUzivatele())
         return false;
     while (!dluznePopisy_.isEmpty() && !seams_.application.quitRequested()) {
         const journal::DueDescription& dluzny = dluznePopisy_.first();

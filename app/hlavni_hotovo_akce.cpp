@@ -6,28 +6,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-// Kinds of OdkazSluzby.
-constexpr int kOdkazPoslatPratelum = 2;
-constexpr int kOdkazFotkyAlba = 3;
-constexpr int kOdkazVsechnyFotky = 7;
-
-} // namespace
-
 void THlavniForm::HotovoTlacitkoProhlednoutClick() {
     if (krokZobrazen(KrokHotovo))
-        OtevriOdkaz(kOdkazFotkyAlba);
+        OtevriOdkaz(PageKind::AlbumPhotos);
 }
 
 void THlavniForm::HotovoTlacitkoPoslatOdkazClick() {
     if (krokZobrazen(KrokHotovo))
-        OtevriOdkaz(kOdkazPoslatPratelum);
+        OtevriOdkaz(PageKind::ShareAlbum);
 }
 
 void THlavniForm::HotovoTextyLink1Click() {
     if (krokZobrazen(KrokHotovo))
-        OtevriOdkaz(kOdkazVsechnyFotky);
+        OtevriOdkaz(PageKind::UsersNewestPhotos);
 }
 
 // The login, the data-limit figures and the link text stay; the album and

@@ -77,7 +77,7 @@ void THlavniForm::PopsaniFotekAlbumPridatClick() {
     // A session for the request; without one the service refuses the album
     // and the reloaded list says so by not holding it. A login that could not
     // reach the service has said so, and the album would fail the same way.
-    if (!PrihlasUzivatele(-1) && selhaniRelaceOznameno())
+    if (!PrihlasUzivatele() && selhaniRelaceOznameno())
         return;
     if (seams_.application.quitRequested())
         return;

@@ -37,8 +37,8 @@ void nastavVzhledLimitu(ClickLabel* label, const QColor& barva, bool odkaz) {
 
 } // namespace
 
-bool THlavniForm::PrihlasUzivatele(int index) {
-    return relace_->PrihlasUzivatele(index);
+bool THlavniForm::PrihlasUzivatele() {
+    return relace_->PrihlasUzivatele();
 }
 
 bool THlavniForm::NactiDatovyLimit() {
@@ -50,10 +50,6 @@ bool THlavniForm::selhaniRelaceOznameno() const {
 }
 
 // --- What the session asks of the windows ------------------------------------
-
-int THlavniForm::chosenAccount() const {
-    return NastaveniForm ? NastaveniForm->vybranyUcet() : -1;
-}
 
 std::optional<SessionWindow::LoginAnswer> THlavniForm::askForLogin(const QString& nick,
                                                                    bool nickFixed) {
@@ -69,8 +65,8 @@ void THlavniForm::showLoggedOut() {
     LinkDatovyLimit->hide();
 }
 
-void THlavniForm::showLoggedIn(const QString& nick) {
-    design::setAutoSizedText(HotovoTextyLink1, OdkazSluzby(4, true));
+void THlavniForm::showLoggedIn(const QString& nick, const QString& publicPage) {
+    design::setAutoSizedText(HotovoTextyLink1, publicPage);
     FormResize();
     InfoPrihlaseniAnoHodnota->setText(nick);
     InfoPrihlaseniAnoTitulek->show();

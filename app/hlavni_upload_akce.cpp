@@ -2,6 +2,7 @@
 // "Zrušit" stops it after the request under way.
 #include "app/hlavni.h"
 #include "app/hlavni_upload_okno.h"
+#include "service/session.h"
 #include "upload/upload_run.h"
 
 #include <QPushButton>
@@ -9,7 +10,7 @@
 void THlavniForm::vytvorUpload() {
     auto pohled = std::make_unique<MainWindowUploadView>(*this);
     upload_ = std::make_unique<UploadRun>(
-        *pohled, *pohled, prostredi(), Stav, seams_,
+        *pohled, *relace_, prostredi(), Stav, seams_,
         UploadClients{*Klienti.HTTPupload, *Klienti.HTTPuploaddone, *Klienti.HTTPuploadpopis});
     uploadOkno_ = std::move(pohled);
 }

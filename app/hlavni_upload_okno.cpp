@@ -77,22 +77,6 @@ void MainWindowUploadView::showStopping(bool zobrazit) {
     okno_.ohlasStavBehu();
 }
 
-bool MainWindowUploadView::PrihlasUzivatele() {
-    return okno_.PrihlasUzivatele(-1);
-}
-
-bool MainWindowUploadView::NactiDatovyLimit() {
-    return okno_.NactiDatovyLimit();
-}
-
-bool MainWindowUploadView::failureReported() const {
-    return okno_.selhaniRelaceOznameno();
-}
-
-void MainWindowUploadView::OtevriOdkaz(int druh) {
-    okno_.OtevriOdkaz(druh);
-}
-
 void MainWindowUploadView::photoConfirmed(int index,
                                           const upload_requests::PhotoDescription& popis) {
     okno_.fotkaPotvrzena(index, popis);

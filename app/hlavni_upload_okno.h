@@ -1,15 +1,13 @@
 #pragma once
 
-#include "service/session_access.h"
 #include "upload/upload_window.h"
 
 class THlavniForm;
 
 // The main window as the upload run sees it: the run reads the photo list and
 // the describe step's choices through it and shows its progress on the upload
-// step's controls (UploadWindow); it checks the window's session and opens the
-// data-limit page through it (SessionAccess).
-class MainWindowUploadView final : public UploadWindow, public SessionAccess {
+// step's controls. The session it reaches directly.
+class MainWindowUploadView final : public UploadWindow {
 public:
     explicit MainWindowUploadView(THlavniForm& okno) : okno_(okno) {}
 
@@ -31,11 +29,6 @@ public:
 
     void photoConfirmed(int index, const upload_requests::PhotoDescription& popis) override;
     void photoDescribed(int index) override;
-
-    bool PrihlasUzivatele() override;
-    bool NactiDatovyLimit() override;
-    bool failureReported() const override;
-    void OtevriOdkaz(int druh) override;
 
 private:
     THlavniForm& okno_;

@@ -354,7 +354,7 @@ void THlavniForm::VyberFotekTlacitkoNextClick() {
     const BusyState zaneprazdneno(*this);
     if (Stav.Sessid.isEmpty()) {
         zobrazChybu(QStringLiteral("Pro odesílání fotek na server\nse musíte nejprve přihlásit."));
-        if (!PrihlasUzivatele(-1))
+        if (!PrihlasUzivatele())
             return;
     }
     const bool limitNacten = NactiDatovyLimit();
@@ -378,7 +378,7 @@ void THlavniForm::VyberFotekTlacitkoNextClick() {
             QStringLiteral("Upozornění"), platform::MessageIcon::Information,
             platform::MessageButtons::YesNo};
         if (seams_.messages.show(otazka) == platform::MessageAnswer::Yes)
-            OtevriOdkaz(5);
+            OtevriOdkaz(PageKind::BrowserUpload);
         return;
     }
     Stav.PocetFotek = pocetFotek();

@@ -1,13 +1,13 @@
 #include "service/service_pages.h"
 
-QString serviceAddress(int kind, const PageContext& c) {
+QString serviceAddress(PageKind kind, const PageContext& c) {
     const QString service = webAddressBase(c.hosts.service) + QLatin1Char('/');
     const bool loggedIn = !c.sessid.isEmpty();
     const QString session = service + c.sessid;
     switch (kind) {
-    case 0:
+    case PageKind::Home:
         return loggedIn ? session + QStringLiteral("/unewest.php") : service;
-    case 6:
+    case PageKind::Registration:
         return service + QStringLiteral("registr.php");
     default:
         break;
@@ -15,19 +15,19 @@ QString serviceAddress(int kind, const PageContext& c) {
     if (!loggedIn)
         return {};
     switch (kind) {
-    case 1:
+    case PageKind::RaiseLimit:
         return session + QStringLiteral("/order.php");
-    case 2:
+    case PageKind::ShareAlbum:
         return c.albumId ? session + QStringLiteral("/share.php?aid=%1").arg(*c.albumId)
                          : QString();
-    case 3:
+    case PageKind::AlbumPhotos:
         return c.albumId ? session + QStringLiteral("/photos.php?aid=%1").arg(*c.albumId)
                          : QString();
-    case 4:
+    case PageKind::PublicPage:
         return webAddressBase(c.hosts.publicHost) + QLatin1Char('/') + c.nick;
-    case 5:
+    case PageKind::BrowserUpload:
         return session + QStringLiteral("/uploadfs.php");
-    case 7:
+    case PageKind::UsersNewestPhotos:
         return session + QStringLiteral("/unewest.php?nick=") + c.nick;
     default:
         return {};

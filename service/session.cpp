@@ -30,10 +30,11 @@ QString cannotSend(const QString& nick) {
 
 } // namespace
 
-Session::Session(Parts parts) : p_(parts) {
+Session::Session(Parts parts) : p_(parts), choice_(parts.accounts) {
     p_.login.onRedirect = [this](const QByteArray& location) {
         return HTTPloginRedirect(location);
     };
+    choice_.load();
 }
 
 void Session::showError(const QString& text) {
@@ -41,24 +42,24 @@ void Session::showError(const QString& text) {
         {text, kErrorCaption, platform::MessageIcon::None, platform::MessageButtons::Ok});
 }
 
-std::optional<QString> Session::logIn(int slot) {
-    if (!PrihlasUzivatele(slot))
+std::optional<QString> Session::logIn(LoginTarget target) {
+    if (!PrihlasUzivatele(target))
         return std::nullopt;
     return p_.state.Prezdivka;
 }
 
-bool Session::PrihlasUzivatele(int index) {
+bool Session::PrihlasUzivatele(LoginTarget target) {
     RunState& s = p_.state;
-    const bool chosenAccount = index < 0;
+    const bool chosenAccount = !target.isNewAccount();
     failureReported_ = false;
     // The session being made belongs to the account being added, which the
     // figures' fetch must not replace by a login of the chosen one.
     const QScopedValueRollback adding(addingAccount_, addingAccount_ || !chosenAccount);
-    int slot = index;
+    int slot = target.slot;
     QString nick;
     QString password;
     if (chosenAccount) {
-        slot = p_.windows.chosenAccount();
+        slot = choice_.chosen();
         if (slot < 0)
             return false;
         nick = p_.accounts.nick(slot);
@@ -109,7 +110,7 @@ bool Session::PrihlasUzivatele(int index) {
             break;
         }
         if (!s.Sessid.isEmpty()) {
-            p_.windows.showLoggedIn(nick);
+            p_.windows.showLoggedIn(nick, OdkazSluzby(PageKind::PublicPage, true));
             break;
         }
         showError(kLoginRefused);
@@ -187,7 +188,7 @@ bool Session::NactiDatovyLimit() {
     // A successful login whose own fetch failed leaves the figures unknown:
     // that is no figure fetched, whatever the login's result.
     if (s.Sessid.isEmpty())
-        return PrihlasUzivatele(-1) && s.DatovyLimitCelkem != -1;
+        return PrihlasUzivatele() && s.DatovyLimitCelkem != -1;
 
     TransferPolicy policy = service_requests::dataLimit();
     const QString failure = std::exchange(policy.failureMessage, QString()); // said below
@@ -216,7 +217,7 @@ bool Session::NactiDatovyLimit() {
             return false;
         if (s.Sessid.isEmpty()) {
             const QScopedValueRollback once(renewingSession_, true);
-            return PrihlasUzivatele(-1) && s.DatovyLimitCelkem != -1;
+            return PrihlasUzivatele() && s.DatovyLimitCelkem != -1;
         }
         showLimitFailure(failure);
     }
@@ -231,4 +232,28 @@ bool Session::NactiDatovyLimit() {
     s.DatovyLimitPreneseno = figures->transferred;
     p_.windows.showDataLimitFigures(dataLimitCaption(*figures), figures->reached());
     return true;
+}
+
+QString Session::OdkazSluzby(PageKind kind, bool bezObnovy) {
+    // A page that acts for the user needs a session that still works.
+    if (!p_.state.Sessid.isEmpty() && !bezObnovy)
+        PrihlasUzivatele();
+    return serviceAddress(
+        kind, {p_.hosts, p_.state.Sessid, p_.state.Prezdivka, p_.windows.chosenAlbumId()});
+}
+
+void Session::OtevriOdkaz(PageKind kind) {
+    // The refresh of the session pumps events: a second click on a link must
+    // find the window busy, not start a check of its own.
+    const BusyState busy(p_.window);
+    const QString address = OdkazSluzby(kind, false);
+    // The session check was cut short because the program is ending.
+    if (ending())
+        return;
+    if (address.isEmpty()) {
+        showError(QStringLiteral("Tento odkaz není definován."));
+        return;
+    }
+    if (!p_.seams.browser.open(address))
+        showError(pageNotOpenedText(address));
 }

@@ -1,18 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
-// What the login and the data limit need of the windows, and nothing more:
-// the account chosen in the account dialog, the login dialog, the header's
-// account labels and the footer's data-limit labels. The main window
-// implements it; tests script it.
+// What the login, the data limit and the service's pages need of the windows,
+// and nothing more: the login dialog, the header's account labels, the
+// footer's data-limit labels and the album chosen in the describe step. The
+// main window implements it; tests script it.
 class SessionWindow {
 public:
     virtual ~SessionWindow() = default;
-
-    // The entry chosen in the account dialog's list; -1 when none is.
-    virtual int chosenAccount() const = 0;
 
     struct LoginAnswer {
         QString nick;
@@ -27,11 +25,15 @@ public:
     // footer's "Zvýšit limit?" goes.
     virtual void showLoggedOut() = 0;
     // The login succeeded: the header shows the nick, the done step the
-    // address of the user's page.
-    virtual void showLoggedIn(const QString& nick) = 0;
+    // address of the user's public page.
+    virtual void showLoggedIn(const QString& nick, const QString& publicPage) = 0;
 
     // The footer's three looks.
     virtual void showDataLimitFigures(const QString& caption, bool limitReached) = 0;
     virtual void showDataLimitReloadLink(const QString& text) = 0;
     virtual void hideDataLimit() = 0;
+
+    // The album chosen in the describe step, for the pages about it; nothing
+    // when none is.
+    virtual std::optional<qint32> chosenAlbumId() const = 0;
 };

@@ -19,7 +19,6 @@ namespace {
 
 // The pause after each photo sent: the service's pacing of the uploader.
 constexpr int kPauzaPoFotceMs = 200;
-constexpr int kOdkazDatovyLimit = 5;
 
 } // namespace
 
@@ -386,7 +385,7 @@ void UploadRun::zeptejSeNaLimit() {
                                    platform::MessageIcon::Information,
                                    platform::MessageButtons::YesNo};
     if (seams_.messages.show(otazka) == platform::MessageAnswer::Yes)
-        relace_.OtevriOdkaz(kOdkazDatovyLimit);
+        relace_.OtevriOdkaz(PageKind::BrowserUpload);
 }
 
 void UploadRun::zobrazChybu(const QString& text) {

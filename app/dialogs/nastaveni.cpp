@@ -67,7 +67,6 @@ TNastaveniForm::TNastaveniForm(const Owner& vlastnik)
     pripojObsluhu(
         NastaveniNext, &QPushButton::clicked, this, [this] { accept(); }, ukazChybu);
 
-    seznam_.load();
     ukazSeznam();
 }
 
@@ -85,7 +84,8 @@ void TNastaveniForm::NastaveniUzivateleVybranySelect(int index) {
 }
 
 void TNastaveniForm::NastaveniUzivatelePridatClick() {
-    const bool pridan = seznam_.add([this](int slot) { return prihlaseni_.logIn(slot); });
+    const bool pridan =
+        seznam_.add([this](int slot) { return prihlaseni_.logIn(LoginTarget::newAccount(slot)); });
     if (!pridan)
         return;
     ukazSeznam();
@@ -128,7 +128,7 @@ void TNastaveniForm::FormClose() {
     // The dialog is closed, so the main window takes input again while the
     // login talks to the service: keep its user actions out until it is done.
     const BusyState zaneprazdneno(okno_);
-    prihlaseni_.logIn(-1);
+    prihlaseni_.logIn(LoginTarget::chosenAccount());
 }
 
 void TNastaveniForm::done(int vysledek) {
@@ -139,6 +139,8 @@ void TNastaveniForm::done(int vysledek) {
 }
 
 void TNastaveniForm::showEvent(QShowEvent* udalost) {
+    // The choice is the session's: show it as it stands now.
+    ukazSeznam();
     QDialog::showEvent(udalost);
     cekaNaAktivaci_ = true;
 }

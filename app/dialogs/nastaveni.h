@@ -11,10 +11,10 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-// The account dialog: lists the stored accounts, adds one by logging in
-// under a new nick, removes one, and chooses the one the photos go to.
-// Whenever it closes, it logs in with the chosen account while its owner
-// stays busy.
+// The account dialog: shows the session's account choice and changes it
+// (adds an account by logging in under a new nick, removes one, chooses the
+// one the photos go to). Whenever it closes, it logs in with the chosen
+// account while its owner stays busy.
 class TNastaveniForm : public QDialog {
     Q_OBJECT
 public:
@@ -23,11 +23,10 @@ public:
         QWidget* window;             // centres the dialog, goes with it
         MainWindowEnvironment& busy; // busy while the closing logs in
         AccountLogin& login;         // adding an account, the closing's login
-        AccountStore& accounts;      // the stored accounts
+        AccountChoice& accounts;     // the stored accounts and the one chosen
         platform::Seams seams;       // the question on closing, the end of the program
     };
 
-    // Loads the stored accounts and chooses the default one.
     explicit TNastaveniForm(const Owner& vlastnik);
 
     // The chosen entry of the list (= slot of the store); -1 when none is.
@@ -60,6 +59,6 @@ private:
     MainWindowEnvironment& okno_;
     AccountLogin& prihlaseni_;
     platform::Seams seams_;
-    AccountChoice seznam_;
+    AccountChoice& seznam_;
     bool cekaNaAktivaci_ = false; // the first activation of a showing is still to come
 };

@@ -328,7 +328,7 @@ private slots:
         prihlasen(f);
         test(f).answerWith({FakeAnswer::withStatus(403)}); // the session is over
         // ... and the new login is cancelled.
-        f.okno.OtevriOdkaz(1);
+        f.okno.OtevriOdkaz(PageKind::RaiseLimit);
         QCOMPARE(f.seams.browser.opened, QStringList());
         QCOMPARE(f.seams.messages.texts(), QStringList{kNeniDefinovan});
         QCOMPARE(f.seams.dialogs.calls, 1);
@@ -341,7 +341,7 @@ private slots:
         // The session check is cut short: the program was asked to end.
         test(f).onSend = [&](const platform::HttpRequest&) { f.seams.application.requestQuit(); };
         test(f).answerWith({FakeAnswer::ok()});
-        f.okno.OtevriOdkaz(1);
+        f.okno.OtevriOdkaz(PageKind::RaiseLimit);
         QCOMPARE(f.seams.browser.opened, QStringList());
         QCOMPARE(f.seams.messages.texts(), QStringList());
         QCOMPARE(f.seams.dialogs.calls, 0);

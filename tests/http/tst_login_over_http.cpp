@@ -33,16 +33,18 @@ struct LoginOverHttp {
     platform::MemorySettingsStore store;
     std::unique_ptr<platform::SecretSealer> sealer = platform::makeRunOnlySealer();
     AccountStore accounts{store, *sealer};
+    ServiceHosts hosts;
     std::unique_ptr<Session> session;
 
     LoginOverHttp() {
         const QString host = server.hostAndPort();
-        clients = createServiceClients(factory, {host, host, host, host});
-        session = std::make_unique<Session>(Session::Parts{state, window, windows, seams.seams(),
-                                                           *clients.HTTPlogin, *clients.HTTPtest,
-                                                           *clients.HTTPlimit, accounts});
+        hosts = {host, host, host, host};
+        clients = createServiceClients(factory, hosts);
         accounts.appendAccount(0, QStringLiteral("Jiří"));
         accounts.rememberPassword(0, QStringLiteral("a&b c"));
+        session = std::make_unique<Session>(Session::Parts{state, window, windows, seams.seams(),
+                                                           *clients.HTTPlogin, *clients.HTTPtest,
+                                                           *clients.HTTPlimit, accounts, hosts});
     }
 
     QByteArray hostLine() const { return "Host: " + server.hostAndPort().toLatin1() + "\r\n"; }
@@ -66,7 +68,7 @@ private slots:
                                                      "<html>moved</html>"),
                           ScriptedExchange::reply(200, "1048576 2097152\r\n")});
 
-        QVERIFY(t.session->PrihlasUzivatele(-1));
+        QVERIFY(t.session->PrihlasUzivatele());
 
         const QByteArray body = "js=0&name=Ji%F8%ED&pass=a%26b+c&x=1&y=1\r\n";
         QCOMPARE(t.server.requests().value(0),
@@ -88,7 +90,7 @@ private slots:
         t.state.Sessid = QStringLiteral("abc");
         t.server.enqueue(ScriptedExchange::reply(200, "init"));
 
-        QVERIFY(t.session->PrihlasUzivatele(-1));
+        QVERIFY(t.session->PrihlasUzivatele());
 
         QCOMPARE(t.server.requests(), QByteArrayList{"GET /abc/export/init.php HTTP/1.1\r\n" +
                                                      t.hostLine() + kClientHeaders + "\r\n"});
@@ -102,7 +104,7 @@ private slots:
             {ScriptedExchange::redirect("/export/login.php"),
              ScriptedExchange::redirect(t.location("/~guest~/login/index.php?chyba=1"))});
 
-        QVERIFY(!t.session->PrihlasUzivatele(-1));
+        QVERIFY(!t.session->PrihlasUzivatele());
 
         QCOMPARE(t.server.requestCount(), 2);
         QCOMPARE(t.seams.messages.texts(), QStringList{Session::kLoginRefused});
@@ -127,7 +129,7 @@ private slots:
         LoginOverHttp t;
         t.server.enqueue({first, second});
 
-        QVERIFY(!t.session->PrihlasUzivatele(-1));
+        QVERIFY(!t.session->PrihlasUzivatele());
 
         QCOMPARE(t.seams.messages.texts(),
                  QStringList{"Nepodařilo se navázat spojení se serverem pro přihlášení."});

@@ -147,7 +147,7 @@ private slots:
         context.nick = QStringLiteral("Jiří a");
         if (album >= 0)
             context.albumId = album;
-        QCOMPARE(serviceAddress(kind, context), address);
+        QCOMPARE(serviceAddress(PageKind(kind), context), address);
     }
 
     void pageAddressesFollowTheHostSettings() {
@@ -156,9 +156,10 @@ private slots:
                          QStringLiteral("[::1]:81")};
         context.sessid = QStringLiteral("abc");
         context.nick = QStringLiteral("eva");
-        QCOMPARE(serviceAddress(0, context),
+        QCOMPARE(serviceAddress(PageKind::Home, context),
                  QStringLiteral("https://127.0.0.1:8443/abc/unewest.php"));
-        QCOMPARE(serviceAddress(4, context), QStringLiteral("http://[::1]:81/eva"));
+        QCOMPARE(serviceAddress(PageKind::PublicPage, context),
+                 QStringLiteral("http://[::1]:81/eva"));
     }
 };
 

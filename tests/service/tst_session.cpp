@@ -5,6 +5,7 @@
 #include "tests/support/recording_environment.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/scripted_session_window.h"
+#include "tests/support/stored_settings.h"
 
 #include <QQueue>
 #include <QTest>
@@ -29,15 +30,17 @@ struct Fixture {
     testing_support::ScriptedSessionWindow windows;
     testing_support::ScriptedSeams seams;
     FakeHttpClient login, test, limit;
-    platform::MemorySettingsStore store;
+    // Accounts "jirka" (slot 0) and "eva" (slot 1); jirka is chosen.
+    platform::MemorySettingsStore store = twoAccounts();
     std::unique_ptr<platform::SecretSealer> sealer = platform::makeRunOnlySealer();
     AccountStore accounts{store, *sealer};
-    Session session{{state, window, windows, seams.seams(), login, test, limit, accounts}};
+    ServiceHosts hosts;
+    Session session{{state, window, windows, seams.seams(), login, test, limit, accounts, hosts}};
 
-    // Accounts "jirka" (slot 0) and "eva" (slot 1); jirka is chosen.
-    Fixture() {
-        accounts.appendAccount(0, QStringLiteral("jirka"));
-        accounts.appendAccount(1, QStringLiteral("eva"));
+    static platform::MemorySettingsStore twoAccounts() {
+        platform::MemorySettingsStore stored;
+        testing_support::storeAccounts(stored, {QStringLiteral("jirka"), QStringLiteral("eva")}, 0);
+        return stored;
     }
 
     // The clients stop as the real ones do once the program is asked to end.
@@ -97,7 +100,7 @@ private slots:
         f.test.setLastStatus(earlierStatus);
         f.test.answerWith({answer});
 
-        QCOMPARE(f.session.PrihlasUzivatele(-1), kept);
+        QCOMPARE(f.session.PrihlasUzivatele(), kept);
 
         QCOMPARE(f.test.log, (QStringList{"close", "GET /abc123/export/init.php"}));
         QCOMPARE(f.messages(), QStringList()); // the check shows nothing
@@ -127,11 +130,11 @@ private slots:
             if (nested)
                 return;
             nested = true;
-            nestedResult = f.session.PrihlasUzivatele(-1);
+            nestedResult = f.session.PrihlasUzivatele();
             QCOMPARE(f.state.Sessid, QStringLiteral("abc123"));
         };
 
-        QVERIFY(f.session.PrihlasUzivatele(-1));
+        QVERIFY(f.session.PrihlasUzivatele());
 
         QVERIFY(nested);
         QVERIFY(nestedResult);
@@ -149,7 +152,7 @@ private slots:
         f.login.answerWith({session("nova")});
         f.limit.answerWith({FakeAnswer::ok("1 2")});
 
-        QVERIFY(f.session.PrihlasUzivatele(-1));
+        QVERIFY(f.session.PrihlasUzivatele());
         QVERIFY(f.test.log.isEmpty());
         QCOMPARE(f.state.Sessid, QStringLiteral("nova"));
         QCOMPARE(f.state.Prezdivka, QStringLiteral("jirka"));
@@ -158,8 +161,9 @@ private slots:
     void withoutAChosenAccountNothingHappens() {
         Fixture f;
         f.loggedInAs("jirka", "abc");
-        f.windows.chosen = -1;
-        QVERIFY(!f.session.PrihlasUzivatele(-1));
+        f.session.accountChoice().removeChosen();
+        f.session.accountChoice().removeChosen();
+        QVERIFY(!f.session.PrihlasUzivatele());
         QCOMPARE(f.state.Sessid, QStringLiteral("abc"));
         QVERIFY(f.test.log.isEmpty() && f.login.log.isEmpty());
         QVERIFY(f.windows.events.isEmpty() && f.seams.cursor.history.isEmpty());
@@ -179,7 +183,7 @@ private slots:
             limitDuringLogin = f.state.DatovyLimitCelkem;
         };
 
-        QVERIFY(f.session.PrihlasUzivatele(-1));
+        QVERIFY(f.session.PrihlasUzivatele());
 
         QCOMPARE(f.windows.asked, QStringList());
         QCOMPARE(f.login.log, (QStringList{"close", "POST /~guest~/login/index.php"}));
@@ -209,7 +213,7 @@ private slots:
         f.windows.answers.enqueue(Answer{"jirka", "nove", false});
         f.limit.answerWith({FakeAnswer::ok("1 2")});
 
-        QVERIFY(f.session.PrihlasUzivatele(-1));
+        QVERIFY(f.session.PrihlasUzivatele());
 
         QCOMPARE(f.messages(), QStringList{kRefused});
         QCOMPARE(f.windows.asked, QStringList{"jirka (fixed)"});
@@ -221,7 +225,7 @@ private slots:
 
     void aTickedPasswordIsStoredBeforeTheRequestEvenWhenRefused() {
         Fixture f;
-        f.windows.chosen = 1; // eva
+        f.session.accountChoice().choose(1); // eva
         f.windows.answers.enqueue(Answer{"eva", "nove heslo", true});
         f.login.answerWith({refusal()});
         QString storedAtRequest;
@@ -229,7 +233,7 @@ private slots:
             storedAtRequest = f.accounts.password(1);
         };
 
-        QVERIFY(!f.session.PrihlasUzivatele(-1));
+        QVERIFY(!f.session.PrihlasUzivatele());
 
         QCOMPARE(storedAtRequest, QStringLiteral("nove heslo"));
         QCOMPARE(f.accounts.password(1), QStringLiteral("nove heslo"));
@@ -270,7 +274,7 @@ private slots:
         QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
         f.login.answerWith({first, second});
 
-        QVERIFY(!f.session.PrihlasUzivatele(-1));
+        QVERIFY(!f.session.PrihlasUzivatele());
 
         QCOMPARE(f.messages(), QStringList{kNoConnection});
         QVERIFY(f.session.failureReported()); // a caller adds nothing to it
@@ -286,7 +290,7 @@ private slots:
         Fixture f;
         QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
         f.login.answerWith({FakeAnswer::ok()});
-        QVERIFY(!f.session.PrihlasUzivatele(-1));
+        QVERIFY(!f.session.PrihlasUzivatele());
         QCOMPARE(f.messages(), QStringList{kRefused});
         QCOMPARE(f.windows.asked, QStringList{"jirka (fixed)"});
     }
@@ -307,7 +311,7 @@ private slots:
         f.test.answerWith({check});
         f.limit.answerWith({FakeAnswer::ok("1 2")});
 
-        QCOMPARE(f.session.PrihlasUzivatele(2), result);
+        QCOMPARE(f.session.PrihlasUzivatele(LoginTarget::newAccount(2)), result);
 
         QCOMPARE(f.windows.asked, QStringList{""}); // an empty nick to type
         QCOMPARE(f.login.requests.first().body, Fixture::loginBody("Ji%F8%ED+a", "pw"));
@@ -322,7 +326,7 @@ private slots:
         f.loggedInAs("jirka", "stara");
         f.windows.answers.enqueue(Answer{"novy", "spatne", false});
         f.login.answerWith({refusal()});
-        QVERIFY(!f.session.PrihlasUzivatele(2));
+        QVERIFY(!f.session.PrihlasUzivatele(LoginTarget::newAccount(2)));
         QCOMPARE(f.windows.asked, (QStringList{"", "novy"}));
         QCOMPARE(f.state.Prezdivka, QStringLiteral("novy"));
         QVERIFY(f.state.Sessid.isEmpty());
@@ -332,7 +336,7 @@ private slots:
         Fixture f;
         f.accounts.setNick(0, QStringLiteral("jirka\u263A"));
         QVERIFY(f.accounts.rememberPassword(0, QStringLiteral("heslo")).isEmpty());
-        QVERIFY(!f.session.PrihlasUzivatele(-1));
+        QVERIFY(!f.session.PrihlasUzivatele());
         QVERIFY(f.login.log.isEmpty());
         QCOMPARE(f.messages().size(), 1);
         QVERIFY(f.messages().first().contains(QStringLiteral("jirka\u263A")));
@@ -388,7 +392,9 @@ private slots:
             f.limit.answerWith({FakeAnswer::ok("1 2")});
         }
 
-        QCOMPARE(f.session.PrihlasUzivatele(index), loggedIn);
+        QCOMPARE(f.session.PrihlasUzivatele(index < 0 ? LoginTarget::chosenAccount()
+                                                      : LoginTarget::newAccount(index)),
+                 loggedIn);
         QCOMPARE(f.state.Sessid.isEmpty(), !loggedIn);
 
         // No message beyond what the service really answered, no new dialog,
@@ -610,7 +616,7 @@ private slots:
         f.limit.answerWith(
             {FakeAnswer::withStatus(403), FakeAnswer::withStatus(403), FakeAnswer::ok("1 2")});
 
-        QVERIFY(f.session.PrihlasUzivatele(2));
+        QVERIFY(f.session.PrihlasUzivatele(LoginTarget::newAccount(2)));
 
         QCOMPARE(f.login.requests.size(), 1);
         QCOMPARE(f.login.requests.first().body, Fixture::loginBody("novy", "pw"));

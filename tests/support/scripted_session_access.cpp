@@ -22,9 +22,9 @@ bool ScriptedSessionAccess::NactiDatovyLimit() {
     return true;
 }
 
-void ScriptedSessionAccess::OtevriOdkaz(int druh) {
+void ScriptedSessionAccess::OtevriOdkaz(PageKind druh) {
     odkazy.append(druh);
-    udalosti.append(QStringLiteral("odkaz %1").arg(druh));
+    udalosti.append(QStringLiteral("odkaz %1").arg(int(druh)));
 }
 
 } // namespace testing_support

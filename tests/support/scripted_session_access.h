@@ -13,7 +13,7 @@ namespace testing_support {
 // The session as the upload run sees it, scripted: by default the login
 // holds and each fetch of the figures gives a limit far from reached, written
 // into the RunState given. Each call goes to `udalosti` too: "prihlaseni",
-// "limit", "odkaz N". Given a list, it records there.
+// "limit", "odkaz N" (the page's kind). Given a list, it records there.
 class ScriptedSessionAccess final : public SessionAccess {
     QStringList own_; // the log when the test gives none
 
@@ -26,7 +26,7 @@ public:
     bool PrihlasUzivatele() override;
     bool NactiDatovyLimit() override;
     bool failureReported() const override { return oznameno; }
-    void OtevriOdkaz(int druh) override;
+    void OtevriOdkaz(PageKind druh) override;
 
     // The answer of each login.
     std::function<bool()> prihlaseni = [] { return true; };
@@ -40,7 +40,7 @@ public:
     QStringList& udalosti;
     int prihlaseniVolano = 0;
     int limitVolano = 0;
-    QList<int> odkazy;
+    QList<PageKind> odkazy;
 
 private:
     RunState& stav_;

@@ -14,8 +14,9 @@ void ScriptedSessionWindow::showLoggedOut() {
     events.append(QStringLiteral("logged out"));
 }
 
-void ScriptedSessionWindow::showLoggedIn(const QString& nick) {
+void ScriptedSessionWindow::showLoggedIn(const QString& nick, const QString& page) {
     events.append(QStringLiteral("logged in ") + nick);
+    publicPage = page;
 }
 
 void ScriptedSessionWindow::showDataLimitFigures(const QString& caption, bool limitReached) {

@@ -8,22 +8,22 @@
 
 namespace testing_support {
 
-// The windows as the session sees them: the account chosen in the account
-// dialog, the login dialog answering from a queue (empty: the user cancels),
-// and what the header and footer labels were told, in `events`: "logged out",
-// "logged in <nick>", "<caption> [red]" or "[blue]", "reload link: <text>",
-// "hidden".
+// The windows as the session sees them: the login dialog answering from a
+// queue (empty: the user cancels), what the header and footer labels were
+// told, in `events`: "logged out", "logged in <nick>", "<caption> [red]" or
+// "[blue]", "reload link: <text>", "hidden"; and the album chosen.
 class ScriptedSessionWindow final : public SessionWindow {
 public:
-    int chosenAccount() const override { return chosen; }
     std::optional<LoginAnswer> askForLogin(const QString& nick, bool nickFixed) override;
     void showLoggedOut() override;
-    void showLoggedIn(const QString& nick) override;
+    void showLoggedIn(const QString& nick, const QString& page) override;
     void showDataLimitFigures(const QString& caption, bool limitReached) override;
     void showDataLimitReloadLink(const QString& text) override;
     void hideDataLimit() override;
+    std::optional<qint32> chosenAlbumId() const override { return albumId; }
 
-    int chosen = 0;
+    std::optional<qint32> albumId;
+    QString publicPage; // the done step's link text of the last login
     QQueue<std::optional<LoginAnswer>> answers;
     // Runs each time the dialog is asked for, before it answers.
     std::function<void()> onAsk;

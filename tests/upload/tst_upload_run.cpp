@@ -704,7 +704,7 @@ void UploadRunTest::figuresThatChangeDuringTheRunStopIt() {
 
     QCOMPARE(f.server.requestCount(), 3);
     QCOMPARE(f.chyby(), QStringList{upload_texts::kLimitPrekrocen});
-    QCOMPARE(f.relace.odkazy, QList<int>{5});
+    QCOMPARE(f.relace.odkazy, QList<PageKind>{PageKind::BrowserUpload});
     QCOMPARE(zbyle(f), QStringList{"p2.png"});
     QCOMPARE(f.okno.krok, Krok::VyberFotek);
 }
