@@ -1,9 +1,11 @@
 #include "app/application.h"
 
 #include "app/artwork.h"
+#include "app/widgets/design.h"
 #include "platform/ui/qt/qt_translations.h"
 
 #include <QFont>
+#include <QToolTip>
 #include <exception>
 
 SnimoraApplication::SnimoraApplication(int& argc, char** argv)
@@ -31,6 +33,9 @@ void nastavVzhled(QApplication& aplikace) {
     font.setPixelSize(11);
     aplikace.setFont(font);
     aplikace.setStyle(QStringLiteral("Fusion"));
+    // Message boxes, the open-file dialog and tips in the windows' own look.
+    aplikace.setPalette(design::lightPalette());
+    QToolTip::setPalette(design::lightPalette());
     aplikace.setWindowIcon(artwork::applicationIcon());
     platform::installQtCzechTranslations(aplikace);
     // Lets the desktop match the windows to the installed entry and its icon.

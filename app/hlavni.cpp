@@ -6,6 +6,7 @@
 #include "app/shell/instalace.h"
 #include "app/status_texts.h"
 #include "app/widgets/click_label.h"
+#include "app/widgets/design.h"
 #include "journal/sent_history.h"
 #include "platform/secrets/user_sealer.h"
 #include "service/session.h"
@@ -30,6 +31,7 @@ THlavniForm::THlavniForm(MainWindowParts zavislosti, QWidget* parent)
         std::make_unique<InputGate>(*this, [this](const QWidget& target, const QEvent& event) {
             return passesWhileHeld(target, event);
         });
+    design::useLightLook(this);
     if (!zavislosti.stateFolder.isEmpty())
         denik_ = std::make_unique<journal::Journal>(zavislosti.stateFolder);
     Servery = loadServiceHosts(nastaveni_);

@@ -305,6 +305,7 @@ private:
     ClickLabel* InfoDatovyLimit = nullptr;
     ClickLabel* LinkDatovyLimit = nullptr;
     QLabel* Info = nullptr;
+    bool limitJeOdkaz_ = false; // InfoDatovyLimit is the reload link, not the figures
 
     // --- Steps -----------------------------------------------------------
     QWidget* KrokVyberFotek = nullptr;

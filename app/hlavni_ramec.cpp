@@ -58,7 +58,7 @@ void THlavniForm::vytvorHlavicku() {
     InfoPrihlaseniAnoHodnota = new QLabel(Hlavicka);
     design::name(InfoPrihlaseniAnoHodnota, "InfoPrihlaseniAnoHodnota");
     InfoPrihlaseniAnoHodnota->setTextFormat(Qt::PlainText); // a nick is never markup
-    design::setTextColour(InfoPrihlaseniAnoHodnota, QColor(50, 205, 50));
+    design::setTextColour(InfoPrihlaseniAnoHodnota, design::nickGreen());
     design::setFontStyle(InfoPrihlaseniAnoHodnota, true);
     InfoPrihlaseniAnoHodnota->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     design::place(InfoPrihlaseniAnoHodnota, 815, 32, 177, 33);

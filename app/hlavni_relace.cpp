@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int kMezeraZaLimitem = 8; // "Zvýšit limit?" stands this far after the figures
+// The footer's texts end this far before the window's right edge, as the
+// status line does (16 + 973 of 1000).
+constexpr int kOkrajPaticky = 11;
 
 void nastavVzhledLimitu(ClickLabel* label, const QColor& barva, bool odkaz) {
     design::setTextColour(label, barva);
@@ -74,22 +77,39 @@ void THlavniForm::showLoggedIn(const QString& nick, const QString& publicPage) {
     InfoPrihlaseniNe->hide();
 }
 
+// "Zvýšit limit?" shows whole whatever the figures and the window's width:
+// where the line does not fit the footer, the figures' text gives way. The
+// figures stand at its end, so it is shortened from its start; the reload
+// link's text says at its start what happened, so that one from its end. A
+// shortened figures' text has the whole of it as its tip.
 void THlavniForm::umistiOdkazLimitu() {
+    InfoDatovyLimit->adjustSize();
+    const int odkaz = LinkDatovyLimit->isHidden() ? 0 : kMezeraZaLimitem + LinkDatovyLimit->width();
+    const int volno = Paticka->width() - kOkrajPaticky - InfoDatovyLimit->x() - odkaz;
+    if (InfoDatovyLimit->width() > volno)
+        InfoDatovyLimit->resize(std::max(volno, 0), InfoDatovyLimit->height());
+    if (!limitJeOdkaz_)
+        InfoDatovyLimit->setToolTip(InfoDatovyLimit->isShortened() ? InfoDatovyLimit->text()
+                                                                   : QString());
     LinkDatovyLimit->move(InfoDatovyLimit->x() + InfoDatovyLimit->width() + kMezeraZaLimitem,
                           LinkDatovyLimit->y());
 }
 
 void THlavniForm::showDataLimitFigures(const QString& caption, bool limitReached) {
     nastavVzhledLimitu(InfoDatovyLimit, design::grey(), false);
+    limitJeOdkaz_ = false;
+    InfoDatovyLimit->setElideMode(Qt::ElideLeft);
     design::setAutoSizedText(InfoDatovyLimit, caption);
     design::setTextColour(LinkDatovyLimit, limitReached ? design::errorRed() : design::linkBlue());
-    umistiOdkazLimitu();
     LinkDatovyLimit->show();
+    umistiOdkazLimitu();
     InfoDatovyLimit->show();
 }
 
 void THlavniForm::showDataLimitReloadLink(const QString& text) {
     nastavVzhledLimitu(InfoDatovyLimit, design::errorRed(), true);
+    limitJeOdkaz_ = true;
+    InfoDatovyLimit->setElideMode(Qt::ElideRight);
     design::setAutoSizedText(InfoDatovyLimit, text);
     // "Zvýšit limit?" keeps its look but moves after the longer text.
     umistiOdkazLimitu();

@@ -38,6 +38,7 @@ void THlavniForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     rozmistiRamec();
     FormResize();
+    umistiOdkazLimitu(); // the data-limit line fits the footer's new width
 }
 
 // Every halving is an integer division that rounds toward zero, as C++'s does.

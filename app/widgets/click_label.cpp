@@ -78,8 +78,32 @@ void ClickLabel::keyPressEvent(QKeyEvent* event) {
     QLabel::keyPressEvent(event);
 }
 
+void ClickLabel::setElideMode(Qt::TextElideMode mode) {
+    elide_ = mode;
+    update();
+}
+
+bool ClickLabel::isShortened() const {
+    return elide_ != Qt::ElideNone && pixmap().isNull() &&
+           contentsRect().width() < fontMetrics().horizontalAdvance(text());
+}
+
+QString ClickLabel::shownText() const {
+    return isShortened() ? fontMetrics().elidedText(text(), elide_, contentsRect().width())
+                         : text();
+}
+
 void ClickLabel::paintEvent(QPaintEvent* event) {
-    QLabel::paintEvent(event);
+    if (isShortened()) {
+        // Shortened from its start, the text keeps its end where it was.
+        QStylePainter painter(this);
+        const QRect area = contentsRect();
+        const Qt::Alignment side = elide_ == Qt::ElideLeft ? Qt::AlignRight : Qt::AlignLeft;
+        painter.drawItemText(area, int((alignment() & ~Qt::AlignHorizontal_Mask) | side), palette(),
+                             isEnabled(), shownText(), foregroundRole());
+    } else {
+        QLabel::paintEvent(event);
+    }
     if (!hasFocus())
         return;
     QStylePainter painter(this);

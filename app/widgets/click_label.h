@@ -14,6 +14,15 @@ public:
     // What a click, a key or a screen reader's press does.
     void click() { emit clicked(); }
 
+    // Where the label is given less width than its text needs, the text is
+    // drawn shortened with "…" on this side; text() and what a screen reader
+    // hears stay whole. Qt::ElideNone (the default) cuts it off, as any label.
+    void setElideMode(Qt::TextElideMode mode);
+    // The label is narrower than its text: it shows it shortened.
+    bool isShortened() const;
+    // What it shows: its text, or the text shortened.
+    QString shownText() const;
+
 signals:
     void clicked();
 
@@ -21,4 +30,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::TextElideMode elide_ = Qt::ElideNone;
 };

@@ -2,9 +2,32 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
+#include <memory>
 
 namespace design {
+
+QPalette lightPalette() {
+    static const QPalette light = [] {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QPalette palette = fusion ? fusion->standardPalette() : QPalette(QColor(239, 239, 239));
+        // Set, not inherited: every role of every group.
+        for (int group = 0; group < QPalette::NColorGroups; ++group)
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto g = QPalette::ColorGroup(group);
+                const auto r = QPalette::ColorRole(role);
+                palette.setBrush(g, r, palette.brush(g, r));
+            }
+        return palette;
+    }();
+    return light;
+}
+
+void useLightLook(QWidget* window) {
+    window->setPalette(lightPalette());
+}
 
 void name(QWidget* widget, const char* objectName) {
     widget->setObjectName(QString::fromLatin1(objectName));

@@ -4,6 +4,7 @@
 
 void nastavDialog(QDialog* dialog, const char* jmeno, const QString& titulek, QSize klientska) {
     design::name(dialog, jmeno);
+    design::useLightLook(dialog);
     dialog->setWindowTitle(titulek);
     dialog->setModal(true);
     dialog->setFixedSize(klientska);

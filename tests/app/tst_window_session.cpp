@@ -7,6 +7,7 @@
 #include "app/widgets/click_label.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTest>
 
 using platform::MessageAnswer;
@@ -374,6 +375,7 @@ private slots:
         limit(f).answerWith({FakeAnswer::ok("1048576 2097152"), FakeAnswer::withStatus(500),
                              FakeAnswer::withStatus(500), FakeAnswer::ok("2097152 2097152")});
         ClickLabel* info = ui(f.okno).InfoDatovyLimit;
+        f.okno.resize(1000, f.okno.height()); // the designed width: both texts whole
 
         QVERIFY(f.okno.NactiDatovyLimit());
         const int sirkaCisel = info->width();
@@ -382,7 +384,7 @@ private slots:
         QCOMPARE(f.seams.messages.texts(), QStringList{kLimitNedostupny});
         QCOMPARE(info->text(), kLimitNedostupny);
         QVERIFY(!info->isHidden());
-        QCOMPARE(info->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(info->palette().color(QPalette::WindowText), QColor(204, 0, 0));
         QVERIFY(info->font().bold() && info->font().underline());
         QCOMPARE(info->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(info->toolTip(), QStringLiteral("Znovunačíst informace o datovém limitu."));
@@ -397,13 +399,103 @@ private slots:
 
         QCOMPARE(info->text(), QStringLiteral("V těchto 15 dnech bylo přeneseno 2.00 MB z "
                                               "datového limitu, který je 2.00 MB."));
-        QCOMPARE(info->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+        QCOMPARE(info->palette().color(QPalette::WindowText), QColor(102, 102, 102));
         QVERIFY(!info->font().bold() && !info->font().underline());
         QCOMPARE(info->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(info->toolTip().isEmpty());
         QCOMPARE(ui(f.okno).LinkDatovyLimit->palette().color(QPalette::WindowText),
-                 QColor(255, 0, 0));
+                 QColor(204, 0, 0));
         QCOMPARE(ui(f.okno).LinkDatovyLimit->x(), info->x() + info->width() + 8);
+    }
+
+    // "Zvýšit limit?" stays whole inside the window whatever the figures and
+    // the window's width: the figures' text gives way, from its start, so the
+    // figures at its end stay; the reload link's text from its end. The text
+    // itself (and what a screen reader hears) stays whole, shown as the tip
+    // where the figures are shortened.
+    void theLimitLinkStaysInsideTheWindow_data() {
+        QTest::addColumn<QStringList>("answers"); // of the fetches, in turn
+        QTest::addColumn<int>("width");           // of the window; 0 the smallest
+        QTest::addColumn<bool>("link");           // the last fetch failed: the reload link
+        QTest::addColumn<QString>("text");
+        const auto figures = [](const char* transferred, const char* limit) {
+            return QStringLiteral("V těchto 15 dnech bylo přeneseno %1 MB z datového limitu, "
+                                  "který je %2 MB.")
+                .arg(QLatin1String(transferred), QLatin1String(limit));
+        };
+        QTest::newRow("everyday figures, smallest window")
+            << QStringList{"ok:13002342 104857600"} << 0 << false << figures("12.40", "100.00");
+        QTest::newRow("the longest figures, smallest window")
+            << QStringList{"ok:-2147483648 2147483647"} << 0 << false
+            << figures("-2048.00", "2048.00");
+        QTest::newRow("the longest figures, limit reached")
+            << QStringList{"ok:2147483647 2147483647"} << 0 << false
+            << figures("2048.00", "2048.00");
+        QTest::newRow("the longest figures, wide window")
+            << QStringList{"ok:-2147483648 2147483647"} << 1400 << false
+            << figures("-2048.00", "2048.00");
+        QTest::newRow("reload link after figures, smallest window")
+            << QStringList{"ok:-2147483648 2147483647", "500", "500"} << 0 << true
+            << kLimitNedostupny;
+    }
+    void theLimitLinkStaysInsideTheWindow() {
+        QFETCH(QStringList, answers);
+        QFETCH(int, width);
+        QFETCH(bool, link);
+        QFETCH(QString, text);
+        WindowFixture f;
+        pripraveno(f);
+        prihlasen(f);
+        if (width > 0)
+            f.okno.resize(width, f.okno.height());
+        for (const FakeAnswer& a : odpovedi(answers))
+            limit(f).answers.enqueue(a);
+        for (int fetch = 0; fetch < (link ? 2 : 1); ++fetch)
+            f.okno.NactiDatovyLimit();
+        f.seams.messages.shown.clear();
+        ClickLabel* info = ui(f.okno).InfoDatovyLimit;
+        ClickLabel* odkaz = ui(f.okno).LinkDatovyLimit;
+        QWidget* paticka = ui(f.okno).Paticka;
+        QCOMPARE(info->text(), text);
+
+        QVERIFY(!odkaz->isHidden());
+        QCOMPARE(odkaz->x(), info->x() + info->width() + 8);
+        QVERIFY2(
+            odkaz->geometry().right() < paticka->width() - 10,
+            qPrintable(
+                QStringLiteral("%1 of %2").arg(odkaz->geometry().right()).arg(paticka->width())));
+        QCOMPARE(odkaz->width(), odkaz->sizeHint().width()); // whole
+
+        const bool shortened = info->width() < info->sizeHint().width();
+        if (width >= 1400)
+            QVERIFY(!shortened);
+        if (!link)
+            QCOMPARE(info->toolTip(), shortened ? info->text() : QString());
+        else
+            QCOMPARE(info->toolTip(), QStringLiteral("Znovunačíst informace o datovém limitu."));
+        // Shortened, it keeps both figures, which stand at its end, or the
+        // start of the reload link's text.
+        const QString shown = info->shownText();
+        QCOMPARE(shown == text, !shortened);
+        if (shortened && link)
+            QVERIFY2(shown.endsWith(QChar(0x2026)) && text.startsWith(shown.chopped(1)),
+                     qPrintable(shown));
+        if (shortened && !link) {
+            QVERIFY2(shown.startsWith(QChar(0x2026)) && text.endsWith(shown.mid(1)),
+                     qPrintable(shown));
+            QRegularExpressionMatchIterator figures =
+                QRegularExpression(QStringLiteral("-?[0-9]+\\.[0-9]{2} MB")).globalMatch(text);
+            while (figures.hasNext())
+                QVERIFY2(shown.contains(figures.next().captured()), qPrintable(shown));
+        }
+
+        // Made wide, the window shows the whole text again.
+        f.okno.resize(1400, f.okno.height());
+        QCOMPARE(info->width(), info->sizeHint().width());
+        QCOMPARE(info->shownText(), text);
+        QCOMPARE(odkaz->x(), info->x() + info->width() + 8);
+        if (!link)
+            QVERIFY(info->toolTip().isEmpty());
     }
 
     void aLimitAnswerWithoutFiguresHidesTheLabel() {
