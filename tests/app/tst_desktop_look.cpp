@@ -271,7 +271,7 @@ struct Views : WindowFixture {
             relace.showLoggedOut();
         } else if (view.startsWith(QLatin1String("choose, logged in"))) {
             photo();
-            relace.showLoggedIn(QStringLiteral("jirka"));
+            relace.showLoggedIn(QStringLiteral("jirka"), QStringLiteral("http://snimora.cz/jirka"));
             if (view.endsWith(QLatin1String("figures")))
                 relace.showDataLimitFigures(dataLimitCaption({13002342, 104857600}), false);
             else if (view.endsWith(QLatin1String("limit reached")))
@@ -281,7 +281,7 @@ struct Views : WindowFixture {
                     "Nepodařilo se navázat spojení se serverem pro získání informace o datovém "
                     "limitu."));
         } else if (view == QLatin1String("describe")) {
-            relace.showLoggedIn(QStringLiteral("jirka"));
+            relace.showLoggedIn(QStringLiteral("jirka"), QStringLiteral("http://snimora.cz/jirka"));
             ui(okno).PopsaniFotekAlbum->addItem(QStringLiteral("Dovolená"), 12);
             ui(okno).PopsaniFotekKategorie->addItem(QStringLiteral("Příroda"), 3);
             ui(okno).PopsaniFotekTagy->setText(QStringLiteral("moře, pláž"));
@@ -295,7 +295,7 @@ struct Views : WindowFixture {
             ui(okno).UploadFotekInfoZrusit->show();
             okno.ZobrazKrok(ui(okno).KrokUploadFotek);
         } else if (view == QLatin1String("done")) {
-            relace.showLoggedIn(QStringLiteral("jirka"));
+            relace.showLoggedIn(QStringLiteral("jirka"), QStringLiteral("http://snimora.cz/jirka"));
             okno.ZobrazKrok(ui(okno).KrokHotovo);
             okno.FormResize();
         } else {
