@@ -47,7 +47,7 @@ void drawStagedBanner(QImage& image) {
 
 } // namespace
 
-Camera::Camera(const QDir& folder) : folder_(folder) {
+Camera::Camera(const QDir& folder, int margin) : folder_(folder), margin_(margin) {
     folder_.mkpath(QStringLiteral("."));
 }
 
@@ -70,7 +70,9 @@ bool Camera::take(QWidget* window, const QString& subfolder, const QString& name
     window->activateWindow();
     settle(300);
     // What the display shows, not what Qt would paint: the real window.
-    const QRect frame = window->frameGeometry();
+    const QRect frame = window->frameGeometry()
+                            .adjusted(-margin_, -margin_, margin_, margin_)
+                            .intersected(window->screen()->geometry());
     QImage picture = window->screen()
                          ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
                          .toImage();

@@ -13,7 +13,9 @@ class QWidget;
 // never written.
 class Camera {
 public:
-    explicit Camera(const QDir& folder);
+    // `margin`: how much of what lies around a window each picture shows too
+    // (the desktop behind it), in logical pixels.
+    explicit Camera(const QDir& folder, int margin = 0);
 
     bool real(QWidget* window, const QString& name);
     bool staged(QWidget* window, const QString& name);
@@ -27,6 +29,7 @@ private:
     bool take(QWidget* window, const QString& subfolder, const QString& name, bool banner);
 
     QDir folder_;
+    int margin_ = 0;
     QStringList log_;
     bool writeFailed_ = false;
 };

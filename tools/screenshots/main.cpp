@@ -4,7 +4,12 @@
 // the real run cannot reach yet is filled in by hand and written to staged/,
 // labelled as such. Run it on a display (scripts/screenshots.sh uses Xvfb).
 //
-//   snimora-screenshots OUTPUT_FOLDER
+//   snimora-screenshots OUTPUT_FOLDER [--desktop-colours KDEGLOBALS]
+//
+// With --desktop-colours the program runs on a KDE desktop with that colour
+// scheme (Qt's KDE theme reads it), and each picture shows a little of the
+// desktop around the window, in the scheme's own window colour. The desktop's
+// scale comes from the environment (QT_SCALE_FACTOR) as for any Qt program.
 #include "app/application.h"
 #include "app/hlavni.h"
 #include "platform/http/curl_http_client.h"
@@ -18,11 +23,15 @@
 #include "tools/screenshots/tour.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -56,6 +65,31 @@ void useHome(const QString& home) {
     qputenv("XDG_DATA_HOME", (home + "/.local/share").toLocal8Bit());
 }
 
+// A KDE desktop with the colour scheme of `kdeglobals`, as the program
+// finds it in the user's configuration folder.
+bool useKdeColours(const QString& kdeglobals, const QString& home) {
+    const QString target = home + QStringLiteral("/.config/kdeglobals");
+    QDir().mkpath(home + QStringLiteral("/.config"));
+    if (!QFile::copy(kdeglobals, target))
+        return false;
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    qputenv("KDE_SESSION_VERSION", "5");
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    return true;
+}
+
+// The desktop behind the window: the whole screen in its window colour.
+class Backdrop final : public QWidget {
+public:
+    explicit Backdrop(const QColor& colour)
+        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint) {
+        QPalette palette;
+        palette.setColor(QPalette::Window, colour);
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
+};
+
 void answerUnexpected(Camera& camera, QWidget* dialog) {
     static int count = 0;
     const QString name = QStringLiteral("%1-%2").arg(++count).arg(
@@ -84,8 +118,12 @@ void answerUnexpected(Camera& camera, QWidget* dialog) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: snimora-screenshots OUTPUT_FOLDER" << Qt::endl;
+    const bool desktopColours =
+        argc == 4 && QByteArray(argv[2]) == QByteArrayLiteral("--desktop-colours");
+    if (argc != 2 && !desktopColours) {
+        QTextStream(stderr)
+            << "usage: snimora-screenshots OUTPUT_FOLDER [--desktop-colours KDEGLOBALS]"
+            << Qt::endl;
         return 2;
     }
     QTemporaryDir root;
@@ -93,9 +131,21 @@ int main(int argc, char** argv) {
     const QString photoFolder = home + QStringLiteral("/Obrázky/Dovolená");
     QDir().mkpath(photoFolder);
     useHome(home);
+    if (desktopColours && !useKdeColours(QString::fromLocal8Bit(argv[3]), home)) {
+        QTextStream(stderr) << "Cannot read " << argv[3] << Qt::endl;
+        return 2;
+    }
 
     SnimoraApplication aplikace(argc, argv);
+    // The desktop's own colour, before the program sets its look.
+    const QColor desktop = QGuiApplication::palette().color(QPalette::Window);
     nastavVzhled(aplikace);
+    std::unique_ptr<Backdrop> backdrop;
+    if (desktopColours) {
+        backdrop = std::make_unique<Backdrop>(desktop);
+        backdrop->setGeometry(aplikace.primaryScreen()->geometry());
+        backdrop->show();
+    }
     aplikace.setApplicationName(kNazevAplikace);
     // Absolute: the tour changes the current folder for the file dialog.
     const QDir output(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
@@ -124,7 +174,7 @@ int main(int argc, char** argv) {
         showEscapedError(seams.messages, chyba);
     };
 
-    Camera camera(output);
+    Camera camera(output, desktopColours ? 24 : 0);
     ScriptedUser user;
     user.onUnexpectedModal = [&camera](QWidget* dialog) { answerUnexpected(camera, dialog); };
     {
