@@ -429,6 +429,7 @@ private:
         THlavniForm& okno_;
     };
     journal::Snapshot snimekDeniku() const;
+    void ohlasNelzeUkladat(const QString& proc);
     // The clean end: the journal goes, and nothing is written after it.
     void ukonciDenikCiste();
 

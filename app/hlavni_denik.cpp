@@ -22,12 +22,6 @@
 
 namespace {
 
-QString nelzeZapsat(const QString& chyba) {
-    return QStringLiteral("Seznam fotek nelze průběžně ukládat, a po pádu programu nebo "
-                          "počítače by se proto neobnovil.\n%1")
-        .arg(chyba);
-}
-
 // A describe-step box holds the choice restored from the journal as its only
 // item until the list is fetched: the fetch selects it again by its name.
 void predvyber(QComboBox& box, const std::optional<journal::Choice>& volba) {
@@ -113,11 +107,17 @@ void THlavniForm::zapisDenik() {
         return;
     }
     QString chyba;
-    if (!denik_->write(snimek, &chyba) && !chybaDenikuOhlasena_) {
-        chybaDenikuOhlasena_ = true;
-        seams_.messages.show({nelzeZapsat(chyba), journal_texts::kUpozorneni,
-                              platform::MessageIcon::Warning, platform::MessageButtons::Ok});
-    }
+    if (!denik_->write(snimek, &chyba))
+        ohlasNelzeUkladat(chyba);
+}
+
+// Said once: a journal that cannot be kept now will not be kept later
+// either, and the user needs to hear it only the first time.
+void THlavniForm::ohlasNelzeUkladat(const QString& proc) {
+    if (std::exchange(chybaDenikuOhlasena_, true))
+        return;
+    seams_.messages.show({journal_texts::nelzeUkladat(proc), journal_texts::kUpozorneni,
+                          platform::MessageIcon::Warning, platform::MessageButtons::Ok});
 }
 
 void THlavniForm::ukonciDenikCiste() {
@@ -158,11 +158,20 @@ void THlavniForm::ObnovSeznam() {
     if (!denik_)
         return;
     const QString ucet = Stav.Prezdivka;
-    // Without an account the journal cannot be told apart from another's;
-    // while another program runs, its journal is its own. This program then
-    // keeps none and leaves the one there alone.
-    if (ucet.isEmpty() || !denik_->claim()) {
+    // Without an account the journal cannot be told apart from another's.
+    if (ucet.isEmpty()) {
         denik_.reset();
+        return;
+    }
+    // While another program runs, its journal is its own: this one keeps
+    // none, leaves that one alone, and says so.
+    QString chyba;
+    if (const journal::Journal::Claim zabrani = denik_->claim(&chyba);
+        zabrani != journal::Journal::Claim::Taken) {
+        denik_.reset();
+        ohlasNelzeUkladat(zabrani == journal::Journal::Claim::HeldByAnotherProgram
+                              ? journal_texts::kBeziJinaKopie
+                              : chyba);
         return;
     }
     ucetDeniku_ = ucet;

@@ -1,6 +1,7 @@
 #include "journal/journal.h"
 
 #include "platform/store/durable_file.h"
+#include "platform/store/file_lock.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <cmath>
 #include <limits>
 
@@ -225,23 +225,29 @@ QString Journal::setAsidePath() const {
     return folder_ + QLatin1Char('/') + kSetAsideName;
 }
 
-bool Journal::claim() {
+Journal::Claim Journal::claim(QString* error) {
     if (claimed())
-        return true;
-    if (!platform::makePrivateFolder(folder_))
-        return false;
-    auto lock = std::make_unique<QLockFile>(folder_ + QLatin1Char('/') + kLockName);
-    // Held as long as the program runs, however long: only a lock whose
-    // program has gone is taken over.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return false;
-    lock_ = std::move(lock);
-    return true;
+        return Claim::Taken;
+    if (!platform::makePrivateFolder(folder_)) {
+        if (error)
+            *error = QDir::toNativeSeparators(folder_);
+        return Claim::Failed;
+    }
+    platform::HeldFileLock::Outcome outcome{};
+    lock_ = platform::HeldFileLock::take(folder_ + QLatin1Char('/') + kLockName, &outcome, error);
+    switch (outcome) {
+    case platform::HeldFileLock::Outcome::Taken:
+        return Claim::Taken;
+    case platform::HeldFileLock::Outcome::HeldElsewhere:
+        return Claim::HeldByAnotherProgram;
+    case platform::HeldFileLock::Outcome::Failed:
+        break;
+    }
+    return Claim::Failed;
 }
 
 bool Journal::claimed() const {
-    return lock_ && lock_->isLocked();
+    return lock_ != nullptr;
 }
 
 Found Journal::find(const QString& account) {

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 
-class QLockFile;
+namespace platform {
+class HeldFileLock;
+}
 
 // The journal of the work under way: the photo list, the describe step's
 // choices and, during a run, what the service has confirmed and described. It
@@ -123,10 +125,13 @@ public:
     QString path() const;
     QString setAsidePath() const;
 
-    // Takes the folder for this running program. False when another running
-    // program holds it: that one's journal is left alone, and this one keeps
-    // none. A program that was killed holds nothing.
-    bool claim();
+    // Takes the folder for this running program (a lock the kernel holds for
+    // it as long as it runs). When another running program holds it, that
+    // one's journal is left alone and this one keeps none. A program that
+    // ended in any way holds nothing, whatever it left in the lock's file.
+    enum class Claim { Taken, HeldByAnotherProgram, Failed };
+    // `error`: why it failed (Failed only).
+    Claim claim(QString* error = nullptr);
     bool claimed() const;
 
     // The journal an earlier program left when it did not end cleanly. One
@@ -149,7 +154,7 @@ private:
     QString setAside();
 
     QString folder_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<platform::HeldFileLock> lock_;
 };
 
 } // namespace journal

@@ -81,6 +81,12 @@ QString odlozeno(const journal::Found& nalez, const QString& ucet) {
                       .arg(QDir::toNativeSeparators(nalez.setAsidePath));
 }
 
+QString nelzeUkladat(const QString& proc) {
+    return QStringLiteral("Seznam fotek nelze průběžně ukládat (%1), a po pádu programu nebo "
+                          "počítače by se proto neobnovil.")
+        .arg(proc);
+}
+
 QString nevraceneFotky(const QStringList& cesty) {
     QStringList radky{QStringLiteral("Tyto fotky z minulého seznamu už nejsou k nalezení nebo je "
                                      "nelze přečíst, a do seznamu se nevrátily:")};

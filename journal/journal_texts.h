@@ -18,6 +18,12 @@ QString otazkaObnoveni(const journal::RestorePlan& plan);
 // (`kam` empty: it could not be moved and was removed).
 QString odlozeno(const journal::Found& nalez, const QString& ucet);
 
+// The journal cannot be kept (`proc`: why, e.g. the system's error text),
+// said once in a program's life.
+QString nelzeUkladat(const QString& proc);
+// Why, when another running copy of the program keeps its own.
+inline const QString kBeziJinaKopie = QStringLiteral("program už běží v jiném okně a ukládá svůj");
+
 // The photos of a restore whose files have gone or are no photos any more.
 QString nevraceneFotky(const QStringList& cesty);
 

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -332,13 +333,63 @@ private slots:
     void oneRunningProgramHoldsTheFolder() {
         QTemporaryDir dir;
         auto first = std::make_unique<journal::Journal>(dir.path());
-        journal::Journal second(dir.path());
-        QVERIFY(first->claim());
+        auto second = std::make_unique<journal::Journal>(dir.path());
+        QCOMPARE(first->claim(), journal::Journal::Claim::Taken);
         QVERIFY(first->claimed());
-        QVERIFY(!second.claim());
-        QVERIFY(!second.claimed());
+        QCOMPARE(second->claim(), journal::Journal::Claim::HeldByAnotherProgram);
+        QVERIFY(!second->claimed());
         first.reset();
-        QVERIFY(second.claim());
+        QCOMPARE(second->claim(), journal::Journal::Claim::Taken);
+        second.reset();
+
+        // Another process holds it until it is killed; nothing it leaves
+        // behind keeps the folder.
+        QProcess holder;
+        // --no-fork: the lock's holder is the process started, and nothing else.
+        holder.start(QStringLiteral("flock"), {QStringLiteral("--no-fork"),
+                                               dir.filePath(QStringLiteral("seznam-fotek.lock")),
+                                               QStringLiteral("sleep"), QStringLiteral("60")});
+        if (!holder.waitForStarted())
+            QSKIP("flock(1) is not installed");
+        // A journal that takes the folder lets go of it again at once.
+        const auto claimNow = [&] { return journal::Journal(dir.path()).claim(); };
+        QTRY_COMPARE(claimNow(), journal::Journal::Claim::HeldByAnotherProgram);
+        journal::Journal third(dir.path());
+        QCOMPARE(third.claim(), journal::Journal::Claim::HeldByAnotherProgram);
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        QCOMPARE(third.claim(), journal::Journal::Claim::Taken);
+    }
+
+    // Whatever an ended program left in the lock's file (a kill between
+    // making and writing it, a copy of the folder from another computer,
+    // garbage), the next program keeps its journal.
+    void aLeftoverLockFileKeepsNoOneOut_data() {
+        QTest::addColumn<QByteArray>("leftover");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("another host's")
+            << QByteArray("4242\nsnimora-nahravac\nelsewhere.example\n");
+        QTest::newRow("garbled") << QByteArray("\xff\xfe\x01garbage");
+        QTest::newRow("a dead program's on this host")
+            << ("999999\nsnimora-nahravac\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    void aLeftoverLockFileKeepsNoOneOut() {
+        QFETCH(QByteArray, leftover);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("seznam-fotek.lock")), leftover));
+        journal::Journal j(dir.path());
+        QCOMPARE(j.claim(), journal::Journal::Claim::Taken);
+        QVERIFY(j.claimed());
+    }
+
+    void aFolderThatCannotBeMadeSaysWhy() {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("state"), "a file where the folder should be"));
+        journal::Journal j(dir.filePath("state/Kestrava/Zorvik"));
+        QString error;
+        QCOMPARE(j.claim(&error), journal::Journal::Claim::Failed);
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!j.claimed());
     }
 
     void theQuestionSaysWhatARestoreDoes_data() {
