@@ -33,7 +33,8 @@ THlavniForm::THlavniForm(MainWindowParts zavislosti, QWidget* parent)
         });
     design::useLightLook(this);
     if (!zavislosti.stateFolder.isEmpty())
-        denik_ = std::make_unique<journal::Journal>(zavislosti.stateFolder);
+        souborDeniku_ = std::make_unique<journal::Journal>(zavislosti.stateFolder);
+    denik_.onWriteFailed = [this](const QString& chyba) { ohlasNelzeUkladat(chyba); };
     Servery = loadServiceHosts(nastaveni_);
     // A request under way when the program is asked to end stops at once.
     Klienti = createServiceClients(zavislosti.http, Servery,
@@ -288,7 +289,7 @@ void THlavniForm::closeEvent(QCloseEvent* event) {
 void THlavniForm::FormDestroy() {
     // Emptying the window is no change of the list: a journal still there
     // stays as it is for the next start.
-    denikUkoncen_ = true;
+    denik_.close();
     while (pocetFotek() > 0)
         OdeberFotku(0);
     VycistiAlba();

@@ -7,6 +7,7 @@
 #include "core/main_window_environment.h"
 #include "core/run_state.h"
 #include "journal/journal.h"
+#include "journal/journal_keeper.h"
 #include "photos/fotka_zaznam.h"
 #include "photos/list_preparation.h"
 #include "platform/http/http_client.h"
@@ -170,6 +171,8 @@ public:
     // --- Photo list ------------------------------------------------------
     void PridejFotku(const QString& cesta);
     void OdeberFotku(int index);
+    // The first `pocet` photos at once: the list is laid out and written once.
+    void odeberPrvniFotky(int pocet);
     void OtocFotku(int index, int smer);
     int pocetFotek() const;
     FotkaZaznam zaznamFotky(int index) const;
@@ -178,21 +181,31 @@ public:
     // At the start, after the login: a journal an unclean end left is offered
     // back (or set aside with a message when it cannot be trusted).
     void ObnovSeznam();
-    // Writes the journal as the list and the describe step stand now.
-    void zapisDenik();
-    // The run's photo at `index`: the service confirmed it, then its description.
-    void fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis);
+    // The run's photo at `index`: its upload-done request goes out (maybe on
+    // the service from now on), the service holds nothing under the stamp
+    // after all, the service confirmed it, then its description.
+    void fotkaMoznaNaSluzbe(int index, qint64 znacka);
+    void fotkaNeniNaSluzbe(int index);
+    // `otisk`: the content hash of the file as the run read it and sent it.
+    void fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis,
+                        const QByteArray& otisk);
     void fotkaPopsana(int index);
-    // Sends the descriptions still due from an unclean end; false when one failed.
+    // Sends the descriptions still due for the account logged in; false when
+    // one could not reach the service (it stays due). One the service refuses
+    // is named to the user and given up.
     bool posliDluznePopisy();
     // Marks the photos of the list sent before (to the album chosen; with
-    // none chosen, anywhere): a badge on the thumbnail, the date in its tip.
+    // none chosen, anywhere) and those maybe on the service: a badge on the
+    // thumbnail, a line in its tip.
     void oznacOdeslane();
-    // Before "Dokončit": photos already sent to the album chosen are sent
-    // again or left out, as the user answers once. False when none is left.
+    // Before "Dokončit": photos maybe on the service, then photos already
+    // sent to the album chosen, are sent again or left out, as the user
+    // answers once for each kind. False when none is left.
     bool rozhodniOdeslane();
-    // Tests stop the program while it writes.
-    journal::Journal* denik() const { return denik_.get(); }
+    // What the journal holds now (tests look at it).
+    const journal::Snapshot& stavDeniku() const { return denik_.state(); }
+    // The journal's file while one is kept; tests stop the program while it writes.
+    journal::Journal* denik() const { return denik_.file(); }
 
     // --- Albums and categories -------------------------------------------
     void NactiAlba();
@@ -411,6 +424,7 @@ private:
     void posunSeznamNaNovyRadek();
     // The device pixel ratios the thumbnails are made for (screenPixelRatios).
     QList<double> pomeryNahledu() const;
+    void poOdebrani();
 
     void rozmistiRamec(); // header, footer and the step panels fill the window
     void uplatniMinimalniVelikost();
@@ -420,26 +434,29 @@ private:
     // changes is written once.
     class JournalBatch {
     public:
-        explicit JournalBatch(THlavniForm& okno);
-        ~JournalBatch();
-        JournalBatch(const JournalBatch&) = delete;
-        JournalBatch& operator=(const JournalBatch&) = delete;
+        explicit JournalBatch(THlavniForm& okno) : drzeni_(okno.denik_) {}
 
     private:
-        THlavniForm& okno_;
+        journal::Keeper::Hold drzeni_;
     };
-    journal::Snapshot snimekDeniku() const;
+    // The describe step's choices as the journal keeps them.
+    journal::Choices volbyPopisu() const;
+    void zapisVolby();
     void ohlasNelzeUkladat(const QString& proc);
-    // The clean end: the journal goes, and nothing is written after it.
+    // The clean end: the journal goes (but for the descriptions still due).
     void ukonciDenikCiste();
+    // The history of sends of the account logged in now.
+    journal::SentHistory* historie();
+    // The account changed (the account dialog): the list is the new one's.
+    void sledujUcet();
+    void ukazZnacky(int index);
+    // After a restore: the restored photos maybe on the service, from `prvni` on.
+    void oznacObnovene(int prvni, const QList<journal::Photo>& obnovene);
+    bool rozhodniMozna();
 
-    std::unique_ptr<journal::Journal> denik_;
+    journal::Keeper denik_;
+    std::unique_ptr<journal::Journal> souborDeniku_; // until ObnovSeznam opens it
     std::unique_ptr<journal::SentHistory> historie_;
-    QString ucetDeniku_; // the account the journal was opened for
-    QList<journal::DueDescription> dluznePopisy_;
-    int odlozenyZapis_ = 0;
-    bool zapisOdlozen_ = false;
-    bool denikUkoncen_ = false;
     bool chybaDenikuOhlasena_ = false;
 
     std::unique_ptr<Session> relace_;

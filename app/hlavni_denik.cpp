@@ -1,7 +1,9 @@
-// The journal of the work under way: written on every change of the list and
-// of each photo of a run, offered back at the next start after an unclean end,
-// and removed by a clean one. Only descriptions go out again for photos the
-// service already holds.
+// The journal of the work under way: every change of the list, of the describe
+// step's choices and of each photo of a run told to the journal's keeper,
+// offered back at the next start after an unclean end, and removed by a clean
+// one (but for the descriptions still due). Only descriptions go out again for
+// photos the service already holds; a photo that may be there is sent again
+// only after the user's yes.
 #include "app/hlavni.h"
 #include "app/list_item_roles.h"
 #include "app/widgets/choice_combo.h"
@@ -31,18 +33,23 @@ void predvyber(QComboBox& box, const std::optional<journal::Choice>& volba) {
     box.setCurrentIndex(0);
 }
 
-// The thumbnail of a photo sent before: a green disc with a white tick in its
-// top right corner, drawn in the thumbnail's own device pixels.
+// A disc in the top right corner of a thumbnail, with a white rim.
+QRectF kruhZnacky(QPainter& malir, const QPixmap& nahled, const QColor& barva) {
+    const qreal prumer = 26;
+    const QRectF kruh(nahled.width() / nahled.devicePixelRatio() - prumer - 2, 2, prumer, prumer);
+    malir.setRenderHint(QPainter::Antialiasing);
+    malir.setPen(QPen(Qt::white, 2));
+    malir.setBrush(barva);
+    malir.drawEllipse(kruh);
+    return kruh;
+}
+
+// The thumbnail of a photo sent before: a green disc with a white tick, drawn
+// in the thumbnail's own device pixels.
 QPixmap sOznacenim(const QPixmap& nahled) {
     QPixmap oznaceny = nahled;
     QPainter malir(&oznaceny);
-    malir.setRenderHint(QPainter::Antialiasing);
-    const qreal prumer = 26;
-    const QRectF kruh(oznaceny.width() / oznaceny.devicePixelRatio() - prumer - 2, 2, prumer,
-                      prumer);
-    malir.setPen(QPen(Qt::white, 2));
-    malir.setBrush(QColor(0x2e, 0x8b, 0x3a));
-    malir.drawEllipse(kruh);
+    const QRectF kruh = kruhZnacky(malir, oznaceny, QColor(0x2e, 0x8b, 0x3a));
     QPainterPath fajfka;
     fajfka.moveTo(kruh.left() + 7, kruh.center().y() + 1);
     fajfka.lineTo(kruh.left() + 11.5, kruh.bottom() - 8);
@@ -50,6 +57,21 @@ QPixmap sOznacenim(const QPixmap& nahled) {
     malir.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     malir.setBrush(Qt::NoBrush);
     malir.drawPath(fajfka);
+    return oznaceny;
+}
+
+// The thumbnail of a photo maybe on the service: an amber disc with a white
+// question mark, where a photo sent before has its tick; in the same pixels.
+QPixmap sOtaznikem(const QPixmap& nahled) {
+    QPixmap oznaceny = nahled;
+    QPainter malir(&oznaceny);
+    const QRectF kruh = kruhZnacky(malir, oznaceny, QColor(0xd9, 0x7a, 0x00));
+    QFont pismo = malir.font();
+    pismo.setBold(true);
+    pismo.setPixelSize(18);
+    malir.setFont(pismo);
+    malir.setPen(Qt::white);
+    malir.drawText(kruh, Qt::AlignCenter, QStringLiteral("?"));
     return oznaceny;
 }
 
@@ -64,51 +86,15 @@ std::optional<journal::Choice> volbaBoxu(const QComboBox& box) {
 
 // --- Writing ------------------------------------------------------------------
 
-THlavniForm::JournalBatch::JournalBatch(THlavniForm& okno) : okno_(okno) {
-    ++okno_.odlozenyZapis_;
+journal::Choices THlavniForm::volbyPopisu() const {
+    return {volbaBoxu(*PopsaniFotekAlbum), volbaBoxu(*PopsaniFotekKategorie),
+            PopsaniFotekTagy->text()};
 }
 
-THlavniForm::JournalBatch::~JournalBatch() {
-    if (--okno_.odlozenyZapis_ == 0 && std::exchange(okno_.zapisOdlozen_, false))
-        okno_.zapisDenik();
-}
-
-journal::Snapshot THlavniForm::snimekDeniku() const {
-    journal::Snapshot snimek;
-    snimek.account = Stav.Prezdivka.isEmpty() ? ucetDeniku_ : Stav.Prezdivka;
-    for (int i = 0; i < pocetFotek(); ++i) {
-        const FotkaZaznam zaznam = zaznamFotky(i);
-        journal::Photo fotka{zaznam.Soubor, zaznam.Otoceni, std::nullopt, false};
-        const QVariant potvrzeni = polozka(i)->data(list_item_roles::kRolePotvrzeni);
-        if (potvrzeni.isValid()) {
-            fotka.confirmed = potvrzeni.value<journal::Description>();
-            fotka.described = polozka(i)->data(list_item_roles::kRolePopsana).toBool();
-        }
-        snimek.photos.append(fotka);
-    }
-    snimek.due = dluznePopisy_;
-    snimek.album = volbaBoxu(*PopsaniFotekAlbum);
-    snimek.category = volbaBoxu(*PopsaniFotekKategorie);
-    snimek.keywords = PopsaniFotekTagy->text();
-    return snimek;
-}
-
-void THlavniForm::zapisDenik() {
-    if (!denik_ || denikUkoncen_)
-        return;
-    if (odlozenyZapis_ > 0) {
-        zapisOdlozen_ = true;
-        return;
-    }
-    const journal::Snapshot snimek = snimekDeniku();
-    // Nothing to send and no description due: nothing to restore either.
-    if (snimek.isEmpty()) {
-        denik_->remove();
-        return;
-    }
-    QString chyba;
-    if (!denik_->write(snimek, &chyba))
-        ohlasNelzeUkladat(chyba);
+void THlavniForm::zapisVolby() {
+    const journal::Choices volby = volbyPopisu();
+    if (volby != denik_.state().choices)
+        denik_.change(journal::Change::choose(volby));
 }
 
 // Said once: a journal that cannot be kept now will not be kept later
@@ -121,95 +107,125 @@ void THlavniForm::ohlasNelzeUkladat(const QString& proc) {
 }
 
 void THlavniForm::ukonciDenikCiste() {
-    if (denik_ && !denikUkoncen_)
-        denik_->remove();
-    denikUkoncen_ = true;
+    denik_.endCleanly();
 }
 
 // --- The run's photos -----------------------------------------------------------
 
-void THlavniForm::fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis) {
+void THlavniForm::fotkaMoznaNaSluzbe(int index, qint64 znacka) {
     QListWidgetItem* p = polozka(index);
     if (!p)
         return;
-    p->setData(list_item_roles::kRolePotvrzeni,
-               QVariant::fromValue(journal::Description{popis.idFotky, popis.idAlba,
-                                                        popis.idKategorie, popis.tagy}));
-    // The history first: a kill before the journal has it leaves the photo
-    // on the list at the next start, marked as sent, and "Dokončit" asks.
-    if (historie_)
-        historie_->record(p->data(list_item_roles::kRoleOtisk).toByteArray(), popis.idAlba,
-                          QDateTime::currentDateTimeUtc());
-    // Recorded before anything else goes out for the photo: a kill from here
-    // on finds it held by the service.
-    zapisDenik();
+    p->setData(list_item_roles::kRoleMoznaNaSluzbe, true);
+    ukazZnacky(index);
+    denik_.change(journal::Change::uploadDoneAsked(index, {znacka, vybraneIdAlba().value_or(0)}));
+    // On the disk before the request leaves: a kill from here on finds the
+    // photo maybe on the service.
+    denik_.flush();
+}
+
+void THlavniForm::fotkaNeniNaSluzbe(int index) {
+    QListWidgetItem* p = polozka(index);
+    if (!p)
+        return;
+    p->setData(list_item_roles::kRoleMoznaNaSluzbe, QVariant());
+    ukazZnacky(index);
+    denik_.change(journal::Change::notOnService(index));
+}
+
+void THlavniForm::fotkaPotvrzena(int index, const upload_requests::PhotoDescription& popis,
+                                 const QByteArray& otisk) {
+    QListWidgetItem* p = polozka(index);
+    if (!p)
+        return;
+    p->setData(list_item_roles::kRoleMoznaNaSluzbe, QVariant());
+    ukazZnacky(index);
+    // The bytes sent, not the file as it was when added: it may have changed.
+    if (journal::SentHistory* h = historie())
+        h->record(otisk, popis.idAlba, QDateTime::currentDateTimeUtc());
+    denik_.change(journal::Change::confirmed(
+        index, journal::Description{popis.idFotky, popis.idAlba, popis.idKategorie, popis.tagy,
+                                    popis.nazev, popis.komentar}));
+    // On the disk before anything else goes out for the photo: a kill from
+    // here on finds it held by the service.
+    denik_.flush();
 }
 
 void THlavniForm::fotkaPopsana(int index) {
-    if (QListWidgetItem* p = polozka(index)) {
-        p->setData(list_item_roles::kRolePopsana, true);
-        zapisDenik();
-    }
+    if (!polozka(index))
+        return;
+    denik_.change(journal::Change::described(index));
+    // At once too: the next photo's preparation may be long, and a kill in it
+    // would send this description again.
+    denik_.flush();
 }
 
 // --- At the start ----------------------------------------------------------------
 
 void THlavniForm::ObnovSeznam() {
-    if (!denik_)
+    if (!souborDeniku_)
         return;
     const QString ucet = Stav.Prezdivka;
     // Without an account the journal cannot be told apart from another's.
     if (ucet.isEmpty()) {
-        denik_.reset();
+        souborDeniku_.reset();
         return;
     }
     // While another program runs, its journal is its own: this one keeps
     // none, leaves that one alone, and says so.
     QString chyba;
-    if (const journal::Journal::Claim zabrani = denik_->claim(&chyba);
+    if (const journal::Journal::Claim zabrani = souborDeniku_->claim(&chyba);
         zabrani != journal::Journal::Claim::Taken) {
-        denik_.reset();
+        souborDeniku_.reset();
         ohlasNelzeUkladat(zabrani == journal::Journal::Claim::HeldByAnotherProgram
                               ? journal_texts::kBeziJinaKopie
                               : chyba);
         return;
     }
-    ucetDeniku_ = ucet;
-    historie_ = std::make_unique<journal::SentHistory>(denik_->folder(), ucet);
 
-    const journal::Found nalez = denik_->find(ucet);
+    journal::Snapshot zacatek = denik_.state();
+    zacatek.account = ucet;
+    const journal::Found nalez = souborDeniku_->find(ucet);
+    std::optional<journal::RestorePlan> plan;
+    if (nalez.kind == journal::Found::Kind::Restorable)
+        plan = journal::planRestore(nalez.snapshot);
     if (nalez.kind == journal::Found::Kind::SetAside) {
         seams_.messages.show({journal_texts::odlozeno(nalez, ucet), journal_texts::kUpozorneni,
                               platform::MessageIcon::Warning, platform::MessageButtons::Ok});
-        return;
+        plan.reset();
+    } else if (plan && plan->isEmpty()) {
+        souborDeniku_->remove(); // every photo was sent and described
+        plan.reset();
+    } else if (plan) {
+        const platform::Message otazka{journal_texts::otazkaObnoveni(*plan),
+                                       journal_texts::kUpozorneni, platform::MessageIcon::Warning,
+                                       platform::MessageButtons::YesNo};
+        if (seams_.messages.show(otazka) != platform::MessageAnswer::Yes) {
+            souborDeniku_->remove();
+            plan.reset();
+        }
     }
-    if (nalez.kind != journal::Found::Kind::Restorable)
-        return;
-    const journal::RestorePlan plan = journal::planRestore(nalez.snapshot);
-    if (plan.isEmpty()) {
-        denik_->remove(); // every photo was sent and described
-        return;
-    }
-    const platform::Message otazka{journal_texts::otazkaObnoveni(plan), journal_texts::kUpozorneni,
-                                   platform::MessageIcon::Warning, platform::MessageButtons::YesNo};
-    if (seams_.messages.show(otazka) != platform::MessageAnswer::Yes) {
-        denik_->remove();
+    if (!plan) {
+        denik_.open(std::move(souborDeniku_), zacatek);
         return;
     }
 
+    zacatek.due = plan->due;
+    zacatek.choices = nalez.snapshot.choices;
+    denik_.open(std::move(souborDeniku_), zacatek);
     QStringList nevracene;
     {
         const JournalBatch jedenZapis(*this);
-        dluznePopisy_ = plan.due;
-        predvyber(*PopsaniFotekAlbum, nalez.snapshot.album);
-        predvyber(*PopsaniFotekKategorie, nalez.snapshot.category);
-        PopsaniFotekTagy->setText(nalez.snapshot.keywords);
+        predvyber(*PopsaniFotekAlbum, nalez.snapshot.choices.album);
+        predvyber(*PopsaniFotekKategorie, nalez.snapshot.choices.category);
+        PopsaniFotekTagy->setText(nalez.snapshot.choices.keywords);
         QList<photos::ListPreparation::Photo> fotky;
-        for (const journal::Photo& fotka : plan.toList)
+        for (const journal::Photo& fotka : plan->toList)
             fotky.append({fotka.path, fotka.turns});
         // Read as any photo added: the same loader and the same checks.
+        const int predtim = pocetFotek();
         nevracene = pridejFotkySOtocenim(fotky);
-        zapisDenik();
+        oznacObnovene(predtim, plan->toList);
     }
     if (!nevracene.isEmpty() && !seams_.application.quitRequested())
         seams_.messages.show({journal_texts::nevraceneFotky(nevracene), journal_texts::kUpozorneni,
@@ -217,67 +233,177 @@ void THlavniForm::ObnovSeznam() {
     posliDluznePopisy();
 }
 
-// The descriptions of photos the service confirmed before the program ended,
-// each the very request their run would have sent; one accepted leaves the
-// journal at once.
+// The photos the restore put back from `prvni` on are `obnovene` in order,
+// less those whose files could not be read: those maybe on the service are
+// so again, on the list and in the journal.
+void THlavniForm::oznacObnovene(int prvni, const QList<journal::Photo>& obnovene) {
+    qsizetype j = 0;
+    for (int i = prvni; i < pocetFotek(); ++i) {
+        const QString cesta = zaznamFotky(i).Soubor;
+        while (j < obnovene.size() && obnovene[j].path != cesta)
+            ++j;
+        if (j == obnovene.size())
+            return;
+        if (const std::optional<journal::UploadDoneAsked>& dotaz = obnovene[j].uploadDoneAsked) {
+            polozka(i)->setData(list_item_roles::kRoleMoznaNaSluzbe, true);
+            ukazZnacky(i);
+            denik_.change(journal::Change::uploadDoneAsked(i, *dotaz));
+        }
+        ++j;
+    }
+}
+
+// The descriptions of photos the service confirmed before the program ended
+// or a run stopped, each the very request their run would have sent; one
+// accepted leaves the journal at once. Each waits for the account that sent
+// its photo.
 bool THlavniForm::posliDluznePopisy() {
-    if (dluznePopisy_.isEmpty())
+    const auto tohotoUctu = [this](const journal::DueDescription& d) {
+        return d.account == Stav.Prezdivka;
+    };
+    const QList<journal::DueDescription>& dluzne = denik_.state().due;
+    if (std::none_of(dluzne.cbegin(), dluzne.cend(), tohotoUctu))
         return true;
     if (!PrihlasUzivatele())
         return false;
-    while (!dluznePopisy_.isEmpty() && !seams_.application.quitRequested()) {
-        const journal::DueDescription& dluzny = dluznePopisy_.first();
-        const upload_requests::PhotoDescription popis{
-            dluzny.description.photoId, upload_requests::nazevFotky(dluzny.path),
-            dluzny.description.keywords, dluzny.description.categoryId, dluzny.description.albumId};
-        if (!posliJenPopis(*Klienti.HTTPuploadpopis, *this, seams_, Stav.Sessid, popis)) {
-            zobrazChybu(journal_texts::popisyNeodeslany(int(dluznePopisy_.size())));
-            return false;
+    QStringList odmitnute;
+    bool bezOdpovedi = false;
+    for (qsizetype k = 0; k < denik_.state().due.size() && !seams_.application.quitRequested();) {
+        const journal::DueDescription dluzny = denik_.state().due[k];
+        if (!tohotoUctu(dluzny)) {
+            ++k;
+            continue;
         }
-        dluznePopisy_.removeFirst();
-        zapisDenik();
+        const journal::Description& d = dluzny.description;
+        const upload_requests::PhotoDescription popis{
+            d.photoId,  d.name.value_or(upload_requests::nazevFotky(dluzny.path)),
+            d.keywords, d.categoryId,
+            d.albumId,  d.comment};
+        const TransferResult vysledek =
+            posliJenPopis(*Klienti.HTTPuploadpopis, *this, seams_, Stav.Sessid, popis);
+        if (!vysledek.succeeded && !popisOdmitnut(vysledek)) {
+            bezOdpovedi = true;
+            break;
+        }
+        // Accepted, or refused for good: the user hears of the refusal below.
+        if (!vysledek.succeeded)
+            odmitnute.append(dluzny.path);
+        denik_.change(journal::Change::dueDone(int(k)));
     }
-    return dluznePopisy_.isEmpty();
+    if (!odmitnute.isEmpty() && !seams_.application.quitRequested())
+        zobrazChybu(journal_texts::popisyOdmitnuty(odmitnute));
+    if (bezOdpovedi) {
+        zobrazChybu(journal_texts::popisyNeodeslany(int(
+            std::count_if(denik_.state().due.cbegin(), denik_.state().due.cend(), tohotoUctu))));
+        return false;
+    }
+    return true;
 }
 
-// --- Sent before -------------------------------------------------------------------
+// --- Sent before, maybe on the service ------------------------------------------
+
+journal::SentHistory* THlavniForm::historie() {
+    if (!denik_.isOpen() || Stav.Prezdivka.isEmpty())
+        return nullptr;
+    // The account logged in now, whichever it was when the history was read.
+    if (!historie_ || historie_->account() != Stav.Prezdivka)
+        historie_ = std::make_unique<journal::SentHistory>(denik_.file()->folder(), Stav.Prezdivka);
+    return historie_.get();
+}
+
+void THlavniForm::sledujUcet() {
+    if (Stav.Prezdivka.isEmpty() || Stav.Prezdivka == denik_.state().account)
+        return;
+    // The photos on the list go to the account logged in now.
+    denik_.change(journal::Change::accountIs(Stav.Prezdivka));
+    oznacOdeslane();
+}
+
+// The badge, tip and screen reader's text of the photo at `index` as its
+// roles stand: maybe on the service before sent before.
+void THlavniForm::ukazZnacky(int index) {
+    QListWidgetItem* p = polozka(index);
+    if (!p)
+        return;
+    const bool mozna = p->data(list_item_roles::kRoleMoznaNaSluzbe).toBool();
+    const bool odeslana = p->data(list_item_roles::kRoleOdeslano).toDateTime().isValid();
+    const int nahled = p->data(list_item_roles::kRoleNahled).toInt();
+    if (nahled >= 0 && nahled < VyberFotekNahledy.size()) {
+        const ThumbnailPixmaps& cisty = VyberFotekNahledy[nahled];
+        p->setIcon(mozna      ? cisty.mapped(sOtaznikem).icon()
+                   : odeslana ? cisty.mapped(sOznacenim).icon()
+                              : cisty.icon());
+    }
+    p->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(index));
+    const FotkaZaznam zaznam = zaznamFotky(index);
+    QString pristupny = QFileInfo(zaznam.Soubor).fileName() + QStringLiteral(", ") + zaznam.Rozmery;
+    if (mozna)
+        pristupny += journal_texts::kPristupneMoznaNaSluzbe;
+    else if (odeslana)
+        pristupny += QStringLiteral(", už odesláno");
+    p->setData(Qt::AccessibleTextRole, pristupny);
+}
 
 void THlavniForm::oznacOdeslane() {
     const std::optional<qint32> album = vybraneIdAlba();
+    journal::SentHistory* h = historie();
     for (int i = 0; i < pocetFotek(); ++i) {
         QListWidgetItem* p = polozka(i);
         const QByteArray otisk = p->data(list_item_roles::kRoleOtisk).toByteArray();
         std::optional<QDateTime> kdy;
-        if (historie_ && !otisk.isEmpty())
-            kdy = album ? historie_->sentTo(otisk, *album) : historie_->sentAnywhere(otisk);
+        if (h && !otisk.isEmpty())
+            kdy = album ? h->sentTo(otisk, *album) : h->sentAnywhere(otisk);
         const QDateTime predtim = p->data(list_item_roles::kRoleOdeslano).toDateTime();
-        if (!kdy && !predtim.isValid())
+        if (!kdy && !predtim.isValid() && !p->data(list_item_roles::kRoleMoznaNaSluzbe).toBool())
             continue;
         p->setData(list_item_roles::kRoleOdeslano, kdy ? QVariant(*kdy) : QVariant());
         p->setData(list_item_roles::kRoleDoAlba, album.has_value());
-        const int nahled = p->data(list_item_roles::kRoleNahled).toInt();
-        if (nahled >= 0 && nahled < VyberFotekNahledy.size())
-            p->setIcon(kdy ? VyberFotekNahledy[nahled].mapped(sOznacenim).icon()
-                           : VyberFotekNahledy[nahled].icon());
-        p->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(i));
-        const FotkaZaznam zaznam = zaznamFotky(i);
-        QString pristupny =
-            QFileInfo(zaznam.Soubor).fileName() + QStringLiteral(", ") + zaznam.Rozmery;
-        if (kdy)
-            pristupny += QStringLiteral(", už odesláno");
-        p->setData(Qt::AccessibleTextRole, pristupny);
+        ukazZnacky(i);
     }
 }
 
+// Photos maybe on the service are asked about first, by name: the user may
+// look at the album on the web before answering. "Ne" takes them off the
+// list, as it does photos sent before: kept there, they would be asked about
+// at every "Dokončit" and come back at every restore.
+bool THlavniForm::rozhodniMozna() {
+    QList<QListWidgetItem*> mozna;
+    QStringList jmena;
+    for (int i = 0; i < pocetFotek(); ++i)
+        if (polozka(i)->data(list_item_roles::kRoleMoznaNaSluzbe).toBool()) {
+            mozna.append(polozka(i));
+            jmena.append(QFileInfo(zaznamFotky(i).Soubor).fileName());
+        }
+    if (mozna.isEmpty())
+        return true;
+    const platform::Message otazka{journal_texts::otazkaMoznaNaSluzbe(jmena),
+                                   journal_texts::kUpozorneni, platform::MessageIcon::Warning,
+                                   platform::MessageButtons::YesNo};
+    // A yes is for this run: they stay marked until the service's answer to
+    // their new upload-done request tells, so a run that stops before them
+    // asks again.
+    if (seams_.messages.show(otazka) == platform::MessageAnswer::Yes)
+        return true;
+    const JournalBatch jedenZapis(*this);
+    for (QListWidgetItem* p : mozna)
+        OdeberFotku(VyberFotekSeznam->row(p));
+    return pocetFotek() > 0;
+}
+
 bool THlavniForm::rozhodniOdeslane() {
+    if (!rozhodniMozna()) {
+        ZobrazKrok(KrokVyberFotek);
+        return false;
+    }
     const std::optional<qint32> album = vybraneIdAlba();
-    if (!historie_ || !album)
+    journal::SentHistory* h = historie();
+    if (!h || !album)
         return true;
     QList<QListWidgetItem*> odeslane;
     QDateTime naposledy;
     for (int i = 0; i < pocetFotek(); ++i) {
         const QByteArray otisk = polozka(i)->data(list_item_roles::kRoleOtisk).toByteArray();
-        if (const std::optional<QDateTime> kdy = historie_->sentTo(otisk, *album)) {
+        if (const std::optional<QDateTime> kdy = h->sentTo(otisk, *album)) {
             odeslane.append(polozka(i));
             if (!naposledy.isValid() || *kdy > naposledy)
                 naposledy = *kdy;

@@ -33,6 +33,7 @@ void THlavniForm::HotovoTlacitkoZnovuClick() {
     VycistiAlba();
     VycistiKategorie();
     PopsaniFotekTagy->clear();
+    zapisVolby();
     ZobrazKrok(KrokVyberFotek);
 }
 

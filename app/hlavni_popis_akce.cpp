@@ -120,13 +120,13 @@ void THlavniForm::pripojUdalostiPopisu() {
            &THlavniForm::PopsaniFotekAlbumPridatClick);
     // The describe step's choices go into the journal as the user makes them,
     // whatever else is under way: the boxes hold them already.
-    pripoj(PopsaniFotekAlbum, &QComboBox::activated, kInAnyState, [this] { zapisDenik(); });
+    pripoj(PopsaniFotekAlbum, &QComboBox::activated, kInAnyState, [this] { zapisVolby(); });
     // The marks of photos sent before follow the album chosen, also when a
     // fetch fills the box.
     pripoj(PopsaniFotekAlbum, &QComboBox::currentIndexChanged, kInAnyState,
            [this] { oznacOdeslane(); });
-    pripoj(PopsaniFotekKategorie, &QComboBox::activated, kInAnyState, [this] { zapisDenik(); });
-    pripoj(PopsaniFotekTagy, &QLineEdit::editingFinished, kInAnyState, [this] { zapisDenik(); });
+    pripoj(PopsaniFotekKategorie, &QComboBox::activated, kInAnyState, [this] { zapisVolby(); });
+    pripoj(PopsaniFotekTagy, &QLineEdit::editingFinished, kInAnyState, [this] { zapisVolby(); });
     Klienti.HTTPnovealbum->onRedirect = [this](const QByteArray& adresa) {
         return HTTPnovealbumRedirect(adresa);
     };

@@ -130,8 +130,10 @@ void THlavniForm::InfoDatovyLimitClick() {
 void THlavniForm::VyberFotekTlacitkoNastaveniClick() {
     if (!krokZobrazen(KrokVyberFotek) || !NastaveniForm)
         return;
-    // Closing the dialog logs in with the account then chosen.
+    // Closing the dialog logs in with the account then chosen: the list, its
+    // journal and the marks of what was sent before are that account's now.
     seams_.dialogs.exec(*NastaveniForm);
+    sledujUcet();
     VyberFotekSeznam->setFocus();
 }
 

@@ -33,7 +33,7 @@ void THlavniForm::PopsaniFotekTlacitkoNextClick() {
     // in the journal before its first photo.
     if (!posliDluznePopisy() || !rozhodniOdeslane())
         return;
-    zapisDenik();
+    zapisVolby();
     upload_->Dokoncit();
 }
 

@@ -19,6 +19,10 @@ void MainWindowUploadView::OdeberFotku(int index) {
     okno_.OdeberFotku(index);
 }
 
+void MainWindowUploadView::removeSentPhotos(int pocet) {
+    okno_.odeberPrvniFotky(pocet);
+}
+
 int MainWindowUploadView::albumCount() const {
     return okno_.PopsaniFotekAlbum->count();
 }
@@ -77,9 +81,17 @@ void MainWindowUploadView::showStopping(bool zobrazit) {
     okno_.ohlasStavBehu();
 }
 
-void MainWindowUploadView::photoConfirmed(int index,
-                                          const upload_requests::PhotoDescription& popis) {
-    okno_.fotkaPotvrzena(index, popis);
+void MainWindowUploadView::uploadDoneAsked(int index, qint64 znacka) {
+    okno_.fotkaMoznaNaSluzbe(index, znacka);
+}
+
+void MainWindowUploadView::uploadDoneRefused(int index) {
+    okno_.fotkaNeniNaSluzbe(index);
+}
+
+void MainWindowUploadView::photoConfirmed(int index, const upload_requests::PhotoDescription& popis,
+                                          const QByteArray& otisk) {
+    okno_.fotkaPotvrzena(index, popis, otisk);
 }
 
 void MainWindowUploadView::photoDescribed(int index) {

@@ -14,6 +14,7 @@ public:
     int photoCount() const override;
     FotkaZaznam photoRecord(int index) const override;
     void OdeberFotku(int index) override;
+    void removeSentPhotos(int pocet) override;
 
     int albumCount() const override;
     std::optional<qint32> chosenAlbumId() const override;
@@ -27,7 +28,10 @@ public:
     void showProgress(int jedna, int celkem, int maximumCelkem) override;
     void showStopping(bool zobrazit) override;
 
-    void photoConfirmed(int index, const upload_requests::PhotoDescription& popis) override;
+    void uploadDoneAsked(int index, qint64 znacka) override;
+    void uploadDoneRefused(int index) override;
+    void photoConfirmed(int index, const upload_requests::PhotoDescription& popis,
+                        const QByteArray& otisk) override;
     void photoDescribed(int index) override;
 
 private:

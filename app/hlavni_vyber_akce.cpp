@@ -87,7 +87,6 @@ void THlavniForm::PridejFotku(const QString& cesta) {
     photos::ListPreparation priprava(QStringList{cesta}, pomeryNahledu());
     if (!pridejPripravenou(cesta, 0, priprava))
         ohlasOdmitnute({cesta});
-    zapisDenik();
 }
 
 // The photo is read by `priprava`, possibly while earlier photos were being
@@ -116,6 +115,7 @@ bool THlavniForm::pridejPripravenou(const QString& cesta, int otoceni,
     nova->setData(list_item_roles::kRoleOtisk, fotka.otisk);
     nova->setData(list_item_roles::kRoleNahled, int(VyberFotekNahledy.size() - 1));
     VyberFotekSeznam->addItem(nova);
+    denik_.change(journal::Change::add({journal::Photo{cesta, otoceni}}));
     nova->setData(Qt::ToolTipRole, VyberFotekSeznamInfoTip(pocetFotek() - 1));
     nova->setData(Qt::AccessibleTextRole, pristupnyPopis(zaznam));
 
@@ -155,7 +155,6 @@ QStringList THlavniForm::pridejFotkySOtocenim(const QList<photos::ListPreparatio
             if (!pridejPripravenou(fotka.cesta, fotka.otoceni, priprava))
                 odmitnute.append(fotka.cesta);
         }
-        zapisDenik();
     }
     makeLastNewCurrent(predtim);
     oznacOdeslane();
@@ -203,13 +202,28 @@ void THlavniForm::OdeberFotku(int index) {
     if (!p)
         return;
     delete VyberFotekSeznam->takeItem(index); // the record goes with its item
+    denik_.change(journal::Change::remove(index));
+    poOdebrani();
+}
+
+// Laying the list out again costs as much as the list is long: once for
+// them all, not once a photo.
+void THlavniForm::odeberPrvniFotky(int pocet) {
+    const JournalBatch jedenZapis(*this);
+    for (int k = 0; k < pocet && pocetFotek() > 0; ++k) {
+        delete VyberFotekSeznam->takeItem(0);
+        denik_.change(journal::Change::remove(0));
+    }
+    poOdebrani();
+}
+
+void THlavniForm::poOdebrani() {
     VyberFotekSeznam->doItemsLayout();
     if (pocetFotek() == 0) {
         VyberFotekSeznamInfo->show();
         VyberFotekTlacitkoNext->setEnabled(false);
         setStatusText(QString());
     }
-    zapisDenik();
 }
 
 void THlavniForm::OtocFotku(int index, int smer) {
@@ -235,7 +249,7 @@ void THlavniForm::OtocFotku(int index, int smer) {
     p->setData(Qt::AccessibleTextRole, pristupnyPopis(zaznam));
     p->setIcon(VyberFotekNahledy.last().icon());
     p->setData(list_item_roles::kRoleNahled, int(VyberFotekNahledy.size() - 1));
-    zapisDenik();
+    denik_.change(journal::Change::turn(index, otoceni));
 }
 
 // --- Handlers --------------------------------------------------------------------
@@ -310,14 +324,18 @@ void THlavniForm::VyberFotekSeznamSelectItem(bool vybrana) {
 
 QString THlavniForm::VyberFotekSeznamInfoTip(int index) const {
     const QListWidgetItem* p = polozka(index);
-    const QDateTime odeslano =
-        p ? p->data(list_item_roles::kRoleOdeslano).toDateTime() : QDateTime();
-    if (!odeslano.isValid())
-        return zaznamFotky(index).Rozmery;
-    return zaznamFotky(index).Rozmery + QLatin1Char('\n') +
-           journal_texts::tipOdeslano(
-               QLocale::system().toString(odeslano.toLocalTime(), QLocale::ShortFormat),
-               p->data(list_item_roles::kRoleDoAlba).toBool());
+    QString tip = zaznamFotky(index).Rozmery;
+    if (!p)
+        return tip;
+    if (p->data(list_item_roles::kRoleMoznaNaSluzbe).toBool())
+        tip += QLatin1Char('\n') + journal_texts::kTipMoznaNaSluzbe;
+    const QDateTime odeslano = p->data(list_item_roles::kRoleOdeslano).toDateTime();
+    if (odeslano.isValid())
+        tip += QLatin1Char('\n') +
+               journal_texts::tipOdeslano(
+                   QLocale::system().toString(odeslano.toLocalTime(), QLocale::ShortFormat),
+                   p->data(list_item_roles::kRoleDoAlba).toBool());
+    return tip;
 }
 
 void THlavniForm::VyberFotekTlacitkoOtocitClick(QPushButton* odesilatel) {

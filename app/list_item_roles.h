@@ -3,13 +3,13 @@
 #include <Qt>
 
 // What an item of the photo list carries besides its FotkaZaznam
-// (Qt::UserRole): the journal's state of the photo and its content hash.
+// (Qt::UserRole): whether it is maybe on the service, its content hash and
+// its marks.
 namespace list_item_roles {
 
-// journal::Description: the service confirmed the photo and this is its description.
-inline constexpr int kRolePotvrzeni = Qt::UserRole + 1;
-// bool: the service accepted that description.
-inline constexpr int kRolePopsana = Qt::UserRole + 2;
+// bool: the photo is maybe on the service (journal::UploadDoneAsked): its
+// upload-done request went out and no answer told whether the service took it.
+inline constexpr int kRoleMoznaNaSluzbe = Qt::UserRole + 1;
 // QByteArray: photos::otiskObsahu of the file when it was added.
 inline constexpr int kRoleOtisk = Qt::UserRole + 3;
 // int: the index of the item's unmarked thumbnail in VyberFotekNahledy.

@@ -1,5 +1,7 @@
 #include "journal/journal.h"
 
+#include "journal/journal_change.h"
+#include "journal/journal_json.h"
 #include "platform/store/durable_file.h"
 #include "platform/store/file_lock.h"
 
@@ -21,162 +23,32 @@ const QString kSetAsideName = QStringLiteral("seznam-fotek.odlozeny.json");
 const QString kLockName = QStringLiteral("seznam-fotek.lock");
 const QString kFormat = QStringLiteral("snimora-nahravac seznam fotek");
 
-// Bounds no journal this program writes comes near: a value beyond them was
-// not written by it.
-constexpr qsizetype kMaxPathLength = 4096;
-constexpr qsizetype kMaxNameLength = 4096;
-constexpr qsizetype kMaxKeywordsLength = 64 * 1024;
-constexpr qsizetype kMaxAccountLength = 1024;
+using json::require;
 
-// --- Writing ---------------------------------------------------------------------
-
-QJsonObject descriptionObject(const Description& d) {
-    return QJsonObject{{QStringLiteral("photoId"), d.photoId},
-                       {QStringLiteral("albumId"), d.albumId},
-                       {QStringLiteral("categoryId"), d.categoryId},
-                       {QStringLiteral("keywords"), d.keywords}};
-}
-
-QJsonObject choiceObject(const Choice& c) {
-    return QJsonObject{{QStringLiteral("id"), c.id}, {QStringLiteral("name"), c.name}};
-}
-
-// --- Reading ---------------------------------------------------------------------
-
-// Thrown by the checks below; caught once, in decode.
-struct NotAJournal {};
-
-void require(bool condition) {
-    if (!condition)
-        throw NotAJournal{};
-}
-
-QString text(const QJsonObject& o, const char* key, qsizetype maxLength) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    require(v.isString());
-    const QString s = v.toString();
-    require(s.size() <= maxLength && !s.contains(QChar(0)));
-    return s;
-}
-
-qint64 integer(const QJsonObject& o, const char* key, qint64 lowest, qint64 highest) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    require(v.isDouble());
-    const double d = v.toDouble();
-    require(std::isfinite(d) && d == std::floor(d) && d >= double(lowest) && d <= double(highest));
-    return qint64(d);
-}
-
-qint32 int32(const QJsonObject& o, const char* key) {
-    return qint32(
-        integer(o, key, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
-
-QJsonObject object(const QJsonValue& v) {
-    require(v.isObject());
-    return v.toObject();
-}
-
-QJsonArray array(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    require(v.isArray());
-    return v.toArray();
-}
-
-// A photo is read only from where the user had it: a relative path would
-// name another file from another folder.
-QString photoPath(const QJsonObject& o) {
-    const QString path = text(o, "path", kMaxPathLength);
-    require(!path.isEmpty() && QDir::isAbsolutePath(path));
-    return path;
-}
-
-Description readDescription(const QJsonValue& v) {
-    const QJsonObject o = object(v);
-    Description d;
-    d.photoId = qint32(integer(o, "photoId", 1, std::numeric_limits<qint32>::max()));
-    d.albumId = int32(o, "albumId");
-    d.categoryId = int32(o, "categoryId");
-    d.keywords = text(o, "keywords", kMaxKeywordsLength);
-    return d;
-}
-
-std::optional<Choice> readChoice(const QJsonObject& o, const char* key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull())
-        return std::nullopt;
-    const QJsonObject c = object(v);
-    return Choice{int32(c, "id"), text(c, "name", kMaxNameLength)};
-}
-
-Photo readPhoto(const QJsonValue& v) {
-    const QJsonObject o = object(v);
-    Photo p;
-    p.path = photoPath(o);
-    p.turns = int(integer(o, "turns", -3, 3));
-    const QJsonValue confirmed = o.value(QStringLiteral("confirmed"));
-    if (!confirmed.isUndefined() && !confirmed.isNull())
-        p.confirmed = readDescription(confirmed);
-    const QJsonValue described = o.value(QStringLiteral("described"));
-    if (!described.isUndefined()) {
-        require(described.isBool());
-        p.described = described.toBool();
-    }
-    // Only what the service confirmed can have been described.
-    require(!p.described || p.confirmed);
-    return p;
-}
-
-Snapshot readSnapshot(const QJsonObject& root) {
+Snapshot readSnapshot(const QJsonObject& root, int version) {
     Snapshot s;
-    s.account = text(root, "account", kMaxAccountLength);
-    require(!s.account.isEmpty());
-    for (const QJsonValue& v : array(root, "photos"))
-        s.photos.append(readPhoto(v));
-    for (const QJsonValue& v : array(root, "due")) {
-        const QJsonObject o = object(v);
-        s.due.append({photoPath(o), readDescription(o.value(QStringLiteral("description")))});
+    s.account = json::account(root, "account");
+    for (const QJsonValue& v : json::array(root, "photos"))
+        s.photos.append(json::readPhoto(v));
+    for (const QJsonValue& v : json::array(root, "due")) {
+        const QJsonObject o = json::object(v);
+        // Before each description kept its account, all were the list's.
+        s.due.append({json::photoPath(o),
+                      json::readDescription(o.value(QStringLiteral("description"))),
+                      version >= 2 ? json::account(o, "account") : s.account});
     }
-    s.album = readChoice(root, "album");
-    s.category = readChoice(root, "category");
-    s.keywords = text(root, "keywords", kMaxKeywordsLength);
+    s.choices = json::readChoices(root);
+    const QJsonValue ended = root.value(QStringLiteral("endedCleanly"));
+    if (!ended.isUndefined()) {
+        require(ended.isBool());
+        s.endedCleanly = ended.toBool();
+    }
     return s;
 }
 
-} // namespace
-
-QByteArray encode(const Snapshot& snapshot) {
-    QJsonArray photos;
-    for (const Photo& p : snapshot.photos) {
-        QJsonObject o{{QStringLiteral("path"), p.path}, {QStringLiteral("turns"), p.turns}};
-        if (p.confirmed)
-            o.insert(QStringLiteral("confirmed"), descriptionObject(*p.confirmed));
-        if (p.described)
-            o.insert(QStringLiteral("described"), true);
-        photos.append(o);
-    }
-    QJsonArray due;
-    for (const DueDescription& d : snapshot.due)
-        due.append(QJsonObject{{QStringLiteral("path"), d.path},
-                               {QStringLiteral("description"), descriptionObject(d.description)}});
-    QJsonObject root{{QStringLiteral("format"), kFormat},
-                     {QStringLiteral("version"), kFormatVersion},
-                     {QStringLiteral("account"), snapshot.account},
-                     {QStringLiteral("photos"), photos},
-                     {QStringLiteral("due"), due},
-                     {QStringLiteral("keywords"), snapshot.keywords}};
-    if (snapshot.album)
-        root.insert(QStringLiteral("album"), choiceObject(*snapshot.album));
-    if (snapshot.category)
-        root.insert(QStringLiteral("category"), choiceObject(*snapshot.category));
-    return QJsonDocument(root).toJson(QJsonDocument::Compact) + '\n';
-}
-
-Decoded decode(const QByteArray& bytes) {
-    if (bytes.size() > kMaxJournalBytes)
-        return {std::nullopt, Refusal::TooLarge};
+Decoded decodeSnapshot(const QByteArray& line) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return {std::nullopt, Refusal::Corrupt};
     const QJsonObject root = document.object();
@@ -191,19 +63,77 @@ Decoded decode(const QByteArray& bytes) {
     if (v > kFormatVersion)
         return {std::nullopt, Refusal::NewerVersion};
     try {
-        return {readSnapshot(root), Refusal::None};
-    } catch (const NotAJournal&) {
+        return {readSnapshot(root, int(v)), Refusal::None};
+    } catch (const json::NotAJournal&) {
         return {std::nullopt, Refusal::Corrupt};
     }
 }
 
+} // namespace
+
+QByteArray encode(const Snapshot& snapshot) {
+    QJsonArray photos;
+    for (const Photo& p : snapshot.photos)
+        photos.append(json::photoObject(p));
+    QJsonArray due;
+    for (const DueDescription& d : snapshot.due)
+        due.append(
+            QJsonObject{{QStringLiteral("path"), d.path},
+                        {QStringLiteral("description"), json::descriptionObject(d.description)},
+                        {QStringLiteral("account"), d.account}});
+    QJsonObject root{{QStringLiteral("format"), kFormat},
+                     {QStringLiteral("version"), kFormatVersion},
+                     {QStringLiteral("account"), snapshot.account},
+                     {QStringLiteral("photos"), photos},
+                     {QStringLiteral("due"), due}};
+    json::putChoices(root, snapshot.choices);
+    if (snapshot.endedCleanly)
+        root.insert(QStringLiteral("endedCleanly"), true);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact) + '\n';
+}
+
+Decoded decode(const QByteArray& bytes) {
+    if (bytes.size() > kMaxJournalBytes)
+        return {std::nullopt, Refusal::TooLarge};
+    // A snapshot alone may have been laid out anew by hand; it is read whole.
+    if (QJsonParseError whole{}; QJsonDocument::fromJson(bytes, &whole).isObject() &&
+                                 whole.error == QJsonParseError::NoError)
+        return decodeSnapshot(bytes);
+    // The snapshot is written whole or not at all: without its line feed it
+    // was cut by something else, and nothing of it is trusted.
+    const qsizetype end = bytes.indexOf('\n');
+    if (end < 0)
+        return {std::nullopt, Refusal::Corrupt};
+    Decoded decoded = decodeSnapshot(bytes.left(end));
+    if (!decoded.snapshot)
+        return decoded;
+    // Each change was flushed to the disk before anything relied on it; only
+    // the last one can be cut short, by an end while it was written.
+    for (qsizetype from = end + 1; from < bytes.size();) {
+        const qsizetype next = bytes.indexOf('\n', from);
+        if (next < 0)
+            break;
+        const std::optional<Change> change = decodeChange(bytes.sliced(from, next - from));
+        if (!change || !apply(*decoded.snapshot, *change))
+            return {std::nullopt, Refusal::Corrupt};
+        from = next + 1;
+    }
+    return decoded;
+}
+
+int RestorePlan::maybeOnService() const {
+    return int(std::count_if(toList.cbegin(), toList.cend(),
+                             [](const Photo& p) { return p.isMaybeOnService(); }));
+}
+
 RestorePlan planRestore(const Snapshot& snapshot) {
     RestorePlan plan;
+    plan.endedCleanly = snapshot.endedCleanly;
     for (const Photo& p : snapshot.photos) {
         if (!p.confirmed)
-            plan.toList.append({p.path, p.turns, std::nullopt, false});
+            plan.toList.append({p.path, p.turns, p.uploadDoneAsked, std::nullopt, false});
         else if (!p.described)
-            plan.due.append({p.path, *p.confirmed});
+            plan.due.append({p.path, *p.confirmed, snapshot.account});
         else
             ++plan.done;
     }
@@ -294,6 +224,14 @@ bool Journal::write(const Snapshot& snapshot, QString* error) {
         return false;
     }
     return platform::replaceFileDurably(path(), encode(snapshot), beforeRename, error);
+}
+
+bool Journal::append(const QByteArray& lines, QString* error) {
+    if (beforeAppend)
+        beforeAppend(lines);
+    // Changes stand only after their snapshot: a journal that went meanwhile
+    // is not begun again by them.
+    return platform::appendLineDurably(path(), lines, error, true);
 }
 
 void Journal::remove() {

@@ -34,7 +34,9 @@ QString jmeno(const QString& cesta) {
 QString otazkaObnoveni(const journal::RestorePlan& plan) {
     const int naSeznam = int(plan.toList.size());
     const int popisy = int(plan.due.size());
-    QString text = QStringLiteral("Minule se program neukončil správně.\n");
+    // A clean end keeps only the descriptions the program still owes.
+    QString text =
+        plan.endedCleanly ? QString() : QStringLiteral("Minule se program neukončil správně.\n");
     if (naSeznam > 0)
         text += QStringLiteral("Obnovit seznam %1?").arg(fotekDruhyPad(naSeznam));
     else
@@ -44,6 +46,11 @@ QString otazkaObnoveni(const journal::RestorePlan& plan) {
         text += QStringLiteral("\n\nFotky, které služba už přijala (%1), se znovu neodešlou; "
                                "pošle se jen jejich popis.")
                     .arg(popisy);
+    if (const int mozna = plan.maybeOnService(); mozna > 0)
+        text += QStringLiteral("\n\nFotky, jejichž odeslání se nedokončilo (%1), možná už služba "
+                               "má: v seznamu budou označené a program se před jejich odesláním "
+                               "zeptá.")
+                    .arg(mozna);
     if (plan.done > 0)
         text += QStringLiteral("\nFotky odeslané i s popisem (%1) se do seznamu nevrátí.")
                     .arg(plan.done);
@@ -101,6 +108,44 @@ QString popisyNeodeslany(int pocet) {
     return QStringLiteral("Popis %1, které už služba přijala, se teď nepodařilo odeslat.\n"
                           "Program ho zkusí poslat znovu před dalším nahráváním.")
         .arg(fotekDruhyPad(pocet));
+}
+
+QString popisyOdmitnuty(const QStringList& cesty) {
+    QStringList radky{cesty.size() == 1
+                          ? QStringLiteral("Služba odmítla popis fotky, kterou dříve přijala "
+                                           "(na službě už asi není):")
+                          : QStringLiteral("Služba odmítla popisy fotek, které dříve přijala "
+                                           "(na službě už asi nejsou):")};
+    for (const QString& cesta : cesty.first(std::min<qsizetype>(cesty.size(), kNejviceJmen)))
+        radky.append(jmeno(cesta));
+    if (cesty.size() > kNejviceJmen)
+        radky.append(QStringLiteral("… a další (celkem %1)").arg(cesty.size()));
+    radky.append(cesty.size() == 1 ? QStringLiteral("Tento popis se už posílat nebude.")
+                                   : QStringLiteral("Tyto popisy se už posílat nebudou."));
+    return radky.join(QLatin1Char('\n'));
+}
+
+QString otazkaMoznaNaSluzbe(const QStringList& jmena) {
+    const int pocet = int(jmena.size());
+    QString text;
+    if (pocet == 1)
+        text = QStringLiteral("Odeslání fotky „%1“ se nedokončilo a služba ji možná už má "
+                              "(bez popisu).")
+                   .arg(jmena.first());
+    else
+        text = QStringLiteral("Odeslání %1 ze seznamu se nedokončilo a služba je možná už má "
+                              "(bez popisu):\n%2")
+                   .arg(fotekDruhyPad(pocet),
+                        jmena.first(std::min<qsizetype>(jmena.size(), kNejviceJmen))
+                            .join(QStringLiteral(", ")));
+    if (pocet > kNejviceJmen)
+        text += QStringLiteral(" … a další");
+    return text + (pocet == 1 ? QStringLiteral("\n\nOdeslat ji znovu?\n"
+                                               "Ano: odeslat ji (služba ji pak může mít dvakrát). "
+                                               "Ne: vynechat ji.")
+                              : QStringLiteral("\n\nOdeslat je znovu?\n"
+                                               "Ano: odeslat je (služba je pak může mít dvakrát). "
+                                               "Ne: tyto fotky vynechat."));
 }
 
 QString tipOdeslano(const QString& kdy, bool doVybranehoAlba) {

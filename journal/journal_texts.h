@@ -31,6 +31,20 @@ QString nevraceneFotky(const QStringList& cesty);
 // the next run.
 QString popisyNeodeslany(int pocet);
 
+// Descriptions the service refused (it holds the photo no more, or not for
+// this account): named once, and given up.
+QString popisyOdmitnuty(const QStringList& cesty);
+
+// The tip line of a photo maybe on the service.
+inline const QString kTipMoznaNaSluzbe =
+    QStringLiteral("Možná už je na Snimora: odeslání se nedokončilo.");
+// What a screen reader adds to such a thumbnail.
+inline const QString kPristupneMoznaNaSluzbe = QStringLiteral(", možná už odesláno");
+
+// "Dokončit" with photos maybe on the service (`jmena`: their file names):
+// send them again or leave them out.
+QString otazkaMoznaNaSluzbe(const QStringList& jmena);
+
 // The tip line of a photo sent before; `kdy` in the user's date and time form.
 QString tipOdeslano(const QString& kdy, bool doVybranehoAlba);
 

@@ -49,6 +49,21 @@ platform::Image NactiFotku(const QString& path) {
     return platform::Image::load(path, decoder->format);
 }
 
+NactenaFotka NactiFotkuSOtiskem(const QString& path) {
+    const std::optional<Decoder> decoder = decoderFor(path);
+    if (!decoder)
+        return {};
+    const QByteArray bajty = platform::Image::readFile(path);
+    if (bajty.isEmpty())
+        return {};
+    NactenaFotka fotka;
+    fotka.obraz = decoder->reader == Reader::Bmp ? platform::Image::decodeBmp(bajty)
+                                                 : platform::Image::decode(bajty, decoder->format);
+    if (fotka.obraz.isValid())
+        fotka.otisk = otiskBajtu(bajty);
+    return fotka;
+}
+
 platform::Image::Reduced NactiFotkuZmensenou(const QString& path, int longerSide,
                                              QByteArray* contentHash) {
     const std::optional<Decoder> decoder = decoderFor(path);

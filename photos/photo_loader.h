@@ -2,6 +2,7 @@
 
 #include "platform/image/image.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace photos {
@@ -17,6 +18,16 @@ namespace photos {
 // stand them upright, which the thumbnail, the preview and the upload's
 // shrink do (thumbnail.h, upload_photo.h).
 platform::Image NactiFotku(const QString& path);
+
+// The file read once and decoded from those very bytes, with their content
+// hash (otiskObsahu's): what the upload sends is known by the file as it was
+// read, whatever it held when it was added or holds afterwards. An empty image
+// and hash when it cannot be read.
+struct NactenaFotka {
+    platform::Image obraz;
+    QByteArray otisk;
+};
+NactenaFotka NactiFotkuSOtiskem(const QString& path);
 
 // The same file decoded for a thumbnail: as small as the format allows with a
 // longer side still at least `longerSide` pixels (Image::loadReduced); the

@@ -81,8 +81,10 @@ struct UploadPreparation::State {
         const Job& z = zadani[i];
         platform::Image obraz;
         try {
-            obraz = NactiFotku(z.cesta);
+            NactenaFotka nactena = NactiFotkuSOtiskem(z.cesta);
+            obraz = std::move(nactena.obraz);
             if (obraz.isValid()) {
+                fotka.otisk = std::move(nactena.otisk);
                 platform::Image nahled = nahledFotky(obraz, kPreviewBackground, pomerNahledu);
                 applyRotation(nahled, z.otoceni);
                 fotka.nahled = nahled.toQImage();

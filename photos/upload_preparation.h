@@ -38,6 +38,7 @@ public:
         // Loaded
         bool nactena = false; // false: the file could not be read (nothing more follows)
         QImage nahled;        // the preview, upright and turned, at the ratio asked for
+        QByteArray otisk;     // the content hash of the bytes read and sent
         // While shrinking: how many of the resample's 1 % steps are done.
         std::atomic<int> procentaZmenseni{0};
         // Shrunk

@@ -84,9 +84,7 @@ void UploadRun::Dokoncit() {
                 zeptejSeNaLimit();
         }
         if (stav_.UploadZrusen) {
-            const int odeslane = i + (fotkaPotvrzena_ ? 1 : 0);
-            for (int k = 0; k < odeslane; ++k)
-                okno_.OdeberFotku(0);
+            okno_.removeSentPhotos(i + (fotkaPotvrzena_ ? 1 : 0));
             okno_.ZobrazKrok(UploadWindow::Krok::VyberFotek);
             return;
         }
@@ -170,11 +168,12 @@ void UploadRun::NahrajFotky(int index) {
             priprava_->zastav();
     });
 
-    QByteArray dataFotky = pripravFotku(index, chyba);
+    QByteArray otisk;
+    QByteArray dataFotky = pripravFotku(index, otisk, chyba);
     if (!stav_.UploadZrusen)
         overSeanciALimit(chyba);
     if (!stav_.UploadZrusen)
-        posliFotku(index, zaznam, priponaUploadu, std::move(dataFotky), chyba);
+        posliFotku(index, zaznam, priponaUploadu, std::move(dataFotky), otisk, chyba);
 
     if (!chyba.isEmpty())
         zobrazChybu(
@@ -189,7 +188,7 @@ void UploadRun::NahrajFotky(int index) {
 // Load, preview, shrink, turn and encode: done on the preparing thread, shown
 // here in the order of doing it. Waiting for a step lets events run, and a stop
 // ends the wait at once.
-QByteArray UploadRun::pripravFotku(int index, QString& chyba) {
+QByteArray UploadRun::pripravFotku(int index, QByteArray& otisk, QString& chyba) {
     using Step = photos::UploadPreparation::Step;
     const qsizetype poradi = index - pripravaOd_;
     int posunuto = 0; // of the shrink's 1 % steps, shown on the bars
@@ -220,6 +219,7 @@ QByteArray UploadRun::pripravFotku(int index, QString& chyba) {
         chyba = upload_texts::kFotkaNenalezena;
         stav_.UploadZrusen = true;
     }
+    otisk = fotka->otisk;
     if (stav_.UploadZrusen)
         return {};
 
@@ -279,7 +279,7 @@ void UploadRun::overSeanciALimit(QString& chyba) {
 }
 
 void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& priponaUploadu,
-                           QByteArray dataFotky, QString& chyba) {
+                           QByteArray dataFotky, const QByteArray& otisk, QString& chyba) {
     const std::optional<qint32> idAlba = okno_.chosenAlbumId();
     if (!idAlba) {
         chyba = upload_texts::kAlbumNevybrano;
@@ -307,6 +307,10 @@ void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& 
     if (stav_.UploadZrusen)
         return;
 
+    // Once this request leaves, the service may take the photo in and the
+    // answer never arrive (a kill, a lost connection): the window records
+    // that first, so the photo is not sent again without a question.
+    okno_.uploadDoneAsked(index, znacka);
     const TransferResult hotovo =
         odesli(klienti_.HTTPuploaddone,
                platform::HttpRequest::get(upload_requests::cestaUploadDone(sessid, znacka)),
@@ -318,6 +322,10 @@ void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& 
     }
     const qint32 idFotky = upload_requests::IdFotky(hotovo.body);
     if (idFotky == 0) {
+        // Only the first answer says the service holds nothing: a repeat
+        // after a lost answer gets 0 for an upload the first one finished.
+        if (hotovo.attempts == 1)
+            okno_.uploadDoneRefused(index);
         stav_.UploadZrusen = true;
         chyba = upload_texts::kNepodariloSeZpracovat;
         return;
@@ -326,7 +334,7 @@ void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& 
     const upload_requests::PhotoDescription popis{
         idFotky, upload_requests::nazevFotky(zaznam.Soubor), okno_.keywords(),
         okno_.chosenCategoryId(), *idAlba};
-    okno_.photoConfirmed(index, popis);
+    okno_.photoConfirmed(index, popis, otisk);
     if (stav_.UploadZrusen)
         return;
 

@@ -88,11 +88,12 @@ private:
     void spustPripravu(int od, int az);
     // Whether the preparation under way holds the photo at list index `index`.
     bool pripravaObsahuje(int index, const FotkaZaznam& zaznam) const;
-    QByteArray pripravFotku(int index, QString& chyba);
+    // The encoded bytes; `otisk`: the content hash of the file as read.
+    QByteArray pripravFotku(int index, QByteArray& otisk, QString& chyba);
     void overSeanciALimit(QString& chyba);
     // priponaUploadu: the extension the photo is sent under.
     void posliFotku(int index, const FotkaZaznam& zaznam, const QString& priponaUploadu,
-                    QByteArray dataFotky, QString& chyba);
+                    QByteArray dataFotky, const QByteArray& otisk, QString& chyba);
     TransferResult odesli(platform::HttpClient& klient, const platform::HttpRequest& pozadavek,
                           const TransferPolicy& pravidlo);
     bool konciProgram() const;

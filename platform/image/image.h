@@ -81,6 +81,8 @@ public:
 
     // A BMP file read by Qt's BMP reader, taken over as 24 bits per pixel.
     static Image loadBmp(const QString& path);
+    // The same from the file's bytes in memory.
+    static Image decodeBmp(QByteArrayView bytes);
     // Takes over the pixels of a bitmap as 24 bits per pixel, transparent
     // pixels laid on white.
     static Image fromQImage(const QImage& bitmap);

@@ -3,6 +3,7 @@
 #include "platform/image/image.h"
 #include "platform/image/image_limits.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -139,23 +140,42 @@ QByteArray Image::readFile(const QString& path) {
     return readWholeFile(file);
 }
 
-Image Image::loadBmp(const QString& path) {
-    if (!isRegularFile(path))
-        return {};
-    allowQtToHoldTheLargestImage();
-    QImageReader reader(path, "bmp");
+namespace {
+
+// Qt's BMP reader over a file or bytes of `fileBytes`, within the limits and
+// the budget of one decode.
+Image readBmp(QImageReader& reader, std::int64_t fileBytes) {
     reader.setDecideFormatFromContent(false);
     // A negative height is a bitmap stored top-down, not an invalid one.
     const QSize reported = reader.size();
     const QSize declared(reported.width(), qAbs(reported.height()));
-    const std::int64_t fileBytes = QFileInfo(path).size();
     const std::int64_t bitmapBytes = qtBitmapBytes(reader, declared);
     const std::int64_t raster = rasterBytes(declared.width(), declared.height(), true);
     if (!imageSizeAllowed(declared.width(), declared.height()) ||
         !decodeFitsBudget(fileBytes, bitmapBytes, raster))
         return {};
     const DecodeTurn turn(fileBytes + bitmapBytes + raster);
-    return fromQImage(reader.read());
+    return Image::fromQImage(reader.read());
+}
+
+} // namespace
+
+Image Image::loadBmp(const QString& path) {
+    if (!isRegularFile(path))
+        return {};
+    allowQtToHoldTheLargestImage();
+    QImageReader reader(path, "bmp");
+    return readBmp(reader, QFileInfo(path).size());
+}
+
+Image Image::decodeBmp(QByteArrayView bytes) {
+    allowQtToHoldTheLargestImage();
+    QByteArray view = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer buffer(&view);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer, "bmp");
+    return readBmp(reader, bytes.size());
 }
 
 QByteArray Image::encode(Format format) const {

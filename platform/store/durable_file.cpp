@@ -81,9 +81,11 @@ bool replaceFileDurably(const QString& path, const QByteArray& content,
     return true;
 }
 
-bool appendLineDurably(const QString& path, const QByteArray& line, QString* error) {
-    const FileDescriptor file(::open(QFile::encodeName(path).constData(),
-                                     O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+bool appendLineDurably(const QString& path, const QByteArray& line, QString* error,
+                       bool mustExist) {
+    const FileDescriptor file(
+        ::open(QFile::encodeName(path).constData(),
+               O_RDWR | O_APPEND | (mustExist ? 0 : O_CREAT) | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.isOpen())
         return fail(error, systemError(QStringLiteral("Nelze zapsat soubor"), path));
     struct stat info {};

@@ -19,10 +19,12 @@ namespace platform {
 bool replaceFileDurably(const QString& path, const QByteArray& content,
                         const std::function<void()>& beforeRename = {}, QString* error = nullptr);
 
-// Appends `line` (which ends with a line feed) and flushes it to the disk. A
-// last line that an earlier end cut short is closed first, so the new line
-// stands on its own. The file is made, readable by the user only, when missing.
-bool appendLineDurably(const QString& path, const QByteArray& line, QString* error = nullptr);
+// Appends `line` (which ends with a line feed; it may be several lines) and
+// flushes it to the disk. A last line that an earlier end cut short is closed
+// first, so the new line stands on its own. The file is made, readable by the
+// user only, when missing, unless `mustExist`: then a missing file is a failure.
+bool appendLineDurably(const QString& path, const QByteArray& line, QString* error = nullptr,
+                       bool mustExist = false);
 
 // Removes the file, and its name from the folder on the disk. Missing is fine.
 bool removeFileDurably(const QString& path);

@@ -1,8 +1,10 @@
-// A run of three photos ended by SIGKILL at chosen points, and the next start
-// with the same home: the program's own windows (offscreen), its libcurl
-// client and the local service as a process. The killed program is this test
-// run again as a child that kills itself with SIGKILL at its point; the
-// restore runs in the test.
+// A run of three photos ended by SIGKILL at chosen points (or on a disk that
+// fills), and the next start with the same home: the program's own windows
+// (offscreen), its libcurl client and the local service as a process. The
+// killed program is this test run again as a child that kills itself with
+// SIGKILL at its point; the restore runs in the test. Where the point is the
+// second photo's upload-done answer, the upload host is a relay in the child
+// that kills it with the answer on its way back.
 #include "accounts/account_store.h"
 #include "app/hlavni.h"
 #include "journal/journal.h"
@@ -11,10 +13,12 @@
 #include "platform/shell/desktop_places.h"
 #include "platform/store/memory_settings_store.h"
 #include "tests/server/service_fixture.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/quadrants.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/service_hosts_environment.h"
 #include "tests/support/stored_settings.h"
+#include "tests/support/tcp_relay.h"
 #include "tests/support/window_controls.h"
 
 #include <QApplication>
@@ -29,6 +33,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,7 +100,29 @@ struct Program {
 // the second category and keywords, "Dokončit"; it kills itself at its point.
 int zabityBeh() {
     const QString bod = qEnvironmentVariable(kBodKonce);
-    Program p(qEnvironmentVariableIntValue(kPort));
+    const int port = qEnvironmentVariableIntValue(kPort);
+    Program p(port);
+    // The upload-done answers pass a relay, which sees them on their way back.
+    TcpRelay rele{quint16(port)};
+    int dotazuNaHotovo = 0;
+    QHash<int, int> poradiDotazu; // connection -> its upload-done request's number
+    bool druhaOdpovedPrijata = false;
+    if (bod == QLatin1String("na draze") || bod == QLatin1String("po odpovedi")) {
+        testing_support::storeServiceHost(p.nastaveni, &ServiceHosts::upload,
+                                          QStringLiteral("127.0.0.1:%1").arg(rele.port()));
+        rele.beforeRequest = [&](int spojeni, const QByteArray& pozadavek) {
+            if (!poradiDotazu.contains(spojeni) && pozadavek.contains("/uploaddone.php?"))
+                poradiDotazu.insert(spojeni, ++dotazuNaHotovo);
+        };
+        rele.beforeAnswer = [&](int spojeni, const QByteArray&, const QByteArray&) {
+            if (poradiDotazu.value(spojeni) != 2)
+                return;
+            // The service has taken the second photo in and answered.
+            if (bod == QLatin1String("na draze"))
+                ::raise(SIGKILL);
+            druhaOdpovedPrijata = true;
+        };
+    }
     if (!p.spust())
         return 2;
     p.seams.fileDialogs.answers.enqueue(qEnvironmentVariable(kFotky).split(QLatin1Char('\n')));
@@ -118,6 +146,7 @@ int zabityBeh() {
     const auto druha = [](const std::optional<journal::Snapshot>& denik) {
         return denik && denik->photos.size() == 3 ? denik->photos[1] : journal::Photo{};
     };
+    const auto popisek = [&p] { return ui(p.okno()).UploadFotekPopisek->text(); };
     if (bod == QLatin1String("potvrzena")) {
         p.seams.pump.onCall = [&](int) {
             const journal::Photo f = druha(denikNaDisku());
@@ -131,20 +160,49 @@ int zabityBeh() {
         };
     } else if (bod == QLatin1String("priprava")) {
         p.seams.pump.onCall = [&](int) {
-            if (ui(p.okno()).UploadFotekPopisek->text() ==
-                    QStringLiteral("Odesílám fotku : 2 z 3") &&
+            if (popisek() == QStringLiteral("Odesílám fotku : 2 z 3") &&
                 !druha(denikNaDisku()).confirmed)
                 zabij();
         };
-    } else if (bod == QLatin1String("zapis")) {
-        // The journal that records the second photo's description is whole
-        // beside the old one, and has not yet taken its place.
+    } else if (bod == QLatin1String("pred dotazem")) {
+        // Recorded, and the request not yet on its way: the first pump of
+        // its busy frame comes before it is sent.
+        p.seams.pump.onCall = [&](int) {
+            if (druha(denikNaDisku()).isMaybeOnService())
+                zabij();
+        };
+    } else if (bod == QLatin1String("po odpovedi")) {
+        // The answer is read (the request's busy frame has ended) and the
+        // window has not yet heard of it.
+        p.seams.pump.onCall = [&](int) {
+            if (druhaOdpovedPrijata && p.okno().jePripraven())
+                zabij();
+        };
+    } else if (bod == QLatin1String("trhlina")) {
+        // The line that records the second photo's description is cut short
+        // half way, as a kill while it is written leaves it.
         journal::Journal* denik = p.okno().denik();
         if (!denik)
             return 5;
-        denik->beforeRename = [denik, druha] {
-            if (druha(denikNaDisku(denik->path() + QStringLiteral(".new"))).described)
-                ::raise(SIGKILL);
+        const QString cesta = denik->path();
+        denik->beforeAppend = [cesta](const QByteArray& radky) {
+            const qsizetype od = radky.indexOf(R"({"do":"described","index":1})");
+            if (od < 0)
+                return;
+            const QByteArray kus = radky.left(od + 14);
+            const int fd = ::open(QFile::encodeName(cesta).constData(), O_WRONLY | O_APPEND);
+            if (fd < 0 || ::write(fd, kus.constData(), size_t(kus.size())) != kus.size())
+                ::_exit(7);
+            ::raise(SIGKILL);
+        };
+    } else if (bod == QLatin1String("plny disk")) {
+        // From the second photo on nothing can be written; the kill comes
+        // once the second photo is sent and described.
+        p.seams.pump.onCall = [&](int) {
+            if (popisek() == QStringLiteral("Odesílám fotku : 2 z 3"))
+                testing_support::FullDisk::fillForGood();
+            if (popisek() == QStringLiteral("Odesílám fotku : 3 z 3"))
+                zabij();
         };
     }
     QTest::mouseClick(ui(p.okno()).PopsaniFotekTlacitkoNext, Qt::LeftButton);
@@ -177,21 +235,54 @@ private slots:
     void aRunKilledAnywhereIsFinishedByTheNextStart_data() {
         QTest::addColumn<QString>("bod");
         // The album's photos after the kill; with a description due, the
-        // second photo may or may not have its description yet.
+        // second photo may or may not have its description yet. A photo the
+        // service holds without its description is "b bez popisu".
         QTest::addColumn<QStringList>("drziPoKonci");
         QTest::addColumn<QStringList>("naSeznamu"); // the list the restore puts back
         QTest::addColumn<int>("popisu");            // descriptions sent on their own
+        // Photos maybe on the service: marked on the list, and "Dokončit" asks
+        // about them; the user's answer.
+        QTest::addColumn<QStringList>("mozna");
+        QTest::addColumn<bool>("znovu");
+        QTest::addColumn<QStringList>("vAlbu"); // the album at the end, by name
+        const QStringList abc{"a", "b", "c"};
         // The second photo confirmed: its description may or may not have
         // reached the service; it goes (again) on its own, the photo never.
         QTest::newRow("confirmed, before its description")
-            << "potvrzena" << QStringList{"a", "b"} << QStringList{"c.png"} << 1;
+            << "potvrzena" << QStringList{"a", "b"} << QStringList{"c.png"} << 1 << QStringList{}
+            << false << abc;
         QTest::newRow("after a description")
-            << "popsana" << QStringList{"a", "b"} << QStringList{"c.png"} << 0;
+            << "popsana" << QStringList{"a", "b"} << QStringList{"c.png"} << 0 << QStringList{}
+            << false << abc;
         QTest::newRow("while the second photo is prepared")
-            << "priprava" << QStringList{"a"} << QStringList{"b.png", "c.png"} << 0;
-        // The old journal stands: the second photo confirmed, not described.
-        QTest::newRow("between writing the journal and its rename")
-            << "zapis" << QStringList{"a", "b"} << QStringList{"c.png"} << 1;
+            << "priprava" << QStringList{"a"} << QStringList{"b.png", "c.png"} << 0 << QStringList{}
+            << false << abc;
+        // The line that records the description is left out: confirmed, not described.
+        QTest::newRow("while the description's line is written")
+            << "trhlina" << QStringList{"a", "b"} << QStringList{"c.png"} << 1 << QStringList{}
+            << false << abc;
+        // The second photo's upload-done request: recorded first, so the
+        // photo comes back marked and is sent again only after a yes.
+        QTest::newRow("before the upload-done request is sent, sent again")
+            << "pred dotazem" << QStringList{"a"} << QStringList{"b.png", "c.png"} << 0
+            << QStringList{"b.png"} << true << abc;
+        QTest::newRow("before the upload-done request is sent, left out")
+            << "pred dotazem" << QStringList{"a"} << QStringList{"b.png", "c.png"} << 0
+            << QStringList{"b.png"} << false << QStringList{"a", "c"};
+        QTest::newRow("the upload-done answer on the wire, left out")
+            << "na draze" << QStringList{"a", "b bez popisu"} << QStringList{"b.png", "c.png"} << 0
+            << QStringList{"b.png"} << false << QStringList{"(bez názvu)", "a", "c"};
+        QTest::newRow("the upload-done answer on the wire, sent again")
+            << "na draze" << QStringList{"a", "b bez popisu"} << QStringList{"b.png", "c.png"} << 0
+            << QStringList{"b.png"} << true << QStringList{"(bez názvu)", "a", "b", "c"};
+        QTest::newRow("the upload-done answer read, not yet recorded")
+            << "po odpovedi" << QStringList{"a", "b bez popisu"} << QStringList{"b.png", "c.png"}
+            << 0 << QStringList{"b.png"} << false << QStringList{"(bez názvu)", "a", "c"};
+        // Nothing could be written from the second photo on: no older journal
+        // stands to bring back photos the service holds.
+        QTest::newRow("the disk full from the second photo on")
+            << "plny disk" << QStringList{"a", "b"} << QStringList{} << 0 << QStringList{} << false
+            << QStringList{"a", "b"};
     }
 
     void aRunKilledAnywhereIsFinishedByTheNextStart() {
@@ -199,6 +290,9 @@ private slots:
         QFETCH(QStringList, drziPoKonci);
         QFETCH(QStringList, naSeznamu);
         QFETCH(int, popisu);
+        QFETCH(QStringList, mozna);
+        QFETCH(bool, znovu);
+        QFETCH(QStringList, vAlbu);
 
         ServiceFixture sluzba(QStringList{QStringLiteral("--newest-version"),
                                           testing_support::FakeApplication().version.text()});
@@ -248,20 +342,40 @@ private slots:
 
         // The next start, with the same state folder.
         qputenv("XDG_STATE_HOME", stav.toUtf8());
-        QVERIFY(denikNaDisku());
+        const bool obnova = !naSeznamu.isEmpty() || popisu > 0;
+        QCOMPARE(bool(denikNaDisku()), obnova);
         Program p(sluzba.port());
         p.seams.messages.answers.enqueue(platform::MessageAnswer::Yes);
         QVERIFY2(p.spust(), qPrintable(p.seams.messages.texts().join('|')));
+        if (!obnova) {
+            // Nothing to restore, nothing asked, nothing sent again.
+            QCOMPARE(p.seams.messages.texts(), QStringList());
+            QCOMPARE(p.okno().pocetFotek(), 0);
+            QStringList nazvy;
+            for (const AlbumPhoto& f : fotkyAlba(sluzba, idAlba))
+                nazvy.append(f.name);
+            QCOMPARE(nazvy, vAlbu);
+            return;
+        }
         QCOMPARE(p.seams.messages.shown.size(), 1);
-        QVERIFY2(p.seams.messages.shown[0].text.startsWith(
-                     QStringLiteral("Minule se program neukončil správně.")),
-                 qPrintable(p.seams.messages.shown[0].text));
-        // The question says which photos only get their description.
-        QCOMPARE(p.seams.messages.shown[0].text.contains(
-                     QStringLiteral("(%1), se znovu neodešlou").arg(popisu)),
+        const QString otazka = p.seams.messages.shown[0].text;
+        QVERIFY2(otazka.startsWith(QStringLiteral("Minule se program neukončil správně.")),
+                 qPrintable(otazka));
+        // The question says which photos only get their description, and
+        // which may be on the service.
+        QCOMPARE(otazka.contains(QStringLiteral("(%1), se znovu neodešlou").arg(popisu)),
                  popisu > 0);
+        QCOMPARE(otazka.contains(QStringLiteral("nedokončilo (%1)").arg(mozna.size())),
+                 !mozna.isEmpty());
         QCOMPARE(p.seznam(), naSeznamu);
         QCOMPARE(p.okno().zaznamFotky(p.okno().pocetFotek() - 1).Otoceni, 1);
+        QStringList oznacene;
+        for (int i = 0; i < p.okno().pocetFotek(); ++i)
+            if (p.okno().VyberFotekSeznamInfoTip(i).contains(
+                    QStringLiteral("Možná už je na Snimora")))
+                oznacene.append(p.seznam()[i]);
+        QCOMPARE(oznacene, mozna);
+        QCoreApplication::processEvents(); // the turn ends: the journal is written
         const std::optional<journal::Snapshot> poObnove = denikNaDisku();
         QVERIFY(poObnove);
         QVERIFY(poObnove->due.isEmpty()); // sent at the start
@@ -273,20 +387,30 @@ private slots:
         QCOMPARE(ui(p.okno()).PopsaniFotekKategorie->currentIndex(), 1);
         QCOMPARE(ui(p.okno()).PopsaniFotekTagy->text(), kKlicovaSlova);
         const QString kategorie = ui(p.okno()).PopsaniFotekKategorie->currentText();
+        p.seams.messages.answers.enqueue(znovu ? platform::MessageAnswer::Yes
+                                               : platform::MessageAnswer::No);
         QTest::mouseClick(ui(p.okno()).PopsaniFotekTlacitkoNext, Qt::LeftButton);
         QVERIFY2(ui(p.okno()).KrokHotovo->isVisible(),
                  qPrintable(p.seams.messages.texts().join('|')));
-        QCOMPARE(p.seams.messages.shown.size(), 1);
+        // Nothing that may be on the service goes again without a question.
+        QCOMPARE(p.seams.messages.shown.size(), mozna.isEmpty() ? 1 : 2);
+        if (!mozna.isEmpty())
+            QVERIFY2(p.seams.messages.shown[1].text.startsWith(
+                         QStringLiteral("Odeslání fotky „b.png“ se nedokončilo")),
+                     qPrintable(p.seams.messages.shown[1].text));
 
         const QList<AlbumPhoto> naKonci = fotkyAlba(sluzba, idAlba);
         qInfo("%s: after the restore the album holds %s", qPrintable(bod),
               qPrintable(popis(naKonci)));
-        QCOMPARE(naKonci.size(), 3);
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(naKonci[i].name, QString(QLatin1Char('a' + i)));
-            QCOMPARE(naKonci[i].keywords, kKlicovaSlova);
-            QCOMPARE(naKonci[i].category, kategorie);
+        QStringList nazvy;
+        for (const AlbumPhoto& f : naKonci) {
+            nazvy.append(f.name);
+            if (f.name == QStringLiteral("(bez názvu)"))
+                continue;
+            QCOMPARE(f.keywords, kKlicovaSlova);
+            QCOMPARE(f.category, kategorie);
         }
+        QCOMPARE(nazvy, vAlbu);
 
         // The done step closed: a clean end.
         QVERIFY(denikNaDisku());

@@ -1,11 +1,15 @@
 // The journal of the work under way: its bytes, every refusal of what a
 // journal cannot be, the restore it leads to, and the file's life.
 #include "journal/journal.h"
+#include "journal/journal_change.h"
+#include "journal/journal_keeper.h"
 #include "journal/journal_texts.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,16 +29,27 @@ journal::Snapshot fullSnapshot() {
     journal::Snapshot s;
     s.account = QStringLiteral("jiří");
     s.photos = {
-        {QStringLiteral("/home/j/Léto 2005.PNG"), 0, std::nullopt, false},
-        {QStringLiteral("/home/j/a&b.jpg"), -3,
+        {QStringLiteral("/home/j/Léto 2005.PNG"), 0},
+        {QStringLiteral("/home/j/a&b.jpg"), -3, std::nullopt,
          journal::Description{812, 12, 3, QStringLiteral("auto, řeka")}, false},
-        {QStringLiteral("/home/j/c.jpg"), 2, journal::Description{813, 12, 3, QString()}, true},
+        {QStringLiteral("/home/j/c.jpg"), 2, std::nullopt,
+         journal::Description{813, 12, 3, QString(), QStringLiteral("Západ slunce"),
+                              QStringLiteral("Nad řekou")},
+         true},
     };
+    s.photos[0].uploadDoneAsked = journal::UploadDoneAsked{1'043'000'123, 12};
     s.due = {{QStringLiteral("/mnt/karta/d.jpeg"),
-              journal::Description{700, -5, 0, QStringLiteral("staré")}}};
-    s.album = journal::Choice{12, QStringLiteral("Dovolená")};
-    s.category = journal::Choice{3, QStringLiteral("Příroda")};
-    s.keywords = QStringLiteral("auto, řeka");
+              journal::Description{700, -5, 0, QStringLiteral("staré")}, QStringLiteral("jiří")},
+             {QStringLiteral("/mnt/karta/e.jpeg"), journal::Description{701, 8, 0, QString()},
+              QStringLiteral("jirka")}};
+    s.choices = {journal::Choice{12, QStringLiteral("Dovolená")},
+                 journal::Choice{3, QStringLiteral("Příroda")}, QStringLiteral("auto, řeka")};
+    return s;
+}
+
+journal::Snapshot accountOnly(const char* account) {
+    journal::Snapshot s;
+    s.account = QString::fromUtf8(account);
     return s;
 }
 
@@ -77,7 +92,7 @@ private slots:
 
         journal::Snapshot bare;
         bare.account = QStringLiteral("demo");
-        bare.photos = {{QStringLiteral("/a.jpg"), 1, std::nullopt, false}};
+        bare.photos = {{QStringLiteral("/a.jpg"), 1}};
         QCOMPARE(*journal::decode(journal::encode(bare)).snapshot, bare);
     }
 
@@ -102,7 +117,7 @@ private slots:
                             Refusal refusal = Refusal::Corrupt) {
             QTest::newRow(name) << QString::fromLatin1(where) << value << refusal;
         };
-        row("a newer version", "version", 2, Refusal::NewerVersion);
+        row("a newer version", "version", 3, Refusal::NewerVersion);
         row("a far newer version", "version", 1e300, Refusal::NewerVersion);
         row("version 0", "version", 0);
         row("a version in words", "version", QStringLiteral("1"));
@@ -128,8 +143,16 @@ private slots:
         row("album id past 32 bits", "photos/1/confirmed/albumId", 2147483648.0);
         row("category id missing", "photos/1/confirmed/categoryId", QJsonValue::Undefined);
         row("keywords as a list", "photos/1/confirmed/keywords", QJsonArray{});
+        row("a name as a number", "photos/2/confirmed/name", 5);
+        row("a comment with a NUL", "photos/2/confirmed/comment", QStringLiteral("a") + QChar(0));
         row("described but never confirmed", "photos/0/described", true);
         row("described as text", "photos/2/described", QStringLiteral("ano"));
+        row("an upload-done stamp as text", "photos/0/uploadDoneAsked/stamp", QStringLiteral("1"));
+        row("an upload-done stamp below zero", "photos/0/uploadDoneAsked/stamp", -1);
+        row("maybe on the service and confirmed", "photos/1/uploadDoneAsked",
+            QJsonObject{{"stamp", 5}, {"albumId", 12}});
+        row("a due description without its account", "due/0/account", QJsonValue::Undefined);
+        row("a due description of an empty account", "due/1/account", QString());
         row("a due description without its photo id", "due/0/description/photoId",
             QJsonValue::Undefined);
         row("a due description with a relative path", "due/0/path", QStringLiteral("d.jpg"));
@@ -160,7 +183,7 @@ private slots:
         const journal::Decoded d =
             journal::decode(QJsonDocument(o).toJson(QJsonDocument::Indented));
         QVERIFY(d.snapshot);
-        QVERIFY(!d.snapshot->album);
+        QVERIFY(!d.snapshot->choices.album);
         QCOMPARE(d.snapshot->photos, fullSnapshot().photos);
     }
 
@@ -182,25 +205,272 @@ private slots:
 
     void restorePutsBackWhatWasNotConfirmed() {
         const journal::RestorePlan plan = journal::planRestore(fullSnapshot());
-        // Back on the list in order, with its turns; confirmed: only the
-        // description, the run's own; described: done.
+        // Back on the list in order, with its turns (and maybe on the
+        // service, still so); confirmed: only the description, the run's
+        // own, under the list's account; described: done.
         QCOMPARE(plan.toList.size(), 1);
         QCOMPARE(plan.toList[0].path, QStringLiteral("/home/j/Léto 2005.PNG"));
-        QCOMPARE(plan.due.size(), 2);
-        QCOMPARE(plan.due[0].path, QStringLiteral("/home/j/a&b.jpg"));
-        QCOMPARE(plan.due[0].description,
-                 (journal::Description{812, 12, 3, QStringLiteral("auto, řeka")}));
-        QCOMPARE(plan.due[1].path, QStringLiteral("/mnt/karta/d.jpeg"));
+        QCOMPARE(plan.toList[0].uploadDoneAsked, fullSnapshot().photos[0].uploadDoneAsked);
+        QCOMPARE(plan.maybeOnService(), 1);
+        QCOMPARE(plan.due.size(), 3);
+        QCOMPARE(plan.due[0], (journal::DueDescription{
+                                  QStringLiteral("/home/j/a&b.jpg"),
+                                  journal::Description{812, 12, 3, QStringLiteral("auto, řeka")},
+                                  QStringLiteral("jiří")}));
+        QCOMPARE(plan.due.mid(1), fullSnapshot().due);
         QCOMPARE(plan.done, 1);
 
         journal::Snapshot turned;
         turned.account = QStringLiteral("demo");
         for (int t = -3; t <= 3; ++t)
-            turned.photos.append({QStringLiteral("/f%1.jpg").arg(t + 3), t, std::nullopt, false});
+            turned.photos.append({QStringLiteral("/f%1.jpg").arg(t + 3), t});
         const journal::RestorePlan all = journal::planRestore(turned);
         QCOMPARE(all.toList, turned.photos);
         QVERIFY(all.due.isEmpty());
         QCOMPARE(all.done, 0);
+    }
+
+    // --- Changes after the snapshot ----------------------------------------------
+
+    // Every kind of change, written after a snapshot and read back, gives the
+    // state the keeper holds; a photo that leaves the list confirmed but not
+    // described leaves its description due under the list's account.
+    void theChangesAfterTheSnapshotGiveTheState() {
+        QTemporaryDir dir;
+        journal::Keeper keeper;
+        keeper.open(std::make_unique<journal::Journal>(dir.path()), accountOnly("jiří"));
+        const auto photo = [](const char* path) {
+            return journal::Photo{QString::fromUtf8(path), 0};
+        };
+        keeper.change(journal::Change::add({photo("/a.jpg"), photo("/b.jpg"), photo("/c.jpg")}));
+        QVERIFY(keeper.flush()); // the snapshot
+        const qint64 snapshot = QFileInfo(keeper.file()->path()).size();
+        const journal::Description b{812, 12, 3, QStringLiteral("auto, řeka")};
+        for (const journal::Change& c :
+             {journal::Change::turn(2, -1),
+              journal::Change::choose({journal::Choice{12, QStringLiteral("Dovolená")},
+                                       std::nullopt, QStringLiteral("auto, řeka")}),
+              journal::Change::uploadDoneAsked(0, {1'043'000'001, 12}),
+              journal::Change::confirmed(0, {811, 12, 3, QStringLiteral("auto, řeka")}),
+              journal::Change::described(0),
+              journal::Change::uploadDoneAsked(1, {1'043'000'002, 12}),
+              journal::Change::confirmed(1, b),
+              journal::Change::uploadDoneAsked(2, {1'043'000'003, 12}),
+              journal::Change::notOnService(2),
+              journal::Change::uploadDoneAsked(2, {1'043'000'004, 12}), journal::Change::remove(0),
+              journal::Change::remove(0), journal::Change::accountIs(QStringLiteral("jirka")),
+              journal::Change::add({photo("/d.jpg")})}) {
+            keeper.change(c);
+            QVERIFY(keeper.flush());
+        }
+        QVERIFY(QFileInfo(keeper.file()->path()).size() > snapshot); // changes, not a new snapshot
+        const journal::Decoded d = journal::decode(readFile(keeper.file()->path()));
+        QCOMPARE(d.refusal, Refusal::None);
+        QCOMPARE(*d.snapshot, keeper.state());
+
+        journal::Snapshot expected = accountOnly("jirka");
+        expected.photos = {
+            {QStringLiteral("/c.jpg"), -1, journal::UploadDoneAsked{1'043'000'004, 12}},
+            photo("/d.jpg")};
+        expected.due = {{QStringLiteral("/b.jpg"), b, QStringLiteral("jiří")}};
+        expected.choices = {journal::Choice{12, QStringLiteral("Dovolená")}, std::nullopt,
+                            QStringLiteral("auto, řeka")};
+        QCOMPARE(keeper.state(), expected);
+
+        // The due description goes out: nothing is left of b.
+        keeper.change(journal::Change::dueDone(0));
+        QVERIFY(keeper.flush());
+        QCOMPARE(journal::decode(readFile(keeper.file()->path())).snapshot->due,
+                 QList<journal::DueDescription>());
+    }
+
+    // A program killed while it appends leaves its last changes cut short:
+    // cut anywhere, the journal reads as the state after the last whole
+    // change, never refused and never a state that was not.
+    void aChangeCutShortIsLeftOut() {
+        QTemporaryDir dir;
+        journal::Keeper keeper;
+        keeper.open(std::make_unique<journal::Journal>(dir.path()), accountOnly("demo"));
+        keeper.change(
+            journal::Change::add({{QStringLiteral("/a.jpg"), 0}, {QStringLiteral("/b.jpg"), 1}}));
+        QVERIFY(keeper.flush());
+        QList<qint64> ends{QFileInfo(keeper.file()->path()).size()};
+        QList<journal::Snapshot> states{keeper.state()};
+        for (const journal::Change& c :
+             {journal::Change::uploadDoneAsked(0, {7, 1}),
+              journal::Change::confirmed(0, {9, 1, 0, "x"}), journal::Change::described(0),
+              journal::Change::remove(0), journal::Change::turn(0, 3)}) {
+            keeper.change(c);
+            QVERIFY(keeper.flush());
+            ends.append(QFileInfo(keeper.file()->path()).size());
+            states.append(keeper.state());
+        }
+        const QByteArray whole = readFile(keeper.file()->path());
+        for (qsizetype n = ends.first(); n <= whole.size(); ++n) {
+            const journal::Decoded d = journal::decode(whole.left(n));
+            QVERIFY2(d.snapshot, qPrintable(QStringLiteral("cut at %1 was refused").arg(n)));
+            const qsizetype whole_changes =
+                std::upper_bound(ends.cbegin(), ends.cend(), n) - ends.cbegin() - 1;
+            QCOMPARE(*d.snapshot, states[whole_changes]);
+        }
+    }
+
+    void aDamagedChangeRefusesTheWhole_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("garbage") << QByteArray("\xff\xfe garbage");
+        QTest::newRow("a snapshot where a change goes")
+            << journal::encode(accountOnly("demo")).chopped(1);
+        QTest::newRow("an unknown kind") << QByteArray(R"({"do":"explode","index":0})");
+        QTest::newRow("a place off the list") << QByteArray(R"({"do":"remove","index":2})");
+        QTest::newRow("a place as text") << QByteArray(R"({"do":"remove","index":"0"})");
+        QTest::newRow("a place below zero") << QByteArray(R"({"do":"turn","index":-1,"turns":1})");
+        QTest::newRow("turns out of range") << QByteArray(R"({"do":"turn","index":0,"turns":5})");
+        QTest::newRow("described before confirmed")
+            << QByteArray(R"({"do":"described","index":0})");
+        QTest::newRow("confirmed with photo id 0")
+            << QByteArray(R"({"do":"confirmed","index":0,"description":{"photoId":0,"albumId":1,)"
+                          R"("categoryId":0,"keywords":""}})");
+        QTest::newRow("a due description that is not there")
+            << QByteArray(R"({"do":"dueDone","index":0})");
+        QTest::newRow("an empty account") << QByteArray(R"({"do":"account","account":""})");
+        QTest::newRow("a relative path added")
+            << QByteArray(R"({"do":"add","photos":[{"path":"a.jpg","turns":0}]})");
+    }
+    void aDamagedChangeRefusesTheWhole() {
+        QFETCH(QByteArray, line);
+        journal::Snapshot s = accountOnly("demo");
+        s.photos = {{QStringLiteral("/a.jpg"), 0}, {QStringLiteral("/b.jpg"), 0}};
+        const QByteArray good = journal::encodeChange(journal::Change::turn(1, 2));
+        const journal::Decoded d = journal::decode(journal::encode(s) + good + line + '\n' + good);
+        QVERIFY(!d.snapshot);
+        QCOMPARE(d.refusal, Refusal::Corrupt);
+        // Only the line itself: the same journal without it is read.
+        QVERIFY(journal::decode(journal::encode(s) + good + good).snapshot);
+    }
+
+    // What the journal writes grows with the work, never with its square: a
+    // run of many photos (each one's upload-done asked, confirmed and
+    // described flushed on its own) stopped after half, its sent photos then
+    // leaving the list in one turn. The changes of one turn are one write.
+    void theJournalGrowsWithTheWorkNotItsSquare() {
+        QTemporaryDir dir;
+        journal::Keeper keeper;
+        auto file = std::make_unique<journal::Journal>(dir.path());
+        qint64 written = 0;
+        int writes = 0;
+        file->beforeAppend = [&](const QByteArray& lines) {
+            written += lines.size();
+            ++writes;
+        };
+        file->beforeRename = [&] {
+            written += QFileInfo(keeper.file()->path() + QStringLiteral(".new")).size();
+            ++writes;
+        };
+        keeper.open(std::move(file), accountOnly("demo"));
+        constexpr int kPhotos = 300;
+        QList<journal::Photo> photos;
+        for (int i = 0; i < kPhotos; ++i)
+            photos.append({QStringLiteral("/fotky/dovolená/fotka%1.jpg").arg(i), 0});
+        keeper.change(journal::Change::add(photos));
+        QVERIFY(keeper.flush());
+        for (int i = 0; i < kPhotos / 2; ++i) {
+            keeper.change(journal::Change::uploadDoneAsked(i, {1'043'000'000 + i, 12}));
+            QVERIFY(keeper.flush());
+            keeper.change(
+                journal::Change::confirmed(i, {1000 + i, 12, 3, QStringLiteral("auto, řeka")}));
+            QVERIFY(keeper.flush());
+            keeper.change(journal::Change::described(i));
+        }
+        const qint64 largest = journal::encode(keeper.state()).size();
+        QCoreApplication::processEvents();
+        const int writesBeforeTheStop = writes;
+        for (int i = 0; i < kPhotos / 2; ++i)
+            keeper.change(journal::Change::remove(0));
+        QCoreApplication::processEvents();
+        QCOMPARE(writes, writesBeforeTheStop + 1);
+        QCOMPARE(keeper.state().photos.size(), kPhotos / 2);
+        QCOMPARE(*journal::decode(readFile(keeper.file()->path())).snapshot, keeper.state());
+        QVERIFY2(written < 8 * largest,
+                 qPrintable(QStringLiteral("%1 bytes written for a journal of at most %2")
+                                .arg(written)
+                                .arg(largest)));
+    }
+
+    // A write that fails (the disk is full) leaves no older journal for a
+    // later start to take as current; once the disk has room again, the next
+    // write is the whole state.
+    void aFailedWriteLeavesNoOlderJournal_data() {
+        QTest::addColumn<bool>("appending");
+        QTest::newRow("a change appended") << true;
+        QTest::newRow("a whole snapshot") << false;
+    }
+    void aFailedWriteLeavesNoOlderJournal() {
+        QFETCH(bool, appending);
+        QTemporaryDir dir;
+        journal::Keeper keeper;
+        QStringList failures;
+        keeper.onWriteFailed = [&](const QString& error) { failures.append(error); };
+        if (!appending) {
+            // An older journal stands, which the keeper's first write replaces.
+            journal::Snapshot older = accountOnly("demo");
+            older.photos = {{QStringLiteral("/a.jpg"), 0}};
+            QVERIFY(journal::Journal(dir.path()).write(older));
+        }
+        keeper.open(std::make_unique<journal::Journal>(dir.path()), accountOnly("demo"));
+        keeper.change(
+            journal::Change::add({{QStringLiteral("/a.jpg"), 0}, {QStringLiteral("/b.jpg"), 0}}));
+        if (appending)
+            QVERIFY(keeper.flush()); // the snapshot stands; the next write appends
+        QVERIFY(QFileInfo::exists(keeper.file()->path()));
+        {
+            const testing_support::FullDisk full;
+            keeper.change(journal::Change::uploadDoneAsked(0, {7, 1}));
+            keeper.change(journal::Change::confirmed(0, {9, 1, 0, QString()}));
+            QVERIFY(!keeper.flush());
+        }
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(!failures.first().isEmpty());
+        QVERIFY(!QFileInfo::exists(keeper.file()->path()));
+        QVERIFY(!QFileInfo::exists(keeper.file()->path() + QStringLiteral(".new")));
+
+        keeper.change(journal::Change::described(0));
+        QVERIFY(keeper.flush());
+        QCOMPARE(*journal::decode(readFile(keeper.file()->path())).snapshot, keeper.state());
+        QVERIFY(keeper.state().photos[0].described);
+    }
+
+    // Closing the program ends the journal, but for the descriptions it still
+    // owes: those wait for the next start, and the list does not come back.
+    void aCleanEndKeepsOnlyTheDescriptionsDue() {
+        QTemporaryDir dir;
+        journal::Keeper keeper;
+        keeper.open(std::make_unique<journal::Journal>(dir.path()), accountOnly("demo"));
+        keeper.change(
+            journal::Change::add({{QStringLiteral("/a.jpg"), 0}, {QStringLiteral("/b.jpg"), 0}}));
+        keeper.change(journal::Change::confirmed(0, {9, 1, 0, QString()}));
+        keeper.change(journal::Change::remove(0));
+        QVERIFY(keeper.flush());
+        keeper.endCleanly();
+        const journal::Found found = journal::Journal(dir.path()).find(QStringLiteral("demo"));
+        QCOMPARE(found.kind, journal::Found::Kind::Restorable);
+        QVERIFY(found.snapshot.photos.isEmpty());
+        QCOMPARE(found.snapshot.due.size(), 1);
+        QVERIFY(found.snapshot.endedCleanly);
+        const journal::RestorePlan plan = journal::planRestore(found.snapshot);
+        QVERIFY(!journal_texts::otazkaObnoveni(plan).contains(QStringLiteral("neukončil")));
+        // Nothing written after the end.
+        keeper.change(journal::Change::add({{QStringLiteral("/c.jpg"), 0}}));
+        QCOMPARE(keeper.flush(), true);
+        QCOMPARE(journal::Journal(dir.path()).find(QStringLiteral("demo")).snapshot.photos.size(),
+                 0);
+
+        QTemporaryDir other;
+        journal::Keeper nothingDue;
+        nothingDue.open(std::make_unique<journal::Journal>(other.path()), accountOnly("demo"));
+        nothingDue.change(journal::Change::add({{QStringLiteral("/a.jpg"), 0}}));
+        QVERIFY(nothingDue.flush());
+        nothingDue.endCleanly();
+        QVERIFY(!QFileInfo::exists(nothingDue.file()->path()));
     }
 
     // --- The file ----------------------------------------------------------------
@@ -284,7 +554,7 @@ private slots:
         journal::Journal j(dir.path());
         journal::Snapshot empty;
         empty.account = QStringLiteral("demo");
-        empty.album = journal::Choice{1, QStringLiteral("A")};
+        empty.choices.album = journal::Choice{1, QStringLiteral("A")};
         QVERIFY(j.write(empty));
         QCOMPARE(j.find(QStringLiteral("demo")).kind, journal::Found::Kind::Nothing);
         QVERIFY(!QFile::exists(j.path()));

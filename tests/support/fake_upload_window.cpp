@@ -31,8 +31,20 @@ void FakeUploadWindow::showProgress(int j, int c, int m) {
     nejvyssiJedna = std::max(nejvyssiJedna, j);
 }
 
-void FakeUploadWindow::photoConfirmed(int index, const upload_requests::PhotoDescription& popis) {
+void FakeUploadWindow::uploadDoneAsked(int index, qint64 znacka) {
+    udalosti.append(QStringLiteral("dotazana %1 %2").arg(index).arg(znacka));
+    if (priDotazu)
+        priDotazu();
+}
+
+void FakeUploadWindow::uploadDoneRefused(int index) {
+    udalosti.append(QStringLiteral("neni %1").arg(index));
+}
+
+void FakeUploadWindow::photoConfirmed(int index, const upload_requests::PhotoDescription& popis,
+                                      const QByteArray& otisk) {
     potvrzene.append(popis);
+    otiskyPotvrzenych.append(otisk);
     udalosti.append(QStringLiteral("potvrzena %1 %2").arg(index).arg(popis.idFotky));
     if (priPotvrzeni)
         priPotvrzeni();

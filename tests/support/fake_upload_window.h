@@ -11,9 +11,9 @@ namespace testing_support {
 
 // The main window as the upload run sees it: a photo list and the describe
 // step's choices that the test sets, and what the run showed. Each step goes
-// to `udalosti` too: "krok N", "popisek <text>", "odebrana N",
-// "potvrzena N <id>", "popsana N". Given a list, it records there, so that a
-// test can read one order of what several fakes were told.
+// to `udalosti` too: "krok N", "popisek <text>", "odebrana N", "dotazana N
+// <stamp>", "neni N" (nothing held after all), "potvrzena N <id>", "popsana N". Given a list, it
+// records there, so that a test can read one order of what several fakes were told.
 class FakeUploadWindow final : public UploadWindow {
     QStringList own_; // the log when the test gives none
 
@@ -35,7 +35,10 @@ public:
     void showPreview(const QImage& obraz) override;
     void showProgress(int j, int c, int m) override;
     void showStopping(bool zobrazit) override { preruseni = zobrazit; }
-    void photoConfirmed(int index, const upload_requests::PhotoDescription& popis) override;
+    void uploadDoneAsked(int index, qint64 znacka) override;
+    void uploadDoneRefused(int index) override;
+    void photoConfirmed(int index, const upload_requests::PhotoDescription& popis,
+                        const QByteArray& otisk) override;
     void photoDescribed(int index) override;
 
     // The photo list and the describe step's choices.
@@ -49,7 +52,10 @@ public:
     QStringList& udalosti;
     Krok krok = Krok::VyberFotek;
     QList<upload_requests::PhotoDescription> potvrzene;
-    // Runs at each confirmation, before the run goes on.
+    QList<QByteArray> otiskyPotvrzenych;
+    // Run at each upload-done request about to go out and at each
+    // confirmation, before the run goes on.
+    std::function<void()> priDotazu;
     std::function<void()> priPotvrzeni;
     // Whether previews are kept (a long run of large photos need not).
     bool schovavatNahledy = true;

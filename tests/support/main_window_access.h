@@ -9,8 +9,14 @@ struct MainWindowTestAccess {
     static RunState& stav(THlavniForm& w) { return w.Stav; }
     static AccountStore& ucty(THlavniForm& w) { return w.Ucty; }
     static void setReadiness(THlavniForm& w, THlavniForm::Pripravenost p) { w.setReadiness(p); }
+    // Each owed by the account logged in unless it names its own.
     static void setDueDescriptions(THlavniForm& w, QList<journal::DueDescription> due) {
-        w.dluznePopisy_ = std::move(due);
+        journal::Snapshot stav = w.denik_.state();
+        for (journal::DueDescription& d : due)
+            if (d.account.isEmpty())
+                d.account = w.Stav.Prezdivka;
+        stav.due = std::move(due);
+        w.denik_.restart(std::move(stav));
     }
 };
 

@@ -195,6 +195,8 @@ private slots:
     void theNextPhotosArePreparedWhileOneTravels();
     void aStopWhileAPhotoIsPreparedIsImmediateAndDropsTheRest();
     void neitherTheNextRunNorTheEndWaitsForAPhotoGivenUp();
+    void theRunTellsBeforeAskingForUploadDone_data();
+    void theRunTellsBeforeAskingForUploadDone();
 };
 
 // The journal hears of a confirmation before anything else is sent for the
@@ -232,6 +234,48 @@ void UploadRunTest::theRunTellsOfEachConfirmationBeforeItsDescription() {
     QCOMPARE(druha.idAlba, 4711);
 }
 
+// The window hears that a photo's upload-done request is about to go out
+// before it does (a kill from then on must find the photo maybe on the
+// service), and that the service holds nothing only when the first answer
+// says so: a repeat after a lost answer gets 0 for an upload the first one
+// finished.
+void UploadRunTest::theRunTellsBeforeAskingForUploadDone_data() {
+    QTest::addColumn<Script>("skript");
+    QTest::addColumn<QStringList>("potom"); // what the window hears after the request
+    QTest::newRow("confirmed") << celaFotka("501") << QStringList{"potvrzena 0 501", "popsana 0"};
+    QTest::newRow("the first answer 0") << Script{prijato(), id("0")} << QStringList{"neni 0"};
+    QTest::newRow("the first answer lost, the repeat 0")
+        << Script{prijato(), ScriptedExchange::reset(), id("0")} << QStringList{};
+    QTest::newRow("no answer twice")
+        << Script{prijato(), ScriptedExchange::reset(), ScriptedExchange::reset()} << QStringList{};
+}
+
+void UploadRunTest::theRunTellsBeforeAskingForUploadDone() {
+    QFETCH(Script, skript);
+    QFETCH(QStringList, potom);
+    UploadFixture f;
+    pridej(f, {"p1.png"});
+    f.odpovez(skript);
+    int pozadavkuPriDotazu = -1;
+    f.okno.priDotazu = [&] { pozadavkuPriDotazu = f.server.requestCount(); };
+
+    f.run.Dokoncit();
+
+    QStringList zpravy;
+    for (const QString& u : f.udalosti)
+        if (u.startsWith("dotazana") || u.startsWith("neni") || u.startsWith("potvrzena") ||
+            u.startsWith("popsana"))
+            zpravy.append(u);
+    QVERIFY(!zpravy.isEmpty());
+    // Under the stamp the request carries.
+    const QString znacka = zpravy.takeFirst();
+    QVERIFY2(znacka.startsWith(QStringLiteral("dotazana 0 ")), qPrintable(znacka));
+    QVERIFY(f.radkyPozadavku()[1].contains(QStringLiteral("/uploaddone.php?sessid=") +
+                                           znacka.section(QLatin1Char(' '), 2) + QLatin1Char('&')));
+    QCOMPARE(zpravy, potom);
+    QCOMPARE(pozadavkuPriDotazu, 1); // only the upload had gone out
+}
+
 // Sent on its own after a restart, a description is the very request the
 // run sends: the same bytes on the same client.
 void UploadRunTest::aDescriptionAloneIsTheRequestTheRunWouldSend() {
@@ -246,36 +290,47 @@ void UploadRunTest::aDescriptionAloneIsTheRequestTheRunWouldSend() {
 
     f.odpovez({popsano()});
     QVERIFY(posliJenPopis(*f.klienti.HTTPuploadpopis, f.prostredi, f.seams.seams(), f.stav.Sessid,
-                          f.okno.potvrzene.first()));
+                          f.okno.potvrzene.first())
+                .succeeded);
     QCOMPARE(f.server.requestCount(), 4);
     QCOMPARE(f.server.requests()[3], behem);
     QVERIFY(behem.startsWith("GET /abc123/ephoto.php?pid=123&name=L%E9to+2005&"));
     QVERIFY(!f.prostredi.busy);
 }
 
+// Accepted, or else refused by the service's own answer (4xx: the photo is not
+// there for this account) or no verdict at all (no answer, or the service's
+// own failure), which a due description is kept for.
 void UploadRunTest::aDescriptionAloneIsTriedTwice_data() {
     QTest::addColumn<Script>("skript");
     QTest::addColumn<int>("pozadavku");
     QTest::addColumn<bool>("prijat");
-    QTest::newRow("accepted") << Script{popsano()} << 1 << true;
+    QTest::addColumn<bool>("odmitnut");
+    QTest::newRow("accepted") << Script{popsano()} << 1 << true << false;
     QTest::newRow("a 500, then accepted")
-        << Script{ScriptedExchange::reply(500, ""), popsano()} << 2 << true;
+        << Script{ScriptedExchange::reply(500, ""), popsano()} << 2 << true << false;
     QTest::newRow("refused twice")
-        << Script{ScriptedExchange::reply(500, ""), ScriptedExchange::reply(403, "")} << 2 << false;
+        << Script{ScriptedExchange::reply(500, ""), ScriptedExchange::reply(403, "")} << 2 << false
+        << true;
+    QTest::newRow("the service failing twice")
+        << Script{ScriptedExchange::reply(500, ""), ScriptedExchange::reply(503, "")} << 2 << false
+        << false;
     QTest::newRow("the connection reset twice")
-        << Script{ScriptedExchange::reset(), ScriptedExchange::reset()} << 2 << false;
+        << Script{ScriptedExchange::reset(), ScriptedExchange::reset()} << 2 << false << false;
 }
 
 void UploadRunTest::aDescriptionAloneIsTriedTwice() {
     QFETCH(Script, skript);
     QFETCH(int, pozadavku);
     QFETCH(bool, prijat);
+    QFETCH(bool, odmitnut);
     UploadFixture f;
     f.odpovez(skript);
     const upload_requests::PhotoDescription popis{77, QStringLiteral("a&b"), QString(), 0, 4711};
-    QCOMPARE(posliJenPopis(*f.klienti.HTTPuploadpopis, f.prostredi, f.seams.seams(), f.stav.Sessid,
-                           popis),
-             prijat);
+    const TransferResult vysledek = posliJenPopis(*f.klienti.HTTPuploadpopis, f.prostredi,
+                                                  f.seams.seams(), f.stav.Sessid, popis);
+    QCOMPARE(vysledek.succeeded, prijat);
+    QCOMPARE(popisOdmitnut(vysledek), odmitnut);
     QCOMPARE(f.server.requestCount(), pozadavku);
     QCOMPARE(f.radkyPozadavku().first(),
              QStringLiteral("GET /abc123/ephoto.php?pid=77&name=a%26b&comment=&keywords=&access1=1"
