@@ -30,6 +30,10 @@ function(snimora_test_environment out)
       "XDG_DATA_HOME=${home}/.local/share"
       # Sealing keys in a key file of that home, never the desktop's keyring.
       "SNIMORA_KEY_STORE=file"
+      # No test reaches the message buses of the machine it runs on (a real
+      # notification, a real sleep lock): a test that needs a bus starts its own.
+      "DBUS_SESSION_BUS_ADDRESS=unix:path=${home}/no-session-bus"
+      "DBUS_SYSTEM_BUS_ADDRESS=unix:path=${home}/no-system-bus"
       PARENT_SCOPE)
 endfunction()
 

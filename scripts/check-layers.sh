@@ -7,7 +7,9 @@
 #     run the handler inside a catch, never with a bare connect();
 #   - no file of the program (app/ and every library below it, the local
 #     service included) includes anything under tests/: test support stays
-#     out of the product.
+#     out of the product;
+#   - only platform/desktop_bus/ includes QtDBus: the rest of the program
+#     reaches the desktop's message bus through it.
 #
 #   usage: scripts/check-layers.sh [TREE]   (default: this checkout)
 #
@@ -29,6 +31,7 @@ widgets=$(find "$headers/QtWidgets" -maxdepth 1 -type f -name 'Q*' ! -name '*.h'
 widget_include="^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QtWidgets(/[^>]*)?|${widgets})>"
 app_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"app/'
 tests_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]tests/'
+dbus_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QtDBus|QDBus)'
 
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
@@ -37,7 +40,7 @@ else
   mapfile -t files < <(find . -type f \( -name '*.cpp' -o -name '*.h' \) -printf '%P\n' | sort)
 fi
 
-below=() below_plain=() windows=() program=()
+below=() below_plain=() windows=() program=() not_bus=()
 for f in "${files[@]}"; do
   case "$f" in
   core/* | platform/* | photos/* | service/* | accounts/* | albums/* | upload/* | journal/* | \
@@ -45,9 +48,11 @@ for f in "${files[@]}"; do
     below+=("$f")
     program+=("$f")
     case "$f" in platform/ui/qt/*) ;; *) below_plain+=("$f") ;; esac
+    case "$f" in platform/desktop_bus/*) ;; *) not_bus+=("$f") ;; esac
     ;;
   app/*)
     program+=("$f")
+    not_bus+=("$f")
     # guarded_handler.h is the one place that connects, inside the catch.
     [ "$f" = app/widgets/guarded_handler.h ] || windows+=("$f")
     ;;
@@ -75,6 +80,8 @@ report "includes Qt Widgets: only app/ and platform/ui/qt/ use widgets" \
   < <(hits "$widget_include" "${below_plain[@]}")
 report "includes test support (tests/): the program never builds on it" \
   < <(hits "$tests_include" "${program[@]}")
+report "includes QtDBus: only platform/desktop_bus/ talks to the message bus" \
+  < <(hits "$dbus_include" "${not_bus[@]}")
 # What follows // is a comment; a word before connect( (disconnect, pripoj)
 # is another function.
 report "a bare connect(): connect handlers with pripoj or pripojObsluhu" < <(

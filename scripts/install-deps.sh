@@ -28,6 +28,9 @@ packages=(
   # desktop's own launcher, and the Debian package with Debian's checker and
   # the software-centre description's validator
   desktop-file-utils xdg-user-dirs libglib2.0-bin dpkg-dev file lintian appstream
+  # the desktop's message bus: a bus of their own for the tests of the
+  # sleep lock, notifications, taskbar progress and the one program per session
+  dbus-daemon
   # Wayland: Qt's plugin for it and a compositor that runs without a screen
   qt6-wayland weston
   # local service

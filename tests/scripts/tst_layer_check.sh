@@ -39,6 +39,7 @@ up="includes the windows"
 widgets="includes Qt Widgets"
 bare="a bare connect()"
 support="includes test support"
+dbus="includes QtDBus"
 
 # A library below the windows includes them.
 case_ accounts-includes-main-window accounts/nastaveni.cpp "$up" '#include "app/hlavni.h"'
@@ -63,6 +64,10 @@ case_ window-includes-support app/hlavni_x.cpp "$support" '#include "tests/suppo
 case_ dialog-includes-support app/dialogs/x.cpp "$support" '  # include <tests/support/fake_http.h>'
 case_ journal-includes-support journal/x.cpp "$support" '#include "tests/support/temp_files.h"'
 case_ server-includes-support server/x.cpp "$support" '#include "tests/support/x.h"'
+# The message bus outside its own folder.
+case_ upload-talks-dbus upload/x.cpp "$dbus" '#include <QDBusConnection>'
+case_ window-talks-dbus app/x.cpp "$dbus" '#include <QtDBus/QDBusMessage>'
+case_ platform-ui-talks-dbus platform/ui/qt/x.cpp "$dbus" '#include <QtDBus>'
 
 # What stays allowed.
 case_ gui-in-photos photos/x.cpp ok '#include <QImage>
@@ -86,6 +91,8 @@ case_ guarded-connects app/x.cpp ok '    pripoj(a, &A::b, &THlavniForm::c);
     disconnect(a, nullptr, this, nullptr);
     // never with a bare connect(a, ...)'
 case_ the-wrapper-itself app/widgets/guarded_handler.h ok '    return QObject::connect(odesilatel, signal, kontext, obsluha);'
+case_ the-bus-folder platform/desktop_bus/x.cpp ok '#include <QDBusConnection>'
+case_ tests-talk-dbus tests/support/x.cpp ok '#include <QDBusContext>'
 case_ an-app-word-in-a-string service/x.cpp ok '    const char* p = "app/hlavni.h";'
 
 # The repository as it is keeps every rule.
