@@ -57,6 +57,7 @@ TransferResult transfer(platform::HttpClient& client, const platform::HttpReques
     result.status = outcome.responseStatus;
     result.aborted = outcome.aborted;
     result.clientBusy = outcome.clientBusy;
+    result.noAnswer = outcome.noAnswer && !outcome.aborted && !outcome.clientBusy;
     if (!outcome.succeeded) {
         if (!policy.failureMessage.isEmpty() && !outcome.aborted)
             showError(messages, policy.failureMessage);

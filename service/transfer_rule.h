@@ -35,6 +35,11 @@ struct TransferResult {
     // The client was still at an earlier request and sent nothing (see
     // platform::HttpOutcome): no verdict of the service.
     bool clientBusy = false;
+    // The last attempt got no answer from the service at all (refused, reset,
+    // name not found, nothing in time, closed without a word; see
+    // platform::HttpOutcome): the link or the service is down, not the
+    // request refused. An answer of any status is not this.
+    bool noAnswer = false;
 };
 
 // Closes the client's earlier connection so the request goes on a new one. A

@@ -59,6 +59,20 @@ void UploadRun::Dokoncit() {
     stav_.PocetFotek = okno_.photoCount();
     stav_.UploadZrusen = false;
     prubeh_.zacni(stav_.PocetFotek);
+    zrusenoUzivatelem_ = false;
+    bool kompletni = false;
+    if (pozorovatel)
+        pozorovatel->runStarted(stav_.PocetFotek);
+    const auto konecBehu = qScopeGuard([this, &kompletni] {
+        if (!pozorovatel)
+            return;
+        if (kompletni)
+            pozorovatel->runEnded(RunObserver::End::Complete);
+        else if (zrusenoUzivatelem_ || konciProgram())
+            pozorovatel->runEnded(RunObserver::End::Cancelled);
+        else
+            pozorovatel->runEnded(RunObserver::End::Stopped);
+    });
     ukazPrubeh();
     okno_.showCaption(upload_texts::kPripravuji);
     okno_.ZobrazKrok(UploadWindow::Krok::UploadFotek);
@@ -90,6 +104,7 @@ void UploadRun::Dokoncit() {
         }
     }
     seams_.clock.wait(kPauzaPoFotceMs);
+    kompletni = true;
     okno_.ZobrazKrok(UploadWindow::Krok::Hotovo);
 }
 
@@ -331,6 +346,8 @@ void UploadRun::posliFotku(int index, const FotkaZaznam& zaznam, const QString& 
         return;
     }
     fotkaPotvrzena_ = true;
+    if (pozorovatel && bezi_)
+        pozorovatel->photoSent(velikostTela_);
     const upload_requests::PhotoDescription popis{
         idFotky, upload_requests::nazevFotky(zaznam.Soubor), okno_.keywords(),
         okno_.chosenCategoryId(), *idAlba};
@@ -373,6 +390,8 @@ void UploadRun::HTTPuploadWork(qint64 odeslano) {
 }
 
 void UploadRun::Zrusit() {
+    if (bezi_ && !stav_.UploadZrusen)
+        zrusenoUzivatelem_ = true;
     okno_.showStopping(true);
     stav_.UploadZrusen = true;
     pumpuj();
@@ -405,6 +424,8 @@ void UploadRun::zobrazChybu(const QString& text) {
 
 void UploadRun::ukazPrubeh() {
     okno_.showProgress(prubeh_.jedna(), prubeh_.celkem(), prubeh_.maximumCelkem());
+    if (pozorovatel && bezi_)
+        pozorovatel->runProgressed(prubeh_.celkem(), prubeh_.maximumCelkem());
 }
 
 void UploadRun::pumpuj() {

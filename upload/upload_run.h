@@ -7,6 +7,7 @@
 #include "platform/ui/seams.h"
 #include "service/session_access.h"
 #include "upload/casova_znacka.h"
+#include "upload/run_observer.h"
 #include "upload/upload_progress.h"
 #include "upload/upload_window.h"
 
@@ -80,6 +81,8 @@ public:
     // decoded holds the whole picture. 0: each photo is prepared only when its
     // turn comes, one thing after another (for measuring what the overlap gains).
     int naskok = 2;
+    // Told of the run's start, progress, photos sent and end; none: nobody.
+    RunObserver* pozorovatel = nullptr;
 
 private:
     bool limitDovolujeZacit();
@@ -115,6 +118,8 @@ private:
     // stops now, the photo must leave the list so it is not sent again.
     bool fotkaPotvrzena_ = false;
     bool bezi_ = false;
+    // "Zrušit" stopped the run under way, no failure.
+    bool zrusenoUzivatelem_ = false;
     // The photos being prepared, and the list index of the first of them. A
     // stopped preparation stays here until the next one (or the run's end);
     // neither waits for the worker's step under way.

@@ -128,8 +128,11 @@ HttpOutcome CurlHttpClient::send(const HttpRequest& request) {
     if (status > 0)
         lastStatus_ = status;
 
-    if (result != CURLE_OK)
-        return failure(transfer.failureText(result), status);
+    if (result != CURLE_OK) {
+        HttpOutcome outcome = failure(transfer.failureText(result), status);
+        outcome.noAnswer = isNoAnswer(result, status);
+        return outcome;
+    }
 
     HttpOutcome outcome;
     outcome.responseStatus = status;

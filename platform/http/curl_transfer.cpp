@@ -142,6 +142,23 @@ QString CurlTransfer::failureText(int result) const {
     return QStringLiteral("Přenos se serverem selhal (chyba %1).").arg(result);
 }
 
+bool isNoAnswer(int result, int responseStatus) {
+    if (responseStatus != 0)
+        return false;
+    switch (static_cast<CURLcode>(result)) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QByteArray CurlTransfer::location() const {
     curl_header* header = nullptr;
     if (curl_easy_header(easy_, "Location", 0, CURLH_HEADER, -1, &header) != CURLHE_OK)

@@ -9,6 +9,10 @@ struct curl_slist;
 
 namespace platform {
 
+// Whether a transfer that ended with this result (a CURLcode) and this
+// status of its answer (0: none read) got no answer from the server at all.
+bool isNoAnswer(int result, int responseStatus);
+
 // One request on its own easy handle: the options that make it go out exactly
 // as the service expects, and what comes back. Used by CurlHttpClient only.
 class CurlTransfer {

@@ -82,6 +82,11 @@ struct HttpOutcome {
     // Refused at once because this client was still at an earlier request:
     // nothing was sent, and the failure says nothing about the service.
     bool clientBusy = false;
+    // No answer of the service came at all: the connection was refused or
+    // broke off, the name was not found, nothing came in time, or the service
+    // closed without a word. An answer of any status, even a garbled or cut
+    // one, is an answer; so is nothing for a request that was never sent.
+    bool noAnswer = false;
 
     bool isConnectionReset() const { return errorText == kConnectionResetText; }
 };

@@ -1,9 +1,11 @@
 #include "platform/http/curl_http_client.h"
+#include "platform/http/curl_transfer.h"
 #include "tests/support/scripted_seams.h"
 #include "tests/support/test_http_server.h"
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <curl/curl.h>
 
 using platform::CurlHttpClient;
 using platform::HttpClientSettings;
@@ -53,6 +55,8 @@ private slots:
     void secondRequestFromInsideTheWaitIsRefused();
     void progressReportsTheBodyBytesSent();
     void oversizedAnswerFails();
+    void whichFailuresGotNoAnswer_data();
+    void whichFailuresGotNoAnswer();
 
 private:
     ScriptedPump pump_;
@@ -162,28 +166,30 @@ void TestCurlHttpClient::answersBecomeOutcomes_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("lastStatus");
     QTest::addColumn<QString>("errorText"); // Czech: it may reach a message box
+    QTest::addColumn<bool>("noAnswer");
 
-    QTest::newRow("200 with body")
-        << ScriptedExchange::reply(200, "12 34") << true << QByteArray("12 34") << 200 << QString();
+    QTest::newRow("200 with body") << ScriptedExchange::reply(200, "12 34") << true
+                                   << QByteArray("12 34") << 200 << QString() << false;
     QTest::newRow("204 empty") << ScriptedExchange::reply(204) << true << QByteArray() << 204
-                               << QString();
+                               << QString() << false;
     QTest::newRow("500") << ScriptedExchange::reply(500, "oops") << false << QByteArray() << 500
-                         << QStringLiteral("Server odpověděl: HTTP/1.1 500 Internal Server Error");
+                         << QStringLiteral("Server odpověděl: HTTP/1.1 500 Internal Server Error")
+                         << false;
     QTest::newRow("redirect without handler")
         << ScriptedExchange::redirect("/elsewhere") << false << QByteArray() << 302
-        << QStringLiteral("Server odpověděl: HTTP/1.1 302 Found");
+        << QStringLiteral("Server odpověděl: HTTP/1.1 302 Found") << false;
     QTest::newRow("reset keeps previous status")
         << ScriptedExchange::reset() << false << QByteArray() << 201
-        << platform::kConnectionResetText;
+        << platform::kConnectionResetText << true;
     QTest::newRow("close without reply is no reset")
         << ScriptedExchange::closeWithoutReply() << false << QByteArray() << 201
-        << QStringLiteral("Server ukončil spojení bez odpovědi.");
+        << QStringLiteral("Server ukončil spojení bez odpovědi.") << true;
     QTest::newRow("garbled answer")
         << ScriptedExchange::rawAnswer("hello there\r\n\r\n") << false << QByteArray() << 201
-        << QStringLiteral("Odpovědi serveru nelze rozumět.");
+        << QStringLiteral("Odpovědi serveru nelze rozumět.") << false;
     QTest::newRow("answer cut short")
         << ScriptedExchange::rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort")
-        << false << QByteArray() << 200 << QStringLiteral("Odpověď serveru nedošla celá.");
+        << false << QByteArray() << 200 << QStringLiteral("Odpověď serveru nedošla celá.") << false;
 }
 
 void TestCurlHttpClient::answersBecomeOutcomes() {
@@ -192,6 +198,7 @@ void TestCurlHttpClient::answersBecomeOutcomes() {
     QFETCH(QByteArray, body);
     QFETCH(int, lastStatus);
     QFETCH(QString, errorText);
+    QFETCH(bool, noAnswer);
     TestHttpServer server;
     server.enqueue({ScriptedExchange::reply(201, "earlier"), exchange});
     CurlHttpClient client(settingsFor(server), pump_);
@@ -204,6 +211,7 @@ void TestCurlHttpClient::answersBecomeOutcomes() {
     QCOMPARE(client.lastStatus(), lastStatus);
     QCOMPARE(outcome.errorText, errorText);
     QCOMPARE(outcome.isConnectionReset(), errorText == platform::kConnectionResetText);
+    QCOMPARE(outcome.noAnswer, noAnswer);
     QVERIFY(!client.isBusy());
 }
 
@@ -260,6 +268,7 @@ void TestCurlHttpClient::lastStatusIsZeroBeforeAnyResponse() {
 
     QVERIFY(!outcome.succeeded);
     QCOMPARE(outcome.errorText, QStringLiteral("K serveru se nepodařilo připojit."));
+    QVERIFY(outcome.noAnswer);
     QCOMPARE(outcome.responseStatus, 0);
     QCOMPARE(client.lastStatus(), 0);
 }
@@ -271,15 +280,18 @@ void TestCurlHttpClient::aSilentOrDrippingServerTimesOut_data() {
     QTest::addColumn<int>("stallSeconds");
     QTest::addColumn<int>("deadlineSeconds");
     QTest::addColumn<int>("withinMs");
-    QTest::newRow("nothing at all") << ScriptedExchange::stall(QByteArray()) << 1 << 30 << 10000;
+    QTest::addColumn<bool>("noAnswer"); // an answer that began is an answer
+    QTest::newRow("nothing at all")
+        << ScriptedExchange::stall(QByteArray()) << 1 << 30 << 10000 << true;
     QTest::newRow("headers then silence")
         << ScriptedExchange::stall("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nsome") << 1 << 30
-        << 10000;
+        << 10000 << false;
     // Eight bytes a second: the stall rule alone would wait about a minute.
+    // Not even its status line is in by the deadline: no answer came.
     QTest::newRow("a dripping answer")
         << ScriptedExchange::drip(
                "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n" + QByteArray(400, 'x'), 125)
-        << 2 << 2 << 15000;
+        << 2 << 2 << 15000 << true;
 }
 
 void TestCurlHttpClient::aSilentOrDrippingServerTimesOut() {
@@ -287,6 +299,7 @@ void TestCurlHttpClient::aSilentOrDrippingServerTimesOut() {
     QFETCH(int, stallSeconds);
     QFETCH(int, deadlineSeconds);
     QFETCH(int, withinMs);
+    QFETCH(bool, noAnswer);
     TestHttpServer server;
     server.enqueue(exchange);
     HttpClientSettings settings = settingsFor(server);
@@ -300,6 +313,7 @@ void TestCurlHttpClient::aSilentOrDrippingServerTimesOut() {
 
     QVERIFY(!outcome.succeeded);
     QCOMPARE(outcome.errorText, QStringLiteral("Server neodpověděl včas."));
+    QCOMPARE(outcome.noAnswer, noAnswer);
     QVERIFY2(timer.elapsed() < withinMs, qPrintable(QString::number(timer.elapsed())));
 }
 
@@ -391,6 +405,34 @@ void TestCurlHttpClient::oversizedAnswerFails() {
     QVERIFY(!outcome.succeeded);
     QVERIFY(outcome.body.isEmpty());
     QCOMPARE(outcome.errorText, QStringLiteral("Odpověď serveru je větší než 1000 bajtů."));
+}
+
+// The failures of libcurl that mean the service never answered, among them
+// those a test server cannot stage here (a name that is not found).
+void TestCurlHttpClient::whichFailuresGotNoAnswer_data() {
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("noAnswer");
+
+    QTest::newRow("name not found") << int(CURLE_COULDNT_RESOLVE_HOST) << 0 << true;
+    QTest::newRow("proxy not found") << int(CURLE_COULDNT_RESOLVE_PROXY) << 0 << true;
+    QTest::newRow("refused") << int(CURLE_COULDNT_CONNECT) << 0 << true;
+    QTest::newRow("nothing in time") << int(CURLE_OPERATION_TIMEDOUT) << 0 << true;
+    QTest::newRow("closed without a word") << int(CURLE_GOT_NOTHING) << 0 << true;
+    QTest::newRow("broke off sending") << int(CURLE_SEND_ERROR) << 0 << true;
+    QTest::newRow("broke off receiving") << int(CURLE_RECV_ERROR) << 0 << true;
+    QTest::newRow("broke off in the answer") << int(CURLE_RECV_ERROR) << 200 << false;
+    QTest::newRow("slow answer") << int(CURLE_OPERATION_TIMEDOUT) << 200 << false;
+    QTest::newRow("garbled") << int(CURLE_WEIRD_SERVER_REPLY) << 0 << false;
+    QTest::newRow("certificate") << int(CURLE_PEER_FAILED_VERIFICATION) << 0 << false;
+    QTest::newRow("too large") << int(CURLE_WRITE_ERROR) << 200 << false;
+}
+
+void TestCurlHttpClient::whichFailuresGotNoAnswer() {
+    QFETCH(int, result);
+    QFETCH(int, status);
+    QFETCH(bool, noAnswer);
+    QCOMPARE(platform::isNoAnswer(result, status), noAnswer);
 }
 
 QTEST_GUILESS_MAIN(TestCurlHttpClient)

@@ -59,6 +59,8 @@ private slots:
     void messageComesAfterTheLastAttempt();
     void anAbortedRequestEndsWithoutRepeatOrMessage_data();
     void anAbortedRequestEndsWithoutRepeatOrMessage();
+    void noAnswerIsTheLastAttempts_data();
+    void noAnswerIsTheLastAttempts();
 };
 
 void TestTransferRule::attemptsClosesAndMessages_data() {
@@ -261,9 +263,46 @@ void TestTransferRule::anAbortedRequestEndsWithoutRepeatOrMessage() {
 
     QVERIFY(result.aborted);
     QVERIFY(!result.succeeded);
+    QVERIFY(!result.noAnswer); // the program ends: nothing to wait for
     QCOMPARE(client.requests.size(), beforeSending ? 0 : 1);
     QVERIFY(boxes.shown.isEmpty());
     QCOMPARE(client.Tag, CompletionState::Failed); // the wait ends: the request failed for good
+}
+
+// A request the service never answered, as against one it answered with a
+// refusal: only the last attempt decides.
+void TestTransferRule::noAnswerIsTheLastAttempts_data() {
+    QTest::addColumn<QList<FakeAnswer>>("answers");
+    QTest::addColumn<bool>("noAnswer");
+
+    QTest::newRow("reset twice") << QList<FakeAnswer>{FakeAnswer::reset(), FakeAnswer::reset()}
+                                 << true;
+    QTest::newRow("refused twice")
+        << QList<FakeAnswer>{FakeAnswer::noResponse(), FakeAnswer::noResponse()} << true;
+    QTest::newRow("refused, then a 500")
+        << QList<FakeAnswer>{FakeAnswer::noResponse(), FakeAnswer::withStatus(500)} << false;
+    QTest::newRow("a 500, then nothing")
+        << QList<FakeAnswer>{FakeAnswer::withStatus(500), FakeAnswer::reset()} << true;
+    QTest::newRow("a 404 twice") << QList<FakeAnswer>{FakeAnswer::withStatus(404),
+                                                      FakeAnswer::withStatus(404)}
+                                 << false;
+    QTest::newRow("reset, then success")
+        << QList<FakeAnswer>{FakeAnswer::reset(), FakeAnswer::ok("x")} << false;
+}
+
+void TestTransferRule::noAnswerIsTheLastAttempts() {
+    QFETCH(QList<FakeAnswer>, answers);
+    QFETCH(bool, noAnswer);
+    FakeHttpClient client;
+    for (const FakeAnswer& answer : answers)
+        client.answers.enqueue(answer);
+    ScriptedMessageBoxes boxes;
+
+    const TransferResult result = transfer(client, HttpRequest::get("/abc/export/limit.php"),
+                                           service_requests::dataLimit(), boxes);
+
+    QCOMPARE(result.noAnswer, noAnswer);
+    QCOMPARE(client.requests.size(), 2 - (result.succeeded && result.attempts == 1 ? 1 : 0));
 }
 
 QTEST_GUILESS_MAIN(TestTransferRule)

@@ -74,9 +74,11 @@ platform::HttpOutcome FakeHttpClient::answer(const FakeAnswer& scripted) {
     switch (scripted.kind) {
     case FakeAnswer::Kind::Reset:
         outcome.errorText = platform::kConnectionResetText;
+        outcome.noAnswer = true;
         return outcome;
     case FakeAnswer::Kind::NoResponse:
         outcome.errorText = scripted.errorText;
+        outcome.noAnswer = true;
         return outcome;
     case FakeAnswer::Kind::Response:
         break;

@@ -47,6 +47,27 @@ Script celaFotka(const QByteArray& idFotky = "501") {
     return {prijato(), id(idFotky), popsano()};
 }
 
+// What those who follow the run from outside the window were told, in order.
+struct RecordingObserver final : RunObserver {
+    QStringList udalosti;
+    QList<qint64> odeslano;              // bytes of each photo sent
+    QList<QPair<qint64, qint64>> prubeh; // done, total
+
+    void runStarted(int photos) override {
+        udalosti.append(QStringLiteral("start %1").arg(photos));
+    }
+    void runProgressed(qint64 done, qint64 total) override { prubeh.append({done, total}); }
+    void photoSent(qint64 bytes) override {
+        udalosti.append(QStringLiteral("sent"));
+        odeslano.append(bytes);
+    }
+    void runEnded(End end) override {
+        udalosti.append(end == End::Complete    ? QStringLiteral("complete")
+                        : end == End::Cancelled ? QStringLiteral("cancelled")
+                                                : QStringLiteral("stopped"));
+    }
+};
+
 // Qt reads all but TIFF here; the image layer reads that.
 QImage dekoduj(const QByteArray& data) {
     const QImage obraz = QImage::fromData(data);
@@ -197,7 +218,63 @@ private slots:
     void neitherTheNextRunNorTheEndWaitsForAPhotoGivenUp();
     void theRunTellsBeforeAskingForUploadDone_data();
     void theRunTellsBeforeAskingForUploadDone();
+    void theRunTellsItsFollowersWhereItStands_data();
+    void theRunTellsItsFollowersWhereItStands();
 };
+
+// Start, progress that only grows, each photo the service confirmed with the
+// bytes of its upload, and how it ended: a failure is no "Zrušit".
+void UploadRunTest::theRunTellsItsFollowersWhereItStands_data() {
+    QTest::addColumn<Script>("druha"); // the second photo's answers
+    QTest::addColumn<bool>("zrusit");  // "Zrušit" while the second is sent
+    QTest::addColumn<QStringList>("udalosti");
+
+    QTest::newRow("every photo sent")
+        << celaFotka() << false << QStringList{"start 2", "sent", "sent", "complete"};
+    QTest::newRow("a failure") << Script{ScriptedExchange::reply(500), ScriptedExchange::reply(500)}
+                               << false << QStringList{"start 2", "sent", "stopped"};
+    // While the service holds the second photo's upload-done: it is confirmed.
+    Script pomala = celaFotka();
+    pomala[1].afterDelay(300);
+    QTest::newRow("Zrušit") << pomala << true
+                            << QStringList{"start 2", "sent", "sent", "cancelled"};
+}
+
+void UploadRunTest::theRunTellsItsFollowersWhereItStands() {
+    QFETCH(Script, druha);
+    QFETCH(bool, zrusit);
+    QFETCH(QStringList, udalosti);
+
+    UploadFixture f;
+    RecordingObserver pozorovatel;
+    f.run.pozorovatel = &pozorovatel;
+    pridej(f, {"p1.png", "p2.png"});
+    f.odpovez(celaFotka());
+    f.odpovez(druha);
+    bool stisknuto = false;
+    f.seams.pump.onCall = [&](int) {
+        if (zrusit && !stisknuto && f.server.requestCount() == 5) {
+            stisknuto = true;
+            f.run.Zrusit();
+        }
+    };
+
+    f.run.Dokoncit();
+
+    QCOMPARE(pozorovatel.udalosti, udalosti);
+    QList<qint64> telaUploadu;
+    for (const QByteArray& pozadavek : f.server.requests())
+        if (pozadavek.startsWith("POST "))
+            telaUploadu.append(pozadavek.size() - pozadavek.indexOf("\r\n\r\n") - 4);
+    QCOMPARE(pozorovatel.odeslano, telaUploadu.first(pozorovatel.odeslano.size()));
+    QVERIFY(!pozorovatel.prubeh.isEmpty());
+    for (qsizetype i = 1; i < pozorovatel.prubeh.size(); ++i) {
+        QVERIFY(pozorovatel.prubeh[i].first >= pozorovatel.prubeh[i - 1].first);
+        QCOMPARE(pozorovatel.prubeh[i].second, 2 * 220);
+    }
+    if (udalosti.last() == QStringLiteral("complete"))
+        QCOMPARE(pozorovatel.prubeh.last().first, 2 * 220);
+}
 
 // The journal hears of a confirmation before anything else is sent for the
 // photo (a kill right after it must find it recorded) and of a description
