@@ -2,6 +2,8 @@
 
 #include "core/application_title.h"
 
+#include <QDir>
+
 CommandLine parseCommandLine(const QStringList& arguments) {
     CommandLine commandLine;
     bool onlyPhotos = false;
@@ -17,6 +19,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         }
     }
     return commandLine;
+}
+
+QStringList absolutePhotoPaths(const QStringList& photos) {
+    QStringList absolute;
+    for (const QString& photo : photos)
+        absolute.append(QDir::isAbsolutePath(photo) ? photo
+                                                    : QDir::current().absoluteFilePath(photo));
+    return absolute;
 }
 
 QString helpText(const QString& programName) {

@@ -21,5 +21,13 @@ struct CommandLine {
 // that begins with "-"; every other argument is a photo path.
 CommandLine parseCommandLine(const QStringList& arguments);
 
+// The photos made absolute from this start's own folder, for a program that
+// runs in another: a path that is absolute already stays as given.
+QStringList absolutePhotoPaths(const QStringList& photos);
+
+// The name the program owns on the session bus while it runs, so that a
+// later start finds it (the AppStream id).
+inline const QString kProgramBusName = QStringLiteral("cz.snimora.nahravac");
+
 QString helpText(const QString& programName);
 QString versionText(const platform::FileVersion& version);

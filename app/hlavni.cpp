@@ -161,21 +161,21 @@ void THlavniForm::ZobrazKrok(QWidget* krok) {
 // --- Status line -----------------------------------------------------------
 
 QString THlavniForm::statusText() const {
-    return Info->text();
+    return textStavu_;
 }
 
 void THlavniForm::setStatusText(const QString& text) {
-    Info->setText(text);
-    ohlasStavBehu();
+    textStavu_ = text;
+    ukazRadekStavu();
 }
 
 void THlavniForm::saveStatusText() {
-    ulozenyText_ = Info->text();
+    ulozenyText_ = textStavu_;
 }
 
 void THlavniForm::restoreStatusText() {
-    Info->setText(ulozenyText_);
-    ohlasStavBehu();
+    textStavu_ = ulozenyText_;
+    ukazRadekStavu();
 }
 
 // --- Start-up, closing -----------------------------------------------------

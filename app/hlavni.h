@@ -34,6 +34,7 @@ class QListWidget;
 class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
+class RunObserver;
 class Session;
 class TInstalaceForm;
 class TNastaveniForm;
@@ -225,6 +226,25 @@ public:
     // --- Upload run -------------------------------------------------------
     void NahrajFotky(int index);
     void PosunPrubeh(int n);
+
+    // --- The window on the desktop (hlavni_plocha.cpp) ----------------------
+    // Who follows the upload runs from outside the window; none: nobody.
+    void setRunObserver(RunObserver* pozorovatel);
+    // The name of the album selected in the describe step; empty when none is.
+    QString chosenAlbumName() const;
+    // The status line says what the window does; beside it stand notes of
+    // what goes on around it (a run's time left, photos waiting to be added),
+    // each until it is taken away with an empty text.
+    enum class StatusNote { Run, WaitingPhotos };
+    void setStatusNote(StatusNote poznamka, const QString& text);
+    // Photos may be added as a drop adds them now: the window is ready, no
+    // user action is at work, the choose step shows, and no dialog or box of
+    // the program is open.
+    bool canTakePhotos() const;
+    // The page of the album's photos (link kind 3) for an album that need not
+    // be the one selected now, such as that of a run that has ended; with
+    // obnovit, after the session check a link of the window makes.
+    void openAlbumPage(qint32 idAlba, bool obnovit);
 
 protected:
     bool event(QEvent* event) override;
@@ -463,6 +483,11 @@ private:
     std::unique_ptr<UploadWindow> uploadOkno_;
     std::unique_ptr<UploadRun> upload_;
     QString ulozenyText_;
+    // What the status line says, without the notes beside it.
+    QString textStavu_;
+    QString poznamkaBehu_;
+    QString poznamkaFotek_;
+    void ukazRadekStavu();
     bool oknoMaOteviraciVelikost_ = false;
     QPointer<QWidget> fokusPredZamcenim_; // a button the busy state took the focus from
     std::optional<QRect> oteviraciMisto_; // frame's top left and client size the user left

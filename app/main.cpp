@@ -1,8 +1,10 @@
 #include "app/application.h"
 #include "app/command_line.h"
+#include "app/desktop/desktop_integration.h"
 #include "app/hlavni.h"
 #include "app/startup_checks.h"
 #include "photos/upload_preparation.h"
+#include "platform/desktop_bus/application_service.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/secrets/user_sealer.h"
 #include "platform/shell/desktop_places.h"
@@ -22,6 +24,8 @@ int spust(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         argumenty.append(QFile::decodeName(argv[i]));
     const CommandLine prikazy = parseCommandLine(argumenty);
+    // Read before the toolkit starts: Qt takes the X11 one out of the environment.
+    const platform::ActivationToken tokenPlochy = platform::ActivationToken::fromEnvironment();
     platform::QtApplication program(prikazy.photos);
     // Answered before anything needs a display.
     if (prikazy.request == CommandLine::Request::Help) {
@@ -41,6 +45,15 @@ int spust(int argc, char** argv) {
     aplikace.setApplicationName(kNazevAplikace);
     aplikace.setDesktopFileName(kDesktopName);
 
+    // One program per session: a later start hands its photos to the one that
+    // runs and ends, without a window and without logging in. Without a session
+    // bus, or when that program does not answer, this start goes on alone.
+    const platform::DesktopBus relace = platform::DesktopBus::session();
+    platform::ApplicationService sluzba(relace, kProgramBusName);
+    if (sluzba.claim() == platform::ApplicationService::Claim::Taken &&
+        sluzba.handOver(absolutePhotoPaths(prikazy.photos), tokenPlochy, std::chrono::seconds(10)))
+        return 0;
+
     platform::QtSeamSet okenni(program);
     const platform::Seams seams = okenni.seams();
     platform::QSettingsStore nastaveni;
@@ -55,10 +68,13 @@ int spust(int argc, char** argv) {
         return 1;
 
     try {
+        // Made before the window, whose message boxes it watches.
+        DesktopIntegration plocha({relace, platform::DesktopBus::system()}, seams, &sluzba);
         // The main window makes its four dialogs after itself.
         THlavniForm hlavni(
-            {seams, nastaveni, http, tajemstvi.get(), platform::programStateFolder()});
+            {plocha.seams(), nastaveni, http, tajemstvi.get(), platform::programStateFolder()});
         okenni.setOwner(&hlavni);
+        plocha.attach(hlavni);
         // The user chose to download a new version: the window is not shown.
         if (program.quitRequested())
             return 0;

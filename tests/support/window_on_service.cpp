@@ -45,8 +45,13 @@ WindowOnService::WindowOnService(Options options)
     http = options.http
                ? options.http(seams.pump)
                : std::make_unique<platform::CurlHttpClientFactory>(seams.pump, options.limits);
+    if (options.desktop)
+        desktop = options.desktop(seams.seams());
     window_ = std::make_unique<THlavniForm>(
-        MainWindowParts{seams.seams(), settings, *http, sealer.get(), options.stateFolder});
+        MainWindowParts{desktop ? desktop->seams() : seams.seams(), settings, *http, sealer.get(),
+                        options.stateFolder});
+    if (desktop)
+        desktop->attach(*window_);
 }
 
 WindowOnService::WindowOnService() : WindowOnService(Options{}) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/desktop/desktop_integration.h"
 #include "app/hlavni.h"
 #include "platform/http/http_client.h"
 #include "platform/secrets/secret_sealer.h"
@@ -31,6 +32,9 @@ public:
     };
     using HttpMaker =
         std::function<std::unique_ptr<platform::HttpClientFactory>(platform::EventPump&)>;
+    // The program's side on the desktop, made over the fixture's seams before
+    // the window as the program makes it, and attached to the window.
+    using DesktopMaker = std::function<std::unique_ptr<DesktopIntegration>(platform::Seams)>;
 
     struct Options {
         QString nick = QStringLiteral("demo");
@@ -40,7 +44,8 @@ public:
         KeySource keys = KeySource::RunOnly;
         std::optional<platform::HttpLimits> limits = {}; // the client's own when none
         HttpMaker http = {};                             // the real libcurl client when empty
-        QString stateFolder = {}; // where the window keeps its journal; none when empty
+        QString stateFolder = {};  // where the window keeps its journal; none when empty
+        DesktopMaker desktop = {}; // none when empty
     };
 
     // Starts the service and makes the window (not shown yet); ok() tells
@@ -67,6 +72,7 @@ public:
     QTemporaryDir folder; // the test's own files (photos, the key file)
     std::unique_ptr<platform::SecretSealer> sealer;
     std::unique_ptr<platform::HttpClientFactory> http;
+    std::unique_ptr<DesktopIntegration> desktop;
 
 private:
     std::unique_ptr<THlavniForm> window_;
